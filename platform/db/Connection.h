@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/db/ConnectionInfo.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/RecordSet.h"
+#include "platform/value/Value.h"
+
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <memory>
+
+namespace platform::db {
+
+using Parameters = QList<Value>;
+
+// An open connection to one database over Qt SQL. It is a QObject so that a host
+// object can hand it out by property name and a receiver can check what it got.
+// Every failure raises platform::Error: number Error::DatabaseError, the engine's own
+// text as description. Statements are neutral texts (see Dialect) with "?" markers;
+// every value is bound, never pasted into the text. Prepared statements are cached
+// per connection, keyed by their text.
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    static std::unique_ptr<Connection> open(const ConnectionInfo& info,
+                                            QObject* parent = nullptr);
+    ~Connection() override;
+
+    const Dialect& dialect() const;
+    const ConnectionInfo& info() const; // with the password blanked
+    QSqlDatabase database() const;
+
+    // A statement that yields rows. A query without rows gives an open record set with
+    // EOF and BOF true and a count of 0.
+    RecordSet query(const QString& statement, const Parameters& params = {});
+    // A statement without rows; returns the number of rows it affected.
+    int execute(const QString& statement, const Parameters& params = {});
+    // A stored procedure of a named database, with positional arguments.
+    RecordSet callProcedure(const QString& database, const QString& procedure,
+                            const Parameters& args = {});
+
+    // Transactions; see also Transaction below.
+    void begin(bool writeLock = false);
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Statements sent to the engine since the connection opened (tests count them).
+    quint64 statementCount() const;
+
+private:
+    explicit Connection(QObject* parent);
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Commits on commit(); rolls back when it goes out of scope without one.
+class Transaction {
+public:
+    explicit Transaction(Connection& c, bool writeLock = false);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Connection& m_connection;
+    bool m_open = true;
+};
+
+} // namespace platform::db

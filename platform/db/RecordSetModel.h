@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/db/RecordSet.h"
+
+#include <QAbstractTableModel>
+
+namespace platform::db {
+
+// Shows a record set in a grid: column headers are the field names, cells the values'
+// text forms. Rows are fetched in pages as the view scrolls (canFetchMore/fetchMore),
+// so a large result never builds more than the rows shown.
+class RecordSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RecordSetModel(QObject* parent = nullptr);
+
+    void setRecordSet(const RecordSet& rs); // a closed record set empties the model
+    const RecordSet& recordSet() const { return m_rs; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+    // The text of a cell, as the grid shows it.
+    QString text(int row, int column) const;
+
+private:
+    RecordSet m_rs;
+    int m_rows = 0;
+    int m_columns = 0;
+};
+
+} // namespace platform::db
