@@ -1,0 +1,25 @@
+#include "apps/hostobject/HostConnectionObject.h"
+
+#include <QRegularExpression>
+
+HostConnectionObject::HostConnectionObject(std::unique_ptr<platform::db::Connection> connection,
+                                           QString employeeCode, QString accessCode,
+                                           QObject* parent)
+    : QObject(parent), m_connection(std::move(connection)),
+      m_employeeCode(std::move(employeeCode)), m_accessCode(std::move(accessCode)) {}
+
+HostConnectionObject::~HostConnectionObject() = default;
+
+QString HostConnectionObject::serverName() const {
+    return m_connection->info().target;
+}
+
+QString HostConnectionObject::userId() const {
+    static const QRegularExpression user(QStringLiteral("(?:^|\\s)user\\s*=\\s*(\\S+)"));
+    const auto match = user.match(m_connection->info().target);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QString HostConnectionObject::serverPassword() const {
+    return m_connection->database().password();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace Ui {
+class frmItemLookup;
+}
+
+namespace countwell {
+
+// "Product Search": finds products by code or name, optionally among those stocked at
+// one location, and hands the chosen code back in gLookupResult.
+//
+// Callers follow the lookup protocol: set LocationName, LocationCode and SearchString;
+// Load() (runs the first search, without showing); then either take SearchString when
+// blnExactMatch is true and Unload(), or ShowModal().
+class frmItemLookup : public QDialog {
+    Q_OBJECT
+public:
+    // The shared instance of this thread, created on first use.
+    static frmItemLookup& instance();
+
+    void setSearchString(const QString& value);
+    QString SearchString() const;
+    void setLocationName(const QString& value);
+    void setLocationCode(const QString& value);
+    void setLookupType(int32_t value); // stored, never read; Error::Overflow outside 16 bits
+
+    bool blnExactMatch = false;
+
+    void Load();      // loading: empties gLookupResult and runs the first search
+    void ShowModal(); // returns when the dialog has closed (and unloaded itself)
+    void Unload();    // hides and releases the result set
+    bool isLoaded() const;
+
+private:
+    explicit frmItemLookup(QWidget* parent = nullptr);
+    ~frmItemLookup() override;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    std::unique_ptr<Ui::frmItemLookup> ui;
+};
+
+} // namespace countwell

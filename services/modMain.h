@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/value/Value.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace platform::forms {
+class DataCombo;
+}
+
+// The common module: small shared services every window calls.
+namespace countwell::modMain {
+
+// Sets gServerDate to the server's date-time as text, or to today's local date when
+// the server cannot tell. Never fails.
+void GetServerDate();
+
+// Writes one line of the user activity log for gUserID. Errors reach the caller.
+void SaveUserLog(const QString& activity);
+
+// Fills the combo with the current user's locations; shows its own errors.
+void LoadLocation(platform::forms::DataCombo& combo);
+
+// Turns a location name into its code. With the access check requested, a location
+// the user is not assigned to fails (unless gAccessCode grants every location).
+// Shows its own errors and returns false then.
+bool ValidateLocation(const QString& locationName, QString& locationCode, bool checkAccess);
+
+// The item code of a known barcode, else the code itself. Errors reach the caller.
+QString GetItemIDByBarcode(const QString& code);
+
+platform::Value NullToDefault(const platform::Value& value, const platform::Value& fallback);
+
+// The library's own error texts; it carries none, so every number gets the same text.
+QString GetErrorText(int32_t number);
+
+// Raises number + the object-error base, with the given source and GetErrorText.
+[[noreturn]] void RaiseClassError(int32_t number, const QString& source);
+
+} // namespace countwell::modMain
