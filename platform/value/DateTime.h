@@ -11,11 +11,15 @@ class DateTime {
 public:
     constexpr DateTime() = default;
     constexpr explicit DateTime(double days) : m_days(days) {}
-    // Error::Overflow for a date outside the years 100 to 9999.
+    // Error::Overflow for a date outside the years 100 to 9999; Error::InvalidProcedureCall
+    // for a month, day, hour, minute or second that does not exist.
     static DateTime fromParts(int year, int month, int day, int hour = 0, int minute = 0,
                               int second = 0);
     static DateTime fromQDateTime(const QDateTime& value);
     static DateTime fromQDate(const QDate& value);
+    // The calendar date and the wall-clock time as given (no time-zone handling at all);
+    // an invalid date gives the zero date-time, an invalid time counts as midnight.
+    static DateTime fromDateAndTime(const QDate& date, const QTime& time);
     static DateTime now();   // the workstation's local time, to the second
     static DateTime today(); // the workstation's local date, no time part
 
@@ -26,6 +30,7 @@ public:
     QDate date() const;
     QTime time() const;            // rounded to the second
     DateTime datePart() const;     // midnight of the same day
+    DateTime roundedToSecond() const; // the nearest whole second (carrying into the next day)
 
     friend constexpr auto operator<=>(DateTime, DateTime) = default;
 

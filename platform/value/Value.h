@@ -53,6 +53,9 @@ public:
     platform::DateTime toDate() const;
 
     // Between Qt's variants and values, for the database layer and the models.
+    // fromVariant: invalid gives empty, isNull() (any type) gives null. toVariant: empty gives
+    // QVariant(), null a variant of type std::nullptr_t (valid, isNull() true), a date a local
+    // QDateTime, currency a double.
     static Value fromVariant(const QVariant& v);
     QVariant toVariant() const;
 

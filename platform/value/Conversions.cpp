@@ -1,0 +1,420 @@
+#include "platform/value/Conversions.h"
+
+#include "platform/value/Error.h"
+#include "platform/value/NumberText.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+using detail::Decimal;
+using detail::Rounding;
+
+QString normalizeBlanks(QString s) {
+    s.replace(QChar(0x202F), u' ');
+    s.replace(QChar(0x00A0), u' ');
+    s.replace(QChar(0x2009), u' ');
+    return s;
+}
+
+const QDate& zeroDate() {
+    static const QDate d(1899, 12, 30);
+    return d;
+}
+
+// The separator between hours and minutes in the workstation's time pattern.
+QChar timeSeparator() {
+    const QString p = Regional::timePattern();
+    const qsizetype h = p.indexOf(QRegularExpression(QStringLiteral("[hH]")));
+    if (h >= 0) {
+        for (qsizetype i = h; i < p.size(); ++i) {
+            if (p[i] != u'h' && p[i] != u'H') return p[i] == u'm' ? QChar(u':') : p[i];
+        }
+    }
+    return u':';
+}
+
+// The order of day, month and year in the workstation's short date pattern, e.g. "Mdy".
+QString dateFieldOrder() {
+    const QString p = Regional::shortDatePattern();
+    struct F {
+        qsizetype pos;
+        QChar c;
+    } f[3] = {{p.indexOf(u'd'), u'd'}, {p.indexOf(u'M'), u'M'}, {p.indexOf(u'y'), u'y'}};
+    for (const F& x : f)
+        if (x.pos < 0) return QStringLiteral("Mdy");
+    std::sort(std::begin(f), std::end(f), [](const F& a, const F& b) { return a.pos < b.pos; });
+    return QString(f[0].c) + f[1].c + f[2].c;
+}
+
+// The characters as the body of a regular expression character class.
+QString escapeSet(const QString& chars) {
+    QString out;
+    for (QChar c : chars) {
+        const QString code = QStringLiteral("\\x{%1}").arg(c.unicode(), 0, 16);
+        if (!out.contains(code)) out += code;
+    }
+    return out;
+}
+
+int twoDigitYear(int y) { return y < 30 ? 2000 + y : 1900 + y; }
+
+bool makeDate(int year, int month, int day, QDate& out) {
+    if (year < 100 || year > 9999) return false;
+    out = QDate(year, month, day);
+    return out.isValid();
+}
+
+// The workstation's date and time reading rules, built once per default locale.
+struct DateRules {
+    QLocale locale;
+    QString order; // of day, month and year in the short date, e.g. "Mdy"
+    QString am, pm;
+    QString shortPattern, timePattern;
+    QRegularExpression dateRe, timeRe;
+};
+
+const DateRules& dateRules() {
+    thread_local std::optional<DateRules> cache;
+    const QLocale loc;
+    if (cache && cache->locale == loc && cache->locale.dateFormat(QLocale::ShortFormat) ==
+                                             loc.dateFormat(QLocale::ShortFormat))
+        return *cache;
+    DateRules r;
+    r.locale = loc;
+    r.order = dateFieldOrder();
+    r.shortPattern = Regional::shortDatePattern();
+    r.timePattern = Regional::timePattern();
+    r.am = normalizeBlanks(loc.amText()).trimmed();
+    r.pm = normalizeBlanks(loc.pmText()).trimmed();
+    QStringList marks{QStringLiteral("AM"), QStringLiteral("PM"), QStringLiteral("A"),
+                      QStringLiteral("P")};
+    if (!r.am.isEmpty()) marks << r.am;
+    if (!r.pm.isEmpty()) marks << r.pm;
+    std::sort(marks.begin(), marks.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    QStringList escaped;
+    for (const QString& m : marks) escaped << QRegularExpression::escape(m);
+    const QString mark = escaped.join(u'|');
+    const QString tsep = escapeSet(QString(timeSeparator()) + u':');
+    r.timeRe = QRegularExpression(
+        QStringLiteral("^(?:(%1)\\s*)?(\\d{1,2})(?:\\s*[%2]\\s*(\\d{1,2})(?:\\s*[%2]\\s*"
+                       "(\\d{1,2})(?:[.,](\\d+))?)?)?\\s*(%1)?$")
+            .arg(mark, tsep),
+        QRegularExpression::CaseInsensitiveOption);
+    // The separators of the short date pattern, and the usual ones.
+    QString dseps = QStringLiteral("/-.");
+    for (QChar c : r.shortPattern)
+        if (!c.isLetterOrNumber() && !c.isSpace() && c != u'\'') dseps += c;
+    r.dateRe = QRegularExpression(
+        QStringLiteral("^(\\d{1,4})\\s*[%1]\\s*(\\d{1,4})\\s*[%1]\\s*(\\d{1,4})\\.?"
+                       "(?:(?:\\s+|T)(.*))?$")
+            .arg(escapeSet(dseps)));
+    cache = std::move(r);
+    return *cache;
+}
+
+// A time of day in the workstation's form or the 12/24-hour forms; sets ms of day.
+bool parseTime(const QString& text, qint64& msOfDay) {
+    const DateRules& rules = dateRules();
+    const QString& am = rules.am;
+    const QString& pm = rules.pm;
+    const QRegularExpression& re = rules.timeRe;
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return false;
+    const QString markText = !m.captured(1).isEmpty() ? m.captured(1) : m.captured(6);
+    if (!m.captured(1).isEmpty() && !m.captured(6).isEmpty()) return false;
+    const bool hasMinutes = !m.captured(3).isEmpty();
+    if (!hasMinutes && markText.isEmpty()) return false; // a bare number is no time
+    int hour = m.captured(2).toInt();
+    const int minute = m.captured(3).toInt();
+    const int second = m.captured(4).toInt();
+    int ms = 0;
+    if (!m.captured(5).isEmpty()) ms = int(std::lround((QStringLiteral("0.") + m.captured(5)).toDouble() * 1000));
+    if (minute > 59 || second > 59) return false;
+    if (!markText.isEmpty()) {
+        const bool isPm = markText.compare(u"PM", Qt::CaseInsensitive) == 0 ||
+                          markText.compare(u"P", Qt::CaseInsensitive) == 0 ||
+                          (!pm.isEmpty() && markText.compare(pm, Qt::CaseInsensitive) == 0 &&
+                           markText.compare(am, Qt::CaseInsensitive) != 0);
+        if (hour > 12) return false;
+        if (hour == 12) hour = 0;
+        if (isPm) hour += 12;
+    } else if (hour > 23) {
+        return false;
+    }
+    msOfDay = ((qint64(hour) * 60 + minute) * 60 + second) * 1000 + qMin(ms, 999);
+    return true;
+}
+
+bool parseCanonical(const QString& text, DateTime& out) {
+    static const QRegularExpression re(QStringLiteral(
+        "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:(?:T|\\s+)(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:[.,](\\d+))?)?)?$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return false;
+    QDate date;
+    if (!makeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), date))
+        return false;
+    qint64 ms = 0;
+    if (!m.captured(4).isEmpty()) {
+        const int h = m.captured(4).toInt(), mi = m.captured(5).toInt(), s = m.captured(6).toInt();
+        if (h > 23 || mi > 59 || s > 59) return false;
+        int frac = 0;
+        if (!m.captured(7).isEmpty())
+            frac = qMin(999, int(std::lround((QStringLiteral("0.") + m.captured(7)).toDouble() * 1000)));
+        ms = ((qint64(h) * 60 + mi) * 60 + s) * 1000 + frac;
+    }
+    out = DateTime::fromDateAndTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return true;
+}
+
+bool parseRegional(const QString& text, DateTime& out) {
+    const DateRules& rules = dateRules();
+    const QRegularExpression& re = rules.dateRe;
+    const auto m = re.match(text);
+    auto timeOnly = [&] {
+        qint64 ms = 0;
+        if (!parseTime(text, ms)) return false;
+        out = DateTime::fromDateAndTime(zeroDate(), QTime::fromMSecsSinceStartOfDay(int(ms)));
+        return true;
+    };
+    if (!m.hasMatch()) return timeOnly();
+    const QString fields[3] = {m.captured(1), m.captured(2), m.captured(3)};
+    QString order = rules.order;
+    if (fields[0].size() > 2) order = QStringLiteral("yMd"); // a leading year
+    int year = 0, month = 0, day = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int v = fields[i].toInt();
+        if (order[i] == u'y')
+            year = fields[i].size() <= 2 ? twoDigitYear(v) : v;
+        else if (order[i] == u'M')
+            month = v;
+        else
+            day = v;
+    }
+    QDate date;
+    // Three numbers that make no date may still be a time with '.' between its parts.
+    if (!makeDate(year, month, day, date)) return m.captured(4).isEmpty() && timeOnly();
+    qint64 ms = 0;
+    const QString rest = m.captured(4).trimmed();
+    if (!rest.isEmpty() && !parseTime(rest, ms)) return false;
+    out = DateTime::fromDateAndTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return true;
+}
+
+enum class Pattern { None, Whole, Five, MDY, MDYTime, YMD, General, Short };
+
+Pattern patternOf(const QString& p) {
+    if (p == u"#########0") return Pattern::Whole;
+    if (p == u"#######0.00000" || p == u"######0.00000") return Pattern::Five;
+    if (p.compare(u"mm/dd/yyyy", Qt::CaseInsensitive) == 0) return Pattern::MDY;
+    if (p.compare(u"mm/dd/yyyy hh:nn:ss AM/PM", Qt::CaseInsensitive) == 0)
+        return Pattern::MDYTime;
+    if (p.compare(u"yyyy/mm/dd", Qt::CaseInsensitive) == 0) return Pattern::YMD;
+    if (p.compare(u"General Date", Qt::CaseInsensitive) == 0) return Pattern::General;
+    if (p.compare(u"Short Date", Qt::CaseInsensitive) == 0) return Pattern::Short;
+    return Pattern::None;
+}
+
+QString pad(int v, int width) { return QString::number(v).rightJustified(width, u'0'); }
+
+// The value as a number for the numeric patterns; false for text that is no number.
+bool numberOf(const Value& v, Decimal& out) {
+    switch (v.type()) {
+    case Value::Type::Empty: out = Decimal(); return true;
+    case Value::Type::Currency:
+        out = Decimal::fromScaled(v.getIf<Currency>()->scaled(), 4);
+        return true;
+    case Value::Type::Int64: out = Decimal::fromInteger(*v.getIf<int64_t>()); return true;
+    case Value::Type::Int16:
+    case Value::Type::Int32:
+    case Value::Type::Bool: out = Decimal::fromInteger(int64_t(v.toDouble())); return true;
+    case Value::Type::Double: out = Decimal::fromDouble(*v.getIf<double>()); return true;
+    case Value::Type::Date: out = Decimal::fromDouble(v.getIf<DateTime>()->days()); return true;
+    case Value::Type::Text: {
+        const QString& t = *v.getIf<QString>();
+        if (detail::parseRegionalNumber(t, out)) return true;
+        DateTime d;
+        if (parseDate(t, d)) {
+            out = Decimal::fromDouble(d.days());
+            return true;
+        }
+        return false;
+    }
+    case Value::Type::Null: break;
+    }
+    return false;
+}
+
+// The value as a date for the date patterns; false for text that is no date.
+bool dateOf(const Value& v, DateTime& out) {
+    switch (v.type()) {
+    case Value::Type::Empty: out = DateTime(); return true;
+    case Value::Type::Date: out = *v.getIf<DateTime>(); return true;
+    case Value::Type::Text: {
+        const QString& t = *v.getIf<QString>();
+        if (parseDate(t, out)) return true;
+        Decimal d;
+        if (detail::parseRegionalNumber(t, d)) {
+            out = Value(t).toDate();
+            return true;
+        }
+        return false;
+    }
+    case Value::Type::Null: return false;
+    default: out = v.toDate(); return true;
+    }
+}
+
+} // namespace
+
+QChar Regional::decimalSeparator() {
+    const QString s = QLocale().decimalPoint();
+    return s.isEmpty() ? QChar(u'.') : s.at(0);
+}
+
+QChar Regional::groupSeparator() {
+    const QString s = QLocale().groupSeparator();
+    return s.isEmpty() ? QChar(u',') : s.at(0);
+}
+
+QString Regional::shortDatePattern() {
+    QString p = normalizeBlanks(QLocale().dateFormat(QLocale::ShortFormat));
+    static const QRegularExpression years(QStringLiteral("y+"));
+    p.replace(years, QStringLiteral("yyyy"));
+    return p;
+}
+
+QString Regional::timePattern() {
+    QString p = normalizeBlanks(QLocale().timeFormat(QLocale::ShortFormat));
+    // CLDR's day period "B", which Qt writes literally: the AM/PM text instead.
+    if (!p.contains(QStringLiteral("AP"), Qt::CaseInsensitive)) {
+        static const QRegularExpression dayPeriod(QStringLiteral("B+"));
+        p.replace(dayPeriod, QStringLiteral("AP"));
+    }
+    if (!p.contains(u's')) {
+        const qsizetype m = p.lastIndexOf(QStringLiteral("mm"));
+        if (m >= 0) {
+            // The separator between hours and minutes, repeated before the seconds.
+            QString sep = QStringLiteral(":");
+            const qsizetype h = p.lastIndexOf(QRegularExpression(QStringLiteral("[hH]")), m);
+            if (h >= 0 && h + 1 < m) sep = p.mid(h + 1, m - h - 1);
+            p.insert(m + 2, sep + QStringLiteral("ss"));
+        }
+    }
+    return p;
+}
+
+bool isNumeric(const QString& text) {
+    Decimal d;
+    return detail::parseRegionalNumber(text, d);
+}
+
+bool isNumeric(const Value& v) {
+    if (v.isNumber()) return true;
+    if (v.type() == Value::Type::Text) return isNumeric(*v.getIf<QString>());
+    return false;
+}
+
+double leadingNumber(const QString& text) { return detail::parseLeadingNumber(text); }
+
+bool parseDate(const QString& text, DateTime& out) {
+    // Plain blanks, ASCII digits, no direction marks.
+    QString t;
+    t.reserve(text.size());
+    for (QChar c : normalizeBlanks(text)) {
+        if (c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C)) continue;
+        if (c.unicode() > 127 && c.isDigit())
+            t += QChar(u'0' + c.digitValue());
+        else
+            t += c;
+    }
+    t = t.trimmed();
+    if (t.isEmpty()) return false;
+    DateTime d;
+    if (parseCanonical(t, d) || parseRegional(t, d)) {
+        out = d;
+        return true;
+    }
+    // Last, the workstation's own patterns as Qt reads them (for short dates with names).
+    const DateRules& rules = dateRules();
+    const QLocale& loc = rules.locale;
+    const QDateTime both = loc.toDateTime(t, rules.shortPattern + u' ' + rules.timePattern);
+    if (both.isValid() && both.date().year() >= 100 && both.date().year() <= 9999) {
+        out = DateTime::fromDateAndTime(both.date(), both.time());
+        return true;
+    }
+    const QDate date = loc.toDate(t, rules.shortPattern);
+    if (date.isValid() && date.year() >= 100 && date.year() <= 9999) {
+        out = DateTime::fromQDate(date);
+        return true;
+    }
+    const QTime time = loc.toTime(t, rules.timePattern);
+    if (time.isValid()) {
+        out = DateTime::fromDateAndTime(zeroDate(), time);
+        return true;
+    }
+    return false;
+}
+
+bool isDate(const Value& v) {
+    if (v.type() == Value::Type::Date) return true;
+    if (v.type() != Value::Type::Text) return false;
+    DateTime d;
+    return parseDate(*v.getIf<QString>(), d);
+}
+
+QString formatShortDate(DateTime d) {
+    return QLocale().toString(d.roundedToSecond().date(), Regional::shortDatePattern());
+}
+
+QString formatGeneralDate(DateTime d) {
+    const DateTime r = d.roundedToSecond();
+    const QDate date = r.date();
+    const QTime time = r.time();
+    const QLocale loc;
+    const QString timeText = loc.toString(time, Regional::timePattern());
+    if (date == zeroDate()) return timeText;
+    const QString dateText = loc.toString(date, Regional::shortDatePattern());
+    if (time.msecsSinceStartOfDay() == 0) return dateText;
+    return dateText + u' ' + timeText;
+}
+
+QString format(const Value& v, const QString& pattern) {
+    const Pattern p = patternOf(pattern);
+    if (p == Pattern::None) throw Error::standard(Error::InvalidProcedureCall);
+    if (v.isNull()) return QString();
+    if (p == Pattern::Whole || p == Pattern::Five) {
+        Decimal d;
+        if (!numberOf(v, d)) return v.toText();
+        return detail::fixedText(d, p == Pattern::Whole ? 0 : 5, Rounding::HalfAwayFromZero,
+                                 Regional::decimalSeparator());
+    }
+    DateTime d;
+    if (!dateOf(v, d)) return v.toText();
+    switch (p) {
+    case Pattern::General: return formatGeneralDate(d);
+    case Pattern::Short: return formatShortDate(d);
+    default: break;
+    }
+    const DateTime r = d.roundedToSecond();
+    const QDate date = r.date();
+    const QString mdy = pad(date.month(), 2) + u'/' + pad(date.day(), 2) + u'/' + pad(date.year(), 4);
+    if (p == Pattern::MDY) return mdy;
+    if (p == Pattern::YMD)
+        return pad(date.year(), 4) + u'/' + pad(date.month(), 2) + u'/' + pad(date.day(), 2);
+    const QTime t = r.time();
+    int h12 = t.hour() % 12;
+    if (h12 == 0) h12 = 12;
+    return mdy + u' ' + pad(h12, 2) + u':' + pad(t.minute(), 2) + u':' + pad(t.second(), 2) +
+           (t.hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
+}
+
+} // namespace platform
