@@ -39,6 +39,9 @@ public:
     // A stored procedure of a named database, with positional arguments.
     RecordSet callProcedure(const QString& database, const QString& procedure,
                             const Parameters& args = {});
+    // Several statements at once, without values: for schema scripts (the kits), never
+    // for run-time values. Placeholders are expanded as for any statement.
+    void executeScript(const QString& script);
 
     // Transactions; see also Transaction below.
     void begin(bool writeLock = false);
@@ -48,6 +51,8 @@ public:
 
     // Statements sent to the engine since the connection opened (tests count them).
     quint64 statementCount() const;
+    // Statements prepared since the connection opened; the rest ran from the cache.
+    quint64 preparedStatementCount() const;
 
 private:
     explicit Connection(QObject* parent);

@@ -13,10 +13,13 @@ struct ConnectionInfo {
     Engine engine = Engine::SQLite;
     QString target;
     QString password;
+    // SQLite only: a missing file is refused unless this is set, so that a mistyped
+    // path cannot quietly open a new, empty database.
+    bool createIfMissing = false;
 
-    static ConnectionInfo sqlite(const QString& file) { return {Engine::SQLite, file, {}}; }
+    static ConnectionInfo sqlite(const QString& file) { return {Engine::SQLite, file, {}, false}; }
     static ConnectionInfo postgres(const QString& conninfo, const QString& password = {}) {
-        return {Engine::PostgreSQL, conninfo, password};
+        return {Engine::PostgreSQL, conninfo, password, false};
     }
 };
 

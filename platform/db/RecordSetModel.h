@@ -27,6 +27,11 @@ public:
     // The text of a cell, as the grid shows it.
     QString text(int row, int column) const;
 
+signals:
+    // Reading the next page failed (a view cannot take an exception); the rows read
+    // so far stay.
+    void fetchFailed(const QString& description);
+
 private:
     RecordSet m_rs;
     int m_rows = 0;

@@ -1,0 +1,66 @@
+#pragma once
+
+// What a connection needs of an engine: prepared statements that run with positional
+// values and hand their rows out one at a time. Internal to platform/db.
+
+#include "platform/value/Value.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace platform::db {
+
+using Parameters = QList<Value>;
+
+// The shape of one statement's result, shared by every record set it yields.
+struct Columns {
+    QStringList names;
+    int indexOf(const QString& name) const; // without regard to case; -1 when missing
+};
+
+// Reads the rows of one execution.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    // Appends the next row (one value per column) to `cells`; false when there is none.
+    virtual bool fetch(std::vector<Value>& cells) = 0;
+};
+
+struct Outcome {
+    std::shared_ptr<const Columns> columns; // null: the statement yields no rows
+    std::unique_ptr<Cursor> cursor;         // set together with columns
+    int rowsAffected = 0;
+};
+
+class Statement {
+public:
+    virtual ~Statement() = default;
+    // A statement is busy while a cursor of it still has rows to read.
+    virtual bool isIdle() const = 0;
+    // Binds `params` in order and runs. Without wantRows the statement runs to its end
+    // and only the number of rows it changed comes back.
+    virtual Outcome run(const Parameters& params, bool wantRows) = 0;
+    // The engine connection goes away; cursors still holding the statement end.
+    virtual void finalize() = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual std::shared_ptr<Statement> prepare(const QString& sql) = 0;
+    // A statement with named markers (":name"): the i-th value binds every use of
+    // names[i]. Only engines that keep procedure bodies as statements have it.
+    virtual std::shared_ptr<Statement> prepareNamed(const QString& sql,
+                                                    const QStringList& names) = 0;
+    // Several statements without values, for schema scripts.
+    virtual void runScript(const QString& script) = 0;
+    virtual bool inTransaction() const = 0;
+    // Whether a cursor with unread rows pins the engine's read snapshot; such cursors
+    // are read to the end before a transaction starts or ends.
+    virtual bool cursorsHoldSnapshot() const = 0;
+};
+
+} // namespace platform::db

@@ -1,0 +1,300 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/PostgresBackend.h"
+#include "platform/db/RecordSetData.h"
+#include "platform/db/SqliteBackend.h"
+#include "platform/value/Error.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace platform::db {
+
+namespace {
+
+const QString Source = QStringLiteral("Connection");
+
+// Where SQLite keeps the bodies of the procedures it does not have (see the kit).
+const QString ProcedureLookup =
+    QStringLiteral("SELECT parameters, body FROM cw_procedure WHERE name = ?");
+
+QString uniqueConnectionName() {
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("countwell-db-%1").arg(++counter);
+}
+
+// A target must not carry a password into anything that shows it.
+QString withoutPassword(const QString& target) {
+    static const QRegularExpression password(
+        QStringLiteral(R"(\bpassword\s*=\s*('(?:[^'\\]|\\.)*'|\S*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString s = target;
+    return s.replace(password, QString()).simplified();
+}
+
+Error openError(const QString& source, const QSqlError& e) {
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty()) text = e.driverText().trimmed();
+    return Error(Error::DatabaseError, source, text);
+}
+
+template <class Handle> Handle nativeHandle(const QSqlDatabase& db, const char* typeName) {
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), typeName) == 0)
+        return *static_cast<const Handle*>(v.constData());
+    return nullptr;
+}
+
+struct StoredProcedure {
+    QStringList parameters;
+    QString body;
+};
+
+} // namespace
+
+struct Connection::Impl {
+    ConnectionInfo info;
+    std::unique_ptr<Dialect> dialect;
+    QString name;
+    QSqlDatabase db;
+    std::unique_ptr<Backend> backend;
+
+    QHash<QString, QString> expanded;
+    // Every prepared statement, by its text; more than one when a record set still
+    // reads from one while the same text runs again.
+    QHash<QString, std::vector<std::shared_ptr<Statement>>> statements;
+    QHash<QString, StoredProcedure> procedures; // by lower-case name
+    // Record sets with unread rows on an engine whose cursors pin a snapshot.
+    std::vector<std::weak_ptr<RecordSetData>> readers;
+    quint64 sent = 0;
+    quint64 prepared = 0;
+
+    ~Impl() {
+        for (auto& list : statements)
+            for (auto& s : list) s->finalize();
+        statements.clear();
+        backend.reset();
+        if (db.isValid()) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+
+    const QString& expand(const QString& statement) {
+        auto it = expanded.constFind(statement);
+        if (it == expanded.constEnd()) it = expanded.insert(statement, dialect->expand(statement));
+        return *it;
+    }
+
+    template <class Prepare> std::shared_ptr<Statement> acquire(const QString& key, Prepare make) {
+        auto& list = statements[key];
+        for (const auto& s : list)
+            if (s->isIdle()) return s;
+        list.push_back(make());
+        ++prepared;
+        return list.back();
+    }
+
+    std::shared_ptr<Statement> acquire(const QString& sql) {
+        return acquire(sql, [&] { return backend->prepare(sql); });
+    }
+
+    RecordSet recordSet(Outcome out) {
+        if (!out.columns) return RecordSet(); // nothing to read: closed, as the classic client has it
+        auto data = std::make_shared<RecordSetData>(std::move(out.columns), std::move(out.cursor));
+        if (data->canFetchMore() && backend->cursorsHoldSnapshot()) {
+            if (readers.size() >= 32)
+                std::erase_if(readers, [](const auto& w) { return w.expired(); });
+            readers.push_back(data);
+        }
+        return RecordSet(std::move(data));
+    }
+
+    // Reads what open record sets still hold back, so that a transaction boundary
+    // neither fails on their pinned snapshot nor cuts their rows short.
+    void drainReaders() {
+        for (const auto& w : readers)
+            if (auto data = w.lock(); data && data->isOpen()) data->fetchAll();
+        readers.clear();
+    }
+
+    void runPlain(const QString& sql) {
+        auto st = acquire(sql);
+        ++sent;
+        st->run({}, false);
+    }
+
+    const StoredProcedure& storedProcedure(const QString& procedure) {
+        const QString key = procedure.toLower();
+        if (auto it = procedures.constFind(key); it != procedures.constEnd()) return *it;
+        const Error missing(Error::DatabaseError, SqliteBackend::source(),
+                            QStringLiteral("Could not find stored procedure '%1'.").arg(procedure));
+        StoredProcedure p;
+        try {
+            auto st = acquire(ProcedureLookup);
+            ++sent;
+            Outcome out = st->run({procedure}, true);
+            std::vector<Value> row;
+            if (!out.cursor || !out.cursor->fetch(row)) throw missing;
+            for (const QString& name : row.at(0).toText().split(u',', Qt::SkipEmptyParts))
+                if (!name.trimmed().isEmpty()) p.parameters.append(name.trimmed());
+            p.body = row.at(1).toText();
+        } catch (const Error& e) {
+            // No table of bodies at all is the same as no such procedure.
+            if (e.description().contains(QStringLiteral("no such table"))) throw missing;
+            throw;
+        }
+        return *procedures.insert(key, p);
+    }
+};
+
+Connection::Connection(QObject* parent) : QObject(parent), d(std::make_unique<Impl>()) {}
+
+Connection::~Connection() = default;
+
+std::unique_ptr<Connection> Connection::open(const ConnectionInfo& info, QObject* parent) {
+    std::unique_ptr<Connection> c(new Connection(parent));
+    Impl& d = *c->d;
+    d.info = info;
+    d.info.password.clear();
+    d.info.target = withoutPassword(info.target);
+    d.dialect = Dialect::forEngine(info.engine);
+    d.name = uniqueConnectionName();
+
+    switch (info.engine) {
+    case Engine::SQLite: {
+        const QString source = SqliteBackend::source();
+        if (!info.createIfMissing && info.target != QStringLiteral(":memory:") &&
+            !QFileInfo::exists(info.target))
+            throw Error(Error::DatabaseError, source,
+                        QStringLiteral("The database file '%1' does not exist.").arg(info.target));
+        d.db = QSqlDatabase::addDatabase(d.dialect->qtDriverName(), d.name);
+        d.db.setDatabaseName(info.target);
+        d.db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!d.db.open()) throw openError(source, d.db.lastError());
+        sqlite3* handle = nativeHandle<sqlite3*>(d.db, "sqlite3*");
+        if (!handle)
+            throw Error(Error::DatabaseError, source, QStringLiteral("The SQLite driver gave no handle."));
+        d.backend = std::make_unique<SqliteBackend>(handle);
+        // Readers and one writer side by side, and the kit's foreign keys enforced.
+        d.backend->runScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;"));
+        break;
+    }
+    case Engine::PostgreSQL: {
+        const QString source = PostgresBackend::source();
+        d.db = QSqlDatabase::addDatabase(d.dialect->qtDriverName(), d.name);
+        d.db.setConnectOptions(info.target);
+        d.db.setPassword(info.password);
+        d.db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!d.db.open()) throw openError(source, d.db.lastError());
+        PGconn* handle = nativeHandle<PGconn*>(d.db, "PGconn*");
+        if (!handle)
+            throw Error(Error::DatabaseError, source,
+                        QStringLiteral("The PostgreSQL driver gave no handle."));
+        d.backend = std::make_unique<PostgresBackend>(handle);
+        break;
+    }
+    case Engine::SQLServer:
+        throw Error(Error::DatabaseError, Source,
+                    QStringLiteral("Connections to SQL Server are not available in this build."));
+    }
+    return c;
+}
+
+const Dialect& Connection::dialect() const { return *d->dialect; }
+
+const ConnectionInfo& Connection::info() const { return d->info; }
+
+QSqlDatabase Connection::database() const { return d->db; }
+
+RecordSet Connection::query(const QString& statement, const Parameters& params) {
+    const QString& sql = d->expand(statement);
+    auto st = d->acquire(sql);
+    ++d->sent;
+    return d->recordSet(st->run(params, true));
+}
+
+int Connection::execute(const QString& statement, const Parameters& params) {
+    const QString& sql = d->expand(statement);
+    auto st = d->acquire(sql);
+    ++d->sent;
+    return st->run(params, false).rowsAffected;
+}
+
+RecordSet Connection::callProcedure(const QString& database, const QString& procedure,
+                                    const Parameters& args) {
+    const QString call = d->dialect->procedureCall(database, procedure, int(args.size()));
+    if (!call.isEmpty()) return query(call, args);
+
+    // No procedures on this engine: the body kept in the database runs in their place.
+    const StoredProcedure& p = d->storedProcedure(procedure);
+    if (args.size() < p.parameters.size())
+        throw Error(Error::DatabaseError, SqliteBackend::source(),
+                    QStringLiteral("Procedure or function '%1' expects parameter '%2', which was "
+                                   "not supplied.")
+                        .arg(procedure, p.parameters.at(args.size())));
+    if (args.size() > p.parameters.size())
+        throw Error(Error::DatabaseError, SqliteBackend::source(),
+                    QStringLiteral("Procedure or function %1 has too many arguments specified.")
+                        .arg(procedure));
+    const QString key = QStringLiteral("\x01procedure ") + procedure.toLower();
+    auto st = d->acquire(key, [&] { return d->backend->prepareNamed(p.body, p.parameters); });
+    ++d->sent;
+    return d->recordSet(st->run(args, true));
+}
+
+void Connection::executeScript(const QString& script) {
+    ++d->sent;
+    d->backend->runScript(d->dialect->expand(script));
+}
+
+void Connection::begin(bool writeLock) {
+    d->drainReaders();
+    QString sql = writeLock ? d->dialect->beginWriteTransaction() : QString();
+    d->runPlain(sql.isEmpty() ? QStringLiteral("BEGIN") : sql);
+}
+
+void Connection::commit() {
+    d->drainReaders();
+    d->runPlain(QStringLiteral("COMMIT"));
+}
+
+void Connection::rollback() {
+    d->drainReaders();
+    d->runPlain(QStringLiteral("ROLLBACK"));
+}
+
+bool Connection::inTransaction() const { return d->backend && d->backend->inTransaction(); }
+
+quint64 Connection::statementCount() const { return d->sent; }
+
+quint64 Connection::preparedStatementCount() const { return d->prepared; }
+
+Transaction::Transaction(Connection& c, bool writeLock) : m_connection(c) {
+    m_connection.begin(writeLock);
+}
+
+Transaction::~Transaction() {
+    if (!m_open) return;
+    try {
+        if (m_connection.inTransaction()) m_connection.rollback();
+    } catch (...) {
+        // A destructor must not throw; the engine drops a transaction left open when
+        // the connection closes.
+    }
+}
+
+void Transaction::commit() {
+    m_connection.commit();
+    m_open = false;
+}
+
+} // namespace platform::db

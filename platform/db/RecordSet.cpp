@@ -1,0 +1,152 @@
+#include "platform/db/RecordSet.h"
+
+#include "platform/db/RecordSetData.h"
+#include "platform/value/Error.h"
+
+namespace platform::db {
+
+namespace {
+
+const QString Source = QStringLiteral("RecordSet");
+
+// ADO's number for an operation on a closed record set.
+constexpr int32_t ObjectClosed = 3704;
+
+} // namespace
+
+int Columns::indexOf(const QString& name) const {
+    for (int i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+RecordSetData::RecordSetData(std::shared_ptr<const Columns> columns, std::unique_ptr<Cursor> cursor)
+    : m_columns(std::move(columns)), m_cursor(std::move(cursor)) {}
+
+bool RecordSetData::fetchUpTo(int rows) {
+    while (m_rows < rows && m_cursor) {
+        bool more = false;
+        try {
+            more = m_cursor->fetch(m_cells);
+        } catch (...) {
+            m_cells.resize(size_t(m_rows) * size_t(fieldCount())); // drop a half-read row
+            m_cursor.reset();
+            throw;
+        }
+        if (more) ++m_rows;
+        else m_cursor.reset(); // frees the engine's statement at once
+    }
+    return m_rows >= rows;
+}
+
+void RecordSetData::fetchAll() {
+    while (m_cursor) fetchUpTo(m_rows + 256);
+}
+
+void RecordSetData::close() {
+    m_cursor.reset();
+    m_cells = {};
+    m_rows = 0;
+    position = 0;
+    m_open = false;
+}
+
+RecordSet::RecordSet() = default;
+
+RecordSet::RecordSet(std::shared_ptr<RecordSetData> data) : m_data(std::move(data)) {}
+
+bool RecordSet::isOpen() const { return m_data && m_data->isOpen(); }
+
+void RecordSet::close() {
+    if (m_data) m_data->close();
+}
+
+static RecordSetData& openData(const std::shared_ptr<RecordSetData>& data) {
+    if (!data || !data->isOpen())
+        throw Error(ObjectClosed, Source,
+                    QStringLiteral("Operation is not allowed when the object is closed."));
+    return *data;
+}
+
+bool RecordSet::eof() const {
+    if (!isOpen()) return true;
+    return !m_data->fetchUpTo(m_data->position + 1);
+}
+
+bool RecordSet::bof() const {
+    if (!isOpen()) return true;
+    return !m_data->fetchUpTo(1); // there is no moving back, so only an empty set is at BOF
+}
+
+int RecordSet::recordCount() const {
+    RecordSetData& d = openData(m_data);
+    d.fetchAll();
+    return d.fetched();
+}
+
+bool RecordSet::hasAtLeast(int n) const {
+    if (!isOpen()) return n <= 0;
+    return m_data->fetchUpTo(n);
+}
+
+void RecordSet::moveFirst() { openData(m_data).position = 0; }
+
+void RecordSet::moveNext() {
+    RecordSetData& d = openData(m_data);
+    if (!d.fetchUpTo(d.position + 1))
+        throw Error(Error::InvalidProcedureCall, Source,
+                    QStringLiteral("Either BOF or EOF is True, or the current record has been "
+                                   "deleted."));
+    ++d.position;
+}
+
+void RecordSet::move(int row) {
+    RecordSetData& d = openData(m_data);
+    if (row < 0) throw Error::standard(Error::InvalidProcedureCall, Source);
+    d.position = row;
+}
+
+int RecordSet::currentRow() const { return openData(m_data).position; }
+
+int RecordSet::fieldCount() const { return isOpen() ? m_data->fieldCount() : 0; }
+
+QStringList RecordSet::fieldNames() const {
+    return isOpen() ? m_data->columns().names : QStringList();
+}
+
+int RecordSet::fieldIndex(const QString& name) const {
+    return isOpen() ? m_data->columns().indexOf(name) : -1;
+}
+
+Value RecordSet::field(const QString& name) const {
+    const int column = openData(m_data).columns().indexOf(name);
+    if (column < 0) throw Error::standard(Error::ItemNotFound, Source);
+    return field(column);
+}
+
+Value RecordSet::field(int column) const {
+    RecordSetData& d = openData(m_data);
+    if (column < 0 || column >= d.fieldCount()) throw Error::standard(Error::ItemNotFound, Source);
+    if (!d.fetchUpTo(d.position + 1))
+        throw Error(Error::InvalidProcedureCall, Source,
+                    QStringLiteral("Either BOF or EOF is True, or the current record has been "
+                                   "deleted."));
+    return d.cell(d.position, column);
+}
+
+Value RecordSet::value(int row, int column) const {
+    RecordSetData& d = openData(m_data);
+    if (column < 0 || column >= d.fieldCount()) throw Error::standard(Error::ItemNotFound, Source);
+    if (row < 0 || !d.fetchUpTo(row + 1)) throw Error::standard(Error::SubscriptOutOfRange, Source);
+    return d.cell(row, column);
+}
+
+int RecordSet::fetchedRowCount() const { return isOpen() ? m_data->fetched() : 0; }
+
+bool RecordSet::canFetchMore() const { return isOpen() && m_data->canFetchMore(); }
+
+void RecordSet::fetchMore(int rows) {
+    if (isOpen() && rows > 0) m_data->fetchUpTo(m_data->fetched() + rows);
+}
+
+} // namespace platform::db

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/db/Backend.h"
+
+namespace platform::db {
+
+// The shared state behind copies of one RecordSet: the rows read so far, the cursor
+// that reads the rest, and the current row.
+class RecordSetData {
+public:
+    RecordSetData(std::shared_ptr<const Columns> columns, std::unique_ptr<Cursor> cursor);
+
+    int fieldCount() const { return int(m_columns->names.size()); }
+    const Columns& columns() const { return *m_columns; }
+
+    // Reads until at least `rows` rows are held or the result ends; whether it has them.
+    bool fetchUpTo(int rows);
+    void fetchAll();
+    bool canFetchMore() const { return m_cursor != nullptr; }
+    int fetched() const { return m_rows; }
+    const Value& cell(int row, int column) const {
+        return m_cells[size_t(row) * size_t(fieldCount()) + size_t(column)];
+    }
+
+    // Ends reading; the engine's statement is free again and the rows are dropped.
+    void close();
+    bool isOpen() const { return m_open; }
+
+    int position = 0;
+
+private:
+    std::shared_ptr<const Columns> m_columns;
+    std::unique_ptr<Cursor> m_cursor; // null once every row is read
+    std::vector<Value> m_cells;       // row after row
+    int m_rows = 0;
+    bool m_open = true;
+};
+
+} // namespace platform::db

@@ -1,0 +1,88 @@
+#include "platform/db/RecordSetModel.h"
+
+#include "platform/value/Error.h"
+
+#include <algorithm>
+
+namespace platform::db {
+
+namespace {
+
+// Rows read per step as a view scrolls.
+constexpr int PageSize = 256;
+
+} // namespace
+
+RecordSetModel::RecordSetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void RecordSetModel::setRecordSet(const RecordSet& rs) {
+    beginResetModel();
+    m_rs = rs;
+    m_columns = m_rs.fieldCount();
+    m_rows = 0;
+    if (m_rs.isOpen()) {
+        try {
+            m_rs.hasAtLeast(PageSize);
+        } catch (const Error& e) {
+            emit fetchFailed(e.description()); // a view cannot take an exception
+        }
+        m_rows = m_rs.fetchedRowCount();
+    }
+    endResetModel();
+}
+
+int RecordSetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int RecordSetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_columns;
+}
+
+QString RecordSetModel::text(int row, int column) const {
+    if (!m_rs.isOpen() || row < 0 || row >= m_rs.fetchedRowCount() || column < 0 ||
+        column >= m_columns)
+        return {};
+    const Value v = m_rs.value(row, column);
+    return v.isNull() ? QString() : v.toText();
+}
+
+QVariant RecordSetModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) return text(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole && m_rs.isOpen() && index.row() < m_rs.fetchedRowCount()) {
+        if (m_rs.value(index.row(), index.column()).isNumber())
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QVariant RecordSetModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (o == Qt::Horizontal) {
+        const QStringList names = m_rs.fieldNames();
+        return section >= 0 && section < names.size() ? QVariant(names.at(section)) : QVariant();
+    }
+    return section + 1;
+}
+
+bool RecordSetModel::canFetchMore(const QModelIndex& parent) const {
+    if (parent.isValid() || !m_rs.isOpen()) return false;
+    return m_rows < m_rs.fetchedRowCount() || m_rs.canFetchMore();
+}
+
+void RecordSetModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid() || !m_rs.isOpen()) return;
+    try {
+        m_rs.hasAtLeast(m_rows + PageSize);
+    } catch (const Error& e) {
+        emit fetchFailed(e.description()); // the rows read so far stay
+    }
+    const int available = std::min(m_rs.fetchedRowCount(), m_rows + PageSize);
+    if (available <= m_rows) return;
+    beginInsertRows({}, m_rows, available - 1);
+    m_rows = available;
+    endInsertRows();
+}
+
+} // namespace platform::db

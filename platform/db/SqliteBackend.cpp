@@ -1,0 +1,300 @@
+#include "platform/db/SqliteBackend.h"
+
+#include "platform/db/CanonicalText.h"
+#include "platform/value/Error.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+
+namespace platform::db {
+
+namespace {
+
+// How a column's values are read, from the type the table declares for it.
+enum class Kind { Plain, Date, Money, Boolean };
+
+Kind kindOf(const char* declared) {
+    if (!declared) return Kind::Plain; // an expression: its storage class decides
+    const QByteArray t = QByteArray(declared).toUpper();
+    if (t.contains("DATE") || t.contains("TIME")) return Kind::Date;
+    if (t.contains("MONEY") || t.contains("CURRENCY")) return Kind::Money;
+    if (t.contains("BOOL") || t == "BIT") return Kind::Boolean;
+    return Kind::Plain;
+}
+
+Error engineError(sqlite3* db) {
+    return Error(Error::DatabaseError, SqliteBackend::source(),
+                 QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+Value integerValue(sqlite3_int64 v) {
+    if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+        return Value(int32_t(v));
+    return Value(int64_t(v));
+}
+
+Value textValue(sqlite3_stmt* st, int i) {
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return Value(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
+}
+
+Value readCell(sqlite3_stmt* st, int i, Kind kind) {
+    const int storage = sqlite3_column_type(st, i);
+    if (storage == SQLITE_NULL) return Value::null();
+    switch (kind) {
+    case Kind::Date:
+        if (storage == SQLITE_TEXT) {
+            DateTime d;
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            if (parseCanonicalDate(p, sqlite3_column_bytes(st, i), d)) return Value(d);
+            return textValue(st, i); // not a date after all: hand out what is there
+        }
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return Value(DateTime(sqlite3_column_double(st, i)));
+        break;
+    case Kind::Money:
+        if (storage == SQLITE_INTEGER)
+            return Value(Currency::fromScaled(sqlite3_column_int64(st, i) * Currency::Scale));
+        if (storage == SQLITE_FLOAT) return Value(Currency::fromDouble(sqlite3_column_double(st, i)));
+        if (storage == SQLITE_TEXT) {
+            Currency c;
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            if (parseDecimalCurrency(p, sqlite3_column_bytes(st, i), c)) return Value(c);
+            return textValue(st, i);
+        }
+        break;
+    case Kind::Boolean:
+        if (storage == SQLITE_INTEGER) return Value(sqlite3_column_int64(st, i) != 0);
+        break;
+    case Kind::Plain: break;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER: return integerValue(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
+    default: return textValue(st, i); // text, and blobs as their bytes read as text
+    }
+}
+
+class SqliteStatement;
+
+class SqliteCursor final : public Cursor {
+public:
+    SqliteCursor(std::shared_ptr<SqliteStatement> statement, quint64 run, bool hasRow)
+        : m_statement(std::move(statement)), m_run(run), m_hasRow(hasRow) {}
+    ~SqliteCursor() override;
+    bool fetch(std::vector<Value>& cells) override;
+
+private:
+    std::shared_ptr<SqliteStatement> m_statement; // null once the rows are all read
+    quint64 m_run;
+    bool m_hasRow; // the engine stands on a row not handed out yet
+};
+
+class SqliteStatement final : public Statement,
+                              public std::enable_shared_from_this<SqliteStatement> {
+public:
+    // With `named`, markers[i] is the engine's index of the i-th value (0: unused).
+    SqliteStatement(sqlite3* db, sqlite3_stmt* st, bool named, std::vector<int> markers)
+        : m_db(db), m_stmt(st), m_named(named), m_markers(std::move(markers)) {
+        const int n = sqlite3_column_count(st);
+        if (n > 0) {
+            auto columns = std::make_shared<Columns>();
+            for (int i = 0; i < n; ++i) {
+                columns->names.append(QString::fromUtf8(sqlite3_column_name(st, i)));
+                m_kinds.push_back(kindOf(sqlite3_column_decltype(st, i)));
+            }
+            m_columns = std::move(columns);
+        }
+        m_readOnly = sqlite3_stmt_readonly(st) != 0;
+    }
+    ~SqliteStatement() override { finalize(); }
+
+    bool isIdle() const override { return !m_busy; }
+
+    Outcome run(const Parameters& params, bool wantRows) override {
+        if (!m_stmt) throw Error(Error::DatabaseError, SqliteBackend::source(),
+                                 QStringLiteral("The connection is closed."));
+        sqlite3_reset(m_stmt);
+        bind(params);
+        ++m_run;
+        Outcome out;
+        const bool hasRow = step();
+        if (wantRows && m_columns) {
+            out.columns = m_columns;
+            if (hasRow) m_busy = true;
+            else release(m_run);
+            out.cursor = std::make_unique<SqliteCursor>(shared_from_this(), m_run, hasRow);
+            return out;
+        }
+        if (hasRow)
+            while (step()) {
+            }
+        out.rowsAffected = m_readOnly ? 0 : sqlite3_changes(m_db);
+        release(m_run);
+        return out;
+    }
+
+    void finalize() override {
+        if (m_stmt) sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        m_busy = false;
+        m_bound.clear();
+    }
+
+    // For the cursor of run `run`: whether it still owns the engine's position.
+    bool owns(quint64 run) const { return m_stmt && m_busy && run == m_run; }
+
+    void readRow(std::vector<Value>& cells) {
+        const int n = int(m_kinds.size());
+        for (int i = 0; i < n; ++i) cells.push_back(readCell(m_stmt, i, m_kinds[size_t(i)]));
+    }
+
+    // Advances; true on a row. An engine error ends the run and reaches the caller.
+    bool step() {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        Error e = engineError(m_db);
+        release(m_run);
+        throw e;
+    }
+
+    void release(quint64 run) {
+        if (run != m_run || !m_stmt) return;
+        sqlite3_reset(m_stmt);
+        m_busy = false;
+        m_bound.clear();
+    }
+
+private:
+    void bind(const Parameters& params) {
+        const int expected = m_named ? int(m_markers.size()) : sqlite3_bind_parameter_count(m_stmt);
+        if (params.size() != expected)
+            throw Error(Error::DatabaseError, SqliteBackend::source(),
+                        QStringLiteral("The statement takes %1 values; %2 were given.")
+                            .arg(expected)
+                            .arg(params.size()));
+        sqlite3_clear_bindings(m_stmt);
+        // Texts are bound without a copy; the list keeps them alive until the reset.
+        m_bound = params;
+        for (int i = 0; i < m_bound.size(); ++i) {
+            const int slot = m_named ? m_markers[size_t(i)] : i + 1;
+            if (slot > 0) bindOne(slot, m_bound.at(i));
+        }
+    }
+
+    void bindOne(int slot, const Value& v) {
+        int rc = SQLITE_OK;
+        switch (v.type()) {
+        case Value::Type::Empty:
+        case Value::Type::Null: rc = sqlite3_bind_null(m_stmt, slot); break;
+        case Value::Type::Bool: rc = sqlite3_bind_int(m_stmt, slot, *v.getIf<bool>() ? 1 : 0); break;
+        case Value::Type::Int16: rc = sqlite3_bind_int(m_stmt, slot, *v.getIf<int16_t>()); break;
+        case Value::Type::Int32: rc = sqlite3_bind_int(m_stmt, slot, *v.getIf<int32_t>()); break;
+        case Value::Type::Int64: rc = sqlite3_bind_int64(m_stmt, slot, *v.getIf<int64_t>()); break;
+        case Value::Type::Double: rc = sqlite3_bind_double(m_stmt, slot, *v.getIf<double>()); break;
+        case Value::Type::Currency:
+            rc = sqlite3_bind_double(m_stmt, slot, v.getIf<Currency>()->toDouble());
+            break;
+        case Value::Type::Date: {
+            const QByteArray text = canonicalDateText(*v.getIf<DateTime>()).toLatin1();
+            rc = sqlite3_bind_text(m_stmt, slot, text.constData(), int(text.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        case Value::Type::Text: {
+            const QString& s = *v.getIf<QString>();
+            rc = sqlite3_bind_text16(m_stmt, slot, s.utf16(), int(s.size() * sizeof(char16_t)),
+                                     SQLITE_STATIC);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK) throw engineError(m_db);
+    }
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt;
+    bool m_named;
+    std::vector<int> m_markers;
+    std::vector<Kind> m_kinds;
+    std::shared_ptr<const Columns> m_columns;
+    Parameters m_bound;
+    quint64 m_run = 0;
+    bool m_busy = false;
+    bool m_readOnly = false;
+};
+
+SqliteCursor::~SqliteCursor() {
+    if (m_statement) m_statement->release(m_run);
+}
+
+bool SqliteCursor::fetch(std::vector<Value>& cells) {
+    if (!m_statement) return false;
+    if (!m_statement->owns(m_run)) { // the connection closed under the record set
+        m_statement.reset();
+        return false;
+    }
+    if (!m_hasRow && !m_statement->step()) {
+        m_statement->release(m_run);
+        m_statement.reset();
+        return false;
+    }
+    m_statement->readRow(cells);
+    m_hasRow = false;
+    return true;
+}
+
+sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                           nullptr) != SQLITE_OK) {
+        Error e = engineError(db);
+        sqlite3_finalize(st);
+        throw e;
+    }
+    if (!st) // only blanks or a comment
+        throw Error(Error::DatabaseError, SqliteBackend::source(),
+                    QStringLiteral("The statement is empty."));
+    return st;
+}
+
+} // namespace
+
+SqliteBackend::SqliteBackend(sqlite3* handle) : m_db(handle) {}
+
+std::shared_ptr<Statement> SqliteBackend::prepare(const QString& sql) {
+    return std::make_shared<SqliteStatement>(m_db, prepareRaw(m_db, sql), false,
+                                             std::vector<int>{});
+}
+
+std::shared_ptr<Statement> SqliteBackend::prepareNamed(const QString& sql,
+                                                       const QStringList& names) {
+    sqlite3_stmt* st = prepareRaw(m_db, sql);
+    std::vector<int> markers;
+    for (const QString& name : names) {
+        QByteArray bare = name.trimmed().toUtf8();
+        if (bare.startsWith(':') || bare.startsWith('@') || bare.startsWith('$')) bare.remove(0, 1);
+        int slot = 0;
+        for (const char* prefix : {":", "@", "$"}) {
+            slot = sqlite3_bind_parameter_index(st, (QByteArray(prefix) + bare).constData());
+            if (slot > 0) break;
+        }
+        markers.push_back(slot); // 0: the body does not use that value
+    }
+    return std::make_shared<SqliteStatement>(m_db, st, true, std::move(markers));
+}
+
+void SqliteBackend::runScript(const QString& script) {
+    char* message = nullptr;
+    if (sqlite3_exec(m_db, script.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_free(message);
+        throw Error(Error::DatabaseError, source(), text);
+    }
+}
+
+bool SqliteBackend::inTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
+
+} // namespace platform::db
