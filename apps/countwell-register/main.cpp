@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
             out << (unregister ? "Unregistered " : "Registered ") << e.progId << ": class "
                 << e.clsid.toString() << ", file " << e.file << ", version " << e.typeLibVersion
                 << "\n";
-        if (!entries.isEmpty())
-            out << "Registry: " << registry << "\n";
+        if (!entries.isEmpty()) out << "Registry: " << registry << "\n";
         return 0;
     } catch (const platform::Error& e) {
         err << "countwell-register: " << e.description() << "\n";

@@ -14,8 +14,9 @@ class ClassFactory {
 public:
     // Hosts ask for the factory by this identifier, so that a library built against
     // another layout of this interface answers E_NOINTERFACE instead of being misused.
-    static constexpr QUuid iid{0x6b1f0c52, 0x3d7e, 0x4a5b, 0x9c, 0x21,
-                               0x5e, 0x8f, 0x44, 0x0a, 0x7d, 0x13};
+    // {6b1f0c52-3d7e-4a5b-9c21-5e8f440a7d13}
+    static constexpr QUuid iid{0x6b1f0c52, 0x3d7e, 0x4a5b, 0x9c, 0x21, 0x5e,
+                               0x8f,       0x44,   0x0a,   0x7d, 0x13};
 
     // Creates one object; the caller owns it and deletes it to release it. On failure
     // *out is null and the thread's error info says why, when the class raised an error.

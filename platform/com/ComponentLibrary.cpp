@@ -34,8 +34,7 @@ void* entryPoint(void* handle, const char* name, const QString& file) {
 ComponentLibrary ComponentLibrary::load(const QString& given) {
     const QString file = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
     std::lock_guard guard(loadedLock);
-    if (auto found = loaded().constFind(file); found != loaded().constEnd())
-        return *found;
+    if (auto found = loaded().constFind(file); found != loaded().constEnd()) return *found;
 
     if (!QFileInfo(file).isFile())
         throw Error(Error::FileNotFound, file, QStringLiteral("File not found: %1").arg(file));
@@ -49,7 +48,8 @@ ComponentLibrary ComponentLibrary::load(const QString& given) {
 
     ComponentLibrary library;
     library.file = file;
-    library.registerServer = reinterpret_cast<ServerFn>(entryPoint(handle, "DllRegisterServer", file));
+    library.registerServer =
+        reinterpret_cast<ServerFn>(entryPoint(handle, "DllRegisterServer", file));
     library.unregisterServer =
         reinterpret_cast<ServerFn>(entryPoint(handle, "DllUnregisterServer", file));
     library.getClassObject =

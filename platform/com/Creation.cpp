@@ -12,7 +12,9 @@ namespace platform::com {
 
 namespace {
 
-QString hex(Result r) { return QString::number(uint32_t(r), 16).toUpper(); }
+QString hex(Result r) {
+    return QString::number(uint32_t(r), 16).toUpper();
+}
 
 } // namespace
 
@@ -39,8 +41,7 @@ std::unique_ptr<QObject> createObject(const QString& progId) {
     QObject* object = nullptr;
     const Result made = factory->CreateInstance(&object);
     if (!succeeded(made) || !object) {
-        if (std::optional<Error> raised = takeErrorInfo())
-            throw *raised;
+        if (std::optional<Error> raised = takeErrorInfo()) throw *raised;
         throw Error(made, progId,
                     QStringLiteral("Cannot create object \"%1\" (0x%2)").arg(progId, hex(made)));
     }

@@ -19,15 +19,13 @@ QString classOf(const QObject* object) {
 }
 
 void requireObject(const QObject* object) {
-    if (!object)
-        throw Error::standard(Error::ObjectNotSet);
+    if (!object) throw Error::standard(Error::ObjectNotSet);
 }
 
 // What the member just called stored as the call's error, raised on this side.
 void raiseStoredError(const QObject* object) {
     std::optional<Error> raised = takeErrorInfo();
-    if (!raised)
-        return;
+    if (!raised) return;
     if (raised->source().isEmpty())
         throw Error(raised->number(), classOf(object), raised->description());
     throw *raised;
@@ -42,8 +40,7 @@ enum class Match { None, AnyCase, Exact };
 
 Match matches(const char* declared, const QString& name) {
     const QString text = QString::fromUtf8(declared);
-    if (text == name)
-        return Match::Exact;
+    if (text == name) return Match::Exact;
     return text.compare(name, Qt::CaseInsensitive) == 0 ? Match::AnyCase : Match::None;
 }
 
@@ -52,8 +49,7 @@ QList<QMetaMethod> methodsNamed(const QMetaObject* meta, const QString& name) {
     QList<QMetaMethod> exact, anyCase;
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
-        if (!isExposed(method))
-            continue;
+        if (!isExposed(method)) continue;
         const Match m = matches(method.name().constData(), name);
         if (m == Match::Exact)
             exact.append(method);
@@ -78,21 +74,19 @@ bool convert(QMetaType type, const QVariant& given, Argument& arg) {
     }
     if (type.flags() & QMetaType::PointerToQObject) {
         if (given.isValid() && !given.isNull()) {
-            if (!(given.metaType().flags() & QMetaType::PointerToQObject))
-                return false;
+            if (!(given.metaType().flags() & QMetaType::PointerToQObject)) return false;
             arg.object = *static_cast<QObject* const*>(given.constData());
         }
-        if (arg.object && type.metaObject() && !arg.object->metaObject()->inherits(type.metaObject()))
+        if (arg.object && type.metaObject() &&
+            !arg.object->metaObject()->inherits(type.metaObject()))
             return false;
         arg.data = &arg.object;
         return true;
     }
-    if (!type.isValid())
-        return false;
+    if (!type.isValid()) return false;
     // An empty argument is the type's default value (0, "", false), as for late binding.
     arg.value = given.isValid() ? given : QVariant(type);
-    if (arg.value.metaType() != type && !arg.value.convert(type))
-        return false;
+    if (arg.value.metaType() != type && !arg.value.convert(type)) return false;
     arg.data = arg.value.data();
     return true;
 }
@@ -122,20 +116,17 @@ QVariant invoke(QObject* object, const QMetaMethod& method, std::vector<Argument
 QVariant callByName(QObject* object, const QString& name, const QVariantList& args) {
     requireObject(object);
     const QList<QMetaMethod> candidates = methodsNamed(object->metaObject(), name);
-    if (candidates.isEmpty())
-        throw Error::standard(Error::NoSuchMember, classOf(object));
+    if (candidates.isEmpty()) throw Error::standard(Error::NoSuchMember, classOf(object));
 
     bool countFits = false;
     for (const QMetaMethod& method : candidates) {
-        if (method.parameterCount() != args.size())
-            continue;
+        if (method.parameterCount() != args.size()) continue;
         countFits = true;
         std::vector<Argument> converted(args.size());
         bool fits = true;
         for (qsizetype i = 0; fits && i < args.size(); ++i)
             fits = convert(method.parameterMetaType(int(i)), args[i], converted[i]);
-        if (fits)
-            return invoke(object, method, converted);
+        if (fits) return invoke(object, method, converted);
     }
     if (!countFits)
         throw Error(WrongArgumentCount, classOf(object),
@@ -157,8 +148,7 @@ QVariant propertyByName(const QObject* object, const QString& name) {
     }
     if (const int index = exact >= 0 ? exact : anyCase; index >= 0) {
         const QMetaProperty property = meta->property(index);
-        if (!property.isReadable())
-            throw Error::standard(Error::NoSuchMember, classOf(object));
+        if (!property.isReadable()) throw Error::standard(Error::NoSuchMember, classOf(object));
         clearErrorInfo();
         QVariant value = property.read(object);
         raiseStoredError(object);
@@ -179,11 +169,9 @@ QStringList exposedMethods(const QObject* object) {
     QStringList names;
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
-        if (!isExposed(method) || (method.attributes() & QMetaMethod::Cloned))
-            continue;
+        if (!isExposed(method) || (method.attributes() & QMetaMethod::Cloned)) continue;
         const QString name = QString::fromUtf8(method.name());
-        if (!names.contains(name))
-            names.append(name);
+        if (!names.contains(name)) names.append(name);
     }
     return names;
 }

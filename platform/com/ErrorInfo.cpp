@@ -22,8 +22,7 @@ void setErrorInfo(const Error& error) {
 std::optional<Error> takeErrorInfo() {
     QThread* thread = QThread::currentThread();
     const QVariant record = thread->property(kErrorInfo);
-    if (!record.isValid())
-        return std::nullopt;
+    if (!record.isValid()) return std::nullopt;
     thread->setProperty(kErrorInfo, QVariant());
     const QVariantList fields = record.toList();
     return Error(fields.value(0).toInt(), fields.value(1).toString(), fields.value(2).toString());
@@ -31,8 +30,7 @@ std::optional<Error> takeErrorInfo() {
 
 void clearErrorInfo() {
     QThread* thread = QThread::currentThread();
-    if (thread->property(kErrorInfo).isValid())
-        thread->setProperty(kErrorInfo, QVariant());
+    if (thread->property(kErrorInfo).isValid()) thread->setProperty(kErrorInfo, QVariant());
 }
 
 } // namespace platform::com

@@ -6,7 +6,8 @@ namespace platform::com {
 
 Error unexpectedError(const char* what) {
     return Error(E_FAIL, QString(),
-                 what && *what ? QString::fromLocal8Bit(what) : QStringLiteral("Unspecified error"));
+                 what && *what ? QString::fromLocal8Bit(what)
+                               : QStringLiteral("Unspecified error"));
 }
 
 } // namespace platform::com

@@ -25,8 +25,7 @@ template <typename Body> auto guarded(Body&& body) -> std::invoke_result_t<Body&
     } catch (...) {
         setErrorInfo(unexpectedError(nullptr));
     }
-    if constexpr (!std::is_void_v<Returned>)
-        return Returned{};
+    if constexpr (!std::is_void_v<Returned>) return Returned{};
 }
 
 } // namespace platform::com

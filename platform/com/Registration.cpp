@@ -17,13 +17,12 @@ QList<RegistryEntry> entriesNaming(const QString& file) {
 void call(ServerFn entryPoint, const char* name, const QString& file) {
     clearErrorInfo();
     const Result result = entryPoint();
-    if (succeeded(result))
-        return;
-    if (std::optional<Error> raised = takeErrorInfo())
-        throw *raised;
-    throw Error(result, file,
-                QStringLiteral("%1 of %2 failed (0x%3)")
-                    .arg(QLatin1String(name), file, QString::number(uint32_t(result), 16).toUpper()));
+    if (succeeded(result)) return;
+    if (std::optional<Error> raised = takeErrorInfo()) throw *raised;
+    throw Error(
+        result, file,
+        QStringLiteral("%1 of %2 failed (0x%3)")
+            .arg(QLatin1String(name), file, QString::number(uint32_t(result), 16).toUpper()));
 }
 
 } // namespace

@@ -26,20 +26,17 @@ Error damaged(const QString& file, const QString& why) {
 
 QList<RegistryEntry> readFile(const QString& file) {
     QFile in(file);
-    if (!in.exists())
-        return {};
+    if (!in.exists()) return {};
     if (!in.open(QIODevice::ReadOnly))
         throw Error(FileAccessFailed, file,
                     QStringLiteral("Cannot read the component registry %1: %2")
                         .arg(file, in.errorString()));
     const QByteArray text = in.readAll();
-    if (text.trimmed().isEmpty())
-        return {};
+    if (text.trimmed().isEmpty()) return {};
 
     QJsonParseError parse{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &parse);
-    if (parse.error != QJsonParseError::NoError)
-        throw damaged(file, parse.errorString());
+    if (parse.error != QJsonParseError::NoError) throw damaged(file, parse.errorString());
     const QJsonValue classes = document.object().value(QLatin1String("classes"));
     if (!document.isObject() || !classes.isObject())
         throw damaged(file, QStringLiteral("no \"classes\" object"));
@@ -77,25 +74,26 @@ void writeFile(const QString& file, const QList<RegistryEntry>& entries) {
                      QJsonObject{{QLatin1String("clsid"), entry.clsid.toString()},
                                  {QLatin1String("file"), entry.file},
                                  {QLatin1String("typeLibVersion"), entry.typeLibVersion}});
-    const QByteArray text =
-        QJsonDocument(QJsonObject{{QLatin1String("classes"), table}}).toJson(QJsonDocument::Indented);
+    const QByteArray text = QJsonDocument(QJsonObject{{QLatin1String("classes"), table}})
+                                .toJson(QJsonDocument::Indented);
 
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
         throw failed(out.errorString());
 }
 
-bool sameId(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameId(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 std::optional<RegistryEntry> findIn(const QList<RegistryEntry>& entries, const QString& progId) {
     const auto exact = std::find_if(entries.begin(), entries.end(),
                                     [&](const RegistryEntry& e) { return e.progId == progId; });
-    if (exact != entries.end())
-        return *exact;
-    const auto anyCase = std::find_if(entries.begin(), entries.end(),
-                                      [&](const RegistryEntry& e) { return sameId(e.progId, progId); });
-    if (anyCase != entries.end())
-        return *anyCase;
+    if (exact != entries.end()) return *exact;
+    const auto anyCase = std::find_if(entries.begin(), entries.end(), [&](const RegistryEntry& e) {
+        return sameId(e.progId, progId);
+    });
+    if (anyCase != entries.end()) return *anyCase;
     return std::nullopt;
 }
 
@@ -103,8 +101,7 @@ std::optional<RegistryEntry> findIn(const QList<RegistryEntry>& entries, const Q
 
 Registry Registry::fromEnvironment() {
     const QString pointed = qEnvironmentVariable("COM_REGISTRY_FILE");
-    if (!pointed.isEmpty())
-        return Registry(QFileInfo(pointed).absoluteFilePath());
+    if (!pointed.isEmpty()) return Registry(QFileInfo(pointed).absoluteFilePath());
 
     // On this platform the generic configuration places are $XDG_CONFIG_HOME first, then
     // $XDG_CONFIG_DIRS, with their usual defaults.
@@ -121,11 +118,9 @@ Registry::Registry(QString writableFile, QStringList systemFiles)
     : m_writableFile(std::move(writableFile)), m_systemFiles(std::move(systemFiles)) {}
 
 std::optional<RegistryEntry> Registry::find(const QString& progId) const {
-    if (auto entry = findIn(readFile(m_writableFile), progId))
-        return entry;
+    if (auto entry = findIn(readFile(m_writableFile), progId)) return entry;
     for (const QString& file : m_systemFiles)
-        if (auto entry = findIn(readFile(file), progId))
-            return entry;
+        if (auto entry = findIn(readFile(file), progId)) return entry;
     return std::nullopt;
 }
 
@@ -149,10 +144,8 @@ QList<RegistryEntry> Registry::removeFile(const QString& file) {
     QList<RegistryEntry> all = readFile(m_writableFile);
     QList<RegistryEntry> removed;
     for (const RegistryEntry& e : std::as_const(all))
-        if (e.file == file)
-            removed.append(e);
-    if (removed.isEmpty())
-        return removed;
+        if (e.file == file) removed.append(e);
+    if (removed.isEmpty()) return removed;
     all.removeIf([&](const RegistryEntry& e) { return e.file == file; });
     writeFile(m_writableFile, all);
     return removed;

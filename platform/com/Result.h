@@ -18,6 +18,8 @@ inline constexpr Result E_UNEXPECTED = int32_t(0x8000FFFFu);
 inline constexpr Result CLASS_E_CLASSNOTAVAILABLE = int32_t(0x80040111u);
 inline constexpr Result SELFREG_E_CLASS = int32_t(0x80040201u);
 
-constexpr bool succeeded(Result r) { return r >= 0; }
+constexpr bool succeeded(Result r) {
+    return r >= 0;
+}
 
 } // namespace platform::com

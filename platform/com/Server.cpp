@@ -34,13 +34,11 @@ public:
           m_create(create) {}
 
     Result CreateInstance(QObject** out) override {
-        if (!out)
-            return E_POINTER;
+        if (!out) return E_POINTER;
         *out = nullptr;
         try {
             QObject* object = m_create();
-            if (!object)
-                return E_FAIL;
+            if (!object) return E_FAIL;
             ++liveObjects;
             QObject::connect(object, &QObject::destroyed, [] { --liveObjects; });
             *out = object;
@@ -84,8 +82,7 @@ std::vector<std::unique_ptr<Factory>>& classes() {
 // The library file this code was loaded from, as the loader knows it.
 QString ownFile() {
     Dl_info info{};
-    if (dladdr(&liveObjects, &info) == 0 || !info.dli_fname || !*info.dli_fname)
-        return QString();
+    if (dladdr(&liveObjects, &info) == 0 || !info.dli_fname || !*info.dli_fname) return QString();
     return QDir::cleanPath(QFileInfo(QFile::decodeName(info.dli_fname)).absoluteFilePath());
 }
 
@@ -129,10 +126,9 @@ Result unregisterServer() {
 
 } // namespace
 
-ComponentClass::ComponentClass(QString progId, QUuid clsid, QString typeLibVersion,
-                               Create create) {
-    classes().push_back(std::make_unique<Factory>(std::move(progId), clsid,
-                                                  std::move(typeLibVersion), create));
+ComponentClass::ComponentClass(QString progId, QUuid clsid, QString typeLibVersion, Create create) {
+    classes().push_back(
+        std::make_unique<Factory>(std::move(progId), clsid, std::move(typeLibVersion), create));
 }
 
 } // namespace platform::com
@@ -152,13 +148,10 @@ extern "C" {
 [[gnu::visibility("default")]] Result DllGetClassObject(const QUuid* clsid, const QUuid* iid,
                                                         void** out) {
     using namespace platform::com;
-    if (!out)
-        return E_POINTER;
+    if (!out) return E_POINTER;
     *out = nullptr;
-    if (!clsid || !iid)
-        return E_POINTER;
-    if (*iid != ClassFactory::iid)
-        return E_NOINTERFACE;
+    if (!clsid || !iid) return E_POINTER;
+    if (*iid != ClassFactory::iid) return E_NOINTERFACE;
     for (const auto& cls : classes()) {
         if (cls->clsid == *clsid) {
             *out = static_cast<ClassFactory*>(cls.get());

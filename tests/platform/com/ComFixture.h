@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 // Readable failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 // Every test works on a registry of its own, in a temporary folder.
 class TempRegistry : public ::testing::Test {

@@ -9,7 +9,9 @@
 
 namespace {
 
-void print(const QString& line) { std::printf("%s\n", line.toUtf8().constData()); }
+void print(const QString& line) {
+    std::printf("%s\n", line.toUtf8().constData());
+}
 
 QString describe(const platform::Error& e) {
     return QStringLiteral("%1|%2|%3").arg(e.number()).arg(e.source(), e.description());
@@ -18,14 +20,15 @@ QString describe(const platform::Error& e) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2)
-        return 2;
+    if (argc != 2) return 2;
     const QString progId = QString::fromLocal8Bit(argv[1]);
     try {
         std::unique_ptr<QObject> counter = platform::com::createObject(progId);
         platform::com::callByName(counter.get(), QStringLiteral("Add"), {5});
-        print(QStringLiteral("Count=%1").arg(
-            platform::com::propertyByName(counter.get(), QStringLiteral("Count")).toInt()));
+        print(
+            QStringLiteral("Count=%1")
+                .arg(
+                    platform::com::propertyByName(counter.get(), QStringLiteral("Count")).toInt()));
         try {
             platform::com::callByName(counter.get(), QStringLiteral("Fail"));
         } catch (const platform::Error& e) {

@@ -2,8 +2,12 @@
 
 namespace {
 
-ProcessResult registerCommand(const QStringList& args) { return run(REGISTER_COMMAND_FILE, args); }
-ProcessResult hostProcess(const QString& progId) { return run(TEST_HOST_FILE, {progId}); }
+ProcessResult registerCommand(const QStringList& args) {
+    return run(REGISTER_COMMAND_FILE, args);
+}
+ProcessResult hostProcess(const QString& progId) {
+    return run(TEST_HOST_FILE, {progId});
+}
 
 } // namespace
 
@@ -49,12 +53,21 @@ TEST_F(TempRegistry, RegisterCommandFailsClearly) {
     } cases[] = {
         {"no file", {}, registryFile, 2, "Usage: countwell-register"},
         {"missing file", {missing}, registryFile, 1, "File not found: " + missing},
-        {"missing file, unregister", {"--unregister", missing}, registryFile, 1,
+        {"missing file, unregister",
+         {"--unregister", missing},
+         registryFile,
+         1,
          "File not found: " + missing},
         {"not a shared library", {text}, registryFile, 1, "Error in loading library " + text},
-        {"no entry points", {PLAIN_LIBRARY_FILE}, registryFile, 1,
+        {"no entry points",
+         {PLAIN_LIBRARY_FILE},
+         registryFile,
+         1,
          "Can't find entry point DllRegisterServer"},
-        {"registry not writable", {TEST_COMPONENT_FILE}, blocked, 1,
+        {"registry not writable",
+         {TEST_COMPONENT_FILE},
+         blocked,
+         1,
          "Cannot write the component registry " + blocked},
     };
     for (const auto& c : cases) {

@@ -35,7 +35,9 @@ com::ClassFactory* factoryOf(const QUuid& clsid) {
     return static_cast<com::ClassFactory*>(out);
 }
 
-com::Result canUnloadNow() { return com::ComponentLibrary::load(componentFile()).canUnloadNow(); }
+com::Result canUnloadNow() {
+    return com::ComponentLibrary::load(componentFile()).canUnloadNow();
+}
 
 } // namespace
 
@@ -93,7 +95,10 @@ TEST_F(Component, ErrorsReachTheCallerWithNumberSourceAndDescription) {
         QString source;
         QString description;
     } calls[] = {
-        {"Fail", {}, Error::ObjectErrorBase + 9999, "ComTest.Counter",
+        {"Fail",
+         {},
+         Error::ObjectErrorBase + 9999,
+         "ComTest.Counter",
          "An unknown error has occurred!"},
         {"Crash", {}, com::E_FAIL, "Counter", "disk on fire"},
         {"deleteLater", {}, Error::NoSuchMember, "Counter", noMember},
@@ -192,8 +197,7 @@ TEST_F(Component, CreationFailuresAreClear) {
         {"Bad.Text", com::LibraryLoadFailed, text, "Error in loading library " + text},
         {"Bad.Plain", com::EntryPointNotFound, PLAIN_LIBRARY_FILE,
          "Can't find entry point DllRegisterServer"},
-        {"Bad.Class", com::CLASS_E_CLASSNOTAVAILABLE, "Bad.Class",
-         "does not make the class"},
+        {"Bad.Class", com::CLASS_E_CLASSNOTAVAILABLE, "Bad.Class", "does not make the class"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.progId);

@@ -12,8 +12,9 @@ using platform::com::RegistryEntry;
 namespace {
 
 RegistryEntry entry(const QString& progId, const QString& file, int n = 1) {
-    return {progId, QUuid(QStringLiteral("{00000000-0000-4000-8000-%1}").arg(n, 12, 10, QChar('0'))),
-            file, QStringLiteral("1.0")};
+    return {progId,
+            QUuid(QStringLiteral("{00000000-0000-4000-8000-%1}").arg(n, 12, 10, QChar('0'))), file,
+            QStringLiteral("1.0")};
 }
 
 // Points the configuration places at folders of the test, and restores them.
@@ -45,7 +46,8 @@ TEST_F(ConfigPlaces, PerUserFileFirstThenSystemFilesInOrder) {
     EXPECT_EQ(registry.writableFile(), path("home/cw-com/registry.json"));
 
     Registry(path("vendor/cw-com/registry.json"))
-        .put({entry("Lib.Shared", "/vendor/shared.so"), entry("Lib.VendorOnly", "/vendor/only.so")});
+        .put(
+            {entry("Lib.Shared", "/vendor/shared.so"), entry("Lib.VendorOnly", "/vendor/only.so")});
     Registry(path("site/cw-com/registry.json")).put({entry("Lib.Shared", "/site/shared.so")});
     Registry(registry.writableFile()).put({entry("Lib.Mine", "/home/mine.so")});
 
@@ -62,7 +64,8 @@ TEST_F(ConfigPlaces, PerUserFileFirstThenSystemFilesInOrder) {
 TEST_F(ConfigPlaces, DefaultsAndTheVariableThatPointsElsewhere) {
     qunsetenv("XDG_CONFIG_HOME");
     qputenv("HOME", QFile::encodeName(path("user")));
-    EXPECT_EQ(Registry::fromEnvironment().writableFile(), path("user/.config/cw-com/registry.json"));
+    EXPECT_EQ(Registry::fromEnvironment().writableFile(),
+              path("user/.config/cw-com/registry.json"));
 
     qputenv("COM_REGISTRY_FILE", QFile::encodeName(path("elsewhere.json")));
     Registry::fromEnvironment().put({entry("Lib.Here", "/x/here.so")});
@@ -115,8 +118,8 @@ TEST_F(TempRegistry, DamagedFileIsReportedAndNeverOverwritten) {
         Registry registry(registryFile);
         expectError([&] { registry.find("X.Y"); }, platform::com::FileAccessFailed, registryFile,
                     c.why);
-        expectError([&] { registry.put({entry("A.B", "/a.so")}); },
-                    platform::com::FileAccessFailed, registryFile, registryFile);
+        expectError([&] { registry.put({entry("A.B", "/a.so")}); }, platform::com::FileAccessFailed,
+                    registryFile, registryFile);
         QFile f(registryFile);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray(c.text));

@@ -30,7 +30,9 @@ QString Counter::Broken() const {
     });
 }
 
-void Counter::Reset() { m_count = 0; }
+void Counter::Reset() {
+    m_count = 0;
+}
 
 void Counter::Add(int amount) {
     com::guarded([&] { m_count += amount; });
