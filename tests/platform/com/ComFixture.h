@@ -15,7 +15,7 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 }
 
 // Every test works on a registry of its own, in a temporary folder.
-class TempRegistry : public ::testing::Test {
+class ComRegistry : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());

@@ -13,7 +13,7 @@ ProcessResult hostProcess(const QString& progId) {
 
 // The whole road as a deployment takes it: the command registers the library, a host
 // in another process creates the class by its identifier and calls it by name.
-TEST_F(TempRegistry, RegisterCreateInAnotherProcessUnregister) {
+TEST_F(ComRegistry, RegisterCreateInAnotherProcessUnregister) {
     const QString file = componentFile();
     ProcessResult registered = registerCommand({TEST_COMPONENT_FILE});
     ASSERT_EQ(registered.exitCode, 0) << registered.err.toStdString();
@@ -40,7 +40,7 @@ TEST_F(TempRegistry, RegisterCreateInAnotherProcessUnregister) {
                         "not registered\n");
 }
 
-TEST_F(TempRegistry, RegisterCommandFailsClearly) {
+TEST_F(ComRegistry, RegisterCommandFailsClearly) {
     const QString missing = dir.filePath("missing.so");
     const QString text = textFile();
     const QString blocked = text + "/registry.json";

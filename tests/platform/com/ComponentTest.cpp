@@ -18,10 +18,10 @@ namespace {
 
 const QUuid counterClsid("{4f0c1a9e-2b7d-4c55-9e1a-3d6b8f2a7c01}");
 
-class Component : public TempRegistry {
+class ComComponent : public ComRegistry {
 protected:
     void SetUp() override {
-        TempRegistry::SetUp();
+        ComRegistry::SetUp();
         registered = com::registerLibrary(TEST_COMPONENT_FILE);
     }
     QList<com::RegistryEntry> registered;
@@ -41,7 +41,7 @@ com::Result canUnloadNow() {
 
 } // namespace
 
-TEST_F(Component, RegistersEveryClassWithItsOwnFile) {
+TEST_F(ComComponent, RegistersEveryClassWithItsOwnFile) {
     const QString file = componentFile();
     EXPECT_EQ(registered,
               (QList<com::RegistryEntry>{
@@ -53,7 +53,7 @@ TEST_F(Component, RegistersEveryClassWithItsOwnFile) {
     EXPECT_EQ(com::registerLibrary(file), registered);
 }
 
-TEST_F(Component, CreatesByIdentifierAndCallsByName) {
+TEST_F(ComComponent, CreatesByIdentifierAndCallsByName) {
     std::unique_ptr<QObject> counter = com::createObject("ComTest.Counter");
     ASSERT_TRUE(counter);
     EXPECT_EQ(QString(counter->metaObject()->className()), "Counter");
@@ -85,7 +85,7 @@ TEST_F(Component, CreatesByIdentifierAndCallsByName) {
     EXPECT_EQ(com::callByName(greeter.get(), "Greet", {"Ann"}), QVariant("Hello, Ann"));
 }
 
-TEST_F(Component, ErrorsReachTheCallerWithNumberSourceAndDescription) {
+TEST_F(ComComponent, ErrorsReachTheCallerWithNumberSourceAndDescription) {
     std::unique_ptr<QObject> counter = com::createObject("ComTest.Counter");
     const QString noMember = "Object doesn't support this property or method";
     const struct {
@@ -127,13 +127,13 @@ TEST_F(Component, ErrorsReachTheCallerWithNumberSourceAndDescription) {
                 "Object variable or With block variable not set");
 }
 
-TEST_F(Component, ExposesOnlyItsOwnPublicMethodsInDeclarationOrder) {
+TEST_F(ComComponent, ExposesOnlyItsOwnPublicMethodsInDeclarationOrder) {
     std::unique_ptr<QObject> counter = com::createObject("ComTest.Counter");
     EXPECT_EQ(com::exposedMethods(counter.get()),
               (QStringList{"Reset", "Add", "Scale", "Describe", "Echo", "Fail", "Crash"}));
 }
 
-TEST_F(Component, CanUnloadOnlyWithNoLiveObjectAndNoLock) {
+TEST_F(ComComponent, CanUnloadOnlyWithNoLiveObjectAndNoLock) {
     EXPECT_EQ(canUnloadNow(), com::S_OK);
     std::unique_ptr<QObject> first = com::createObject("ComTest.Counter");
     std::unique_ptr<QObject> second = com::createObject("ComTest.Greeter");
@@ -165,7 +165,7 @@ TEST_F(Component, CanUnloadOnlyWithNoLiveObjectAndNoLock) {
     EXPECT_EQ(factory->LockServer(false), com::S_OK);
 }
 
-TEST_F(Component, ClassObjectIsHandedOutOnlyForItsInterfaceAndClasses) {
+TEST_F(ComComponent, ClassObjectIsHandedOutOnlyForItsInterfaceAndClasses) {
     const com::ComponentLibrary library = com::ComponentLibrary::load(componentFile());
     void* out = &out;
     const QUuid other = QUuid::createUuid();
@@ -177,7 +177,7 @@ TEST_F(Component, ClassObjectIsHandedOutOnlyForItsInterfaceAndClasses) {
               com::E_POINTER);
 }
 
-TEST_F(Component, CreationFailuresAreClear) {
+TEST_F(ComComponent, CreationFailuresAreClear) {
     const QString text = textFile();
     com::Registry(registryFile)
         .put({{"Bad.Missing", QUuid::createUuid(), dir.filePath("gone.so"), "1.0"},
@@ -205,7 +205,7 @@ TEST_F(Component, CreationFailuresAreClear) {
     }
 }
 
-TEST_F(Component, UnregisterRemovesItsEntriesAndCreationThenFails) {
+TEST_F(ComComponent, UnregisterRemovesItsEntriesAndCreationThenFails) {
     com::Registry(registryFile).put({{"Other.Thing", QUuid::createUuid(), "/opt/other.so", "1.0"}});
     EXPECT_EQ(com::unregisterLibrary(TEST_COMPONENT_FILE), registered);
     EXPECT_EQ(com::Registry(registryFile).entries().size(), 1);

@@ -18,7 +18,7 @@ RegistryEntry entry(const QString& progId, const QString& file, int n = 1) {
 }
 
 // Points the configuration places at folders of the test, and restores them.
-class ConfigPlaces : public ::testing::Test {
+class ComRegistryPlaces : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -38,7 +38,7 @@ protected:
 
 } // namespace
 
-TEST_F(ConfigPlaces, PerUserFileFirstThenSystemFilesInOrder) {
+TEST_F(ComRegistryPlaces, PerUserFileFirstThenSystemFilesInOrder) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("home")));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(path("site") + ":" + path("vendor")));
 
@@ -61,7 +61,7 @@ TEST_F(ConfigPlaces, PerUserFileFirstThenSystemFilesInOrder) {
     EXPECT_EQ(registry.find("Lib.Shared")->file, "/home/shared.so");
 }
 
-TEST_F(ConfigPlaces, DefaultsAndTheVariableThatPointsElsewhere) {
+TEST_F(ComRegistryPlaces, DefaultsAndTheVariableThatPointsElsewhere) {
     qunsetenv("XDG_CONFIG_HOME");
     qputenv("HOME", QFile::encodeName(path("user")));
     EXPECT_EQ(Registry::fromEnvironment().writableFile(),
@@ -74,7 +74,7 @@ TEST_F(ConfigPlaces, DefaultsAndTheVariableThatPointsElsewhere) {
     EXPECT_TRUE(Registry::fromEnvironment().find("Lib.Here"));
 }
 
-TEST_F(TempRegistry, PutReplacesByIdentifierAndRemoveFileTakesOnlyThatFile) {
+TEST_F(ComRegistry, PutReplacesByIdentifierAndRemoveFileTakesOnlyThatFile) {
     Registry registry(registryFile);
     registry.put({entry("B.Two", "/lib/b.so", 2), entry("A.One", "/lib/a.so", 1)});
     registry.put({entry("a.one", "/lib/a2.so", 3), entry("B.Other", "/lib/b.so", 4)});
@@ -96,7 +96,7 @@ TEST_F(TempRegistry, PutReplacesByIdentifierAndRemoveFileTakesOnlyThatFile) {
     EXPECT_EQ(classes["a.one"].toObject()["file"].toString(), "/lib/a2.so");
 }
 
-TEST_F(TempRegistry, DamagedFileIsReportedAndNeverOverwritten) {
+TEST_F(ComRegistry, DamagedFileIsReportedAndNeverOverwritten) {
     const struct {
         const char* text;
         const char* why;
@@ -126,7 +126,7 @@ TEST_F(TempRegistry, DamagedFileIsReportedAndNeverOverwritten) {
     }
 }
 
-TEST_F(TempRegistry, RegistryThatCannotBeWritten) {
+TEST_F(ComRegistry, RegistryThatCannotBeWritten) {
     // A folder that cannot exist, since a file holds its name: fails even for root.
     const QString blocked = textFile() + "/registry.json";
     expectError([&] { Registry(blocked).put({entry("A.B", "/a.so")}); },
