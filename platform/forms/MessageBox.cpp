@@ -1,0 +1,135 @@
+#include "platform/forms/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace platform::forms {
+
+namespace {
+
+struct State {
+    QString title;
+    MessageBox::Responder responder;
+    QList<MessageBox::Shown> shown;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+QMessageBox::StandardButtons standardButtons(MessageBox::Buttons b) {
+    switch (b) {
+    case MessageBox::OK:
+        return QMessageBox::Ok;
+    case MessageBox::OKCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageBox::AbortRetryIgnore:
+        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case MessageBox::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageBox::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MessageBox::RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+// The first button of each set is the default, as the classic boxes have it.
+QMessageBox::StandardButton firstButton(MessageBox::Buttons b) {
+    switch (b) {
+    case MessageBox::OK:
+    case MessageBox::OKCancel:
+        return QMessageBox::Ok;
+    case MessageBox::AbortRetryIgnore:
+        return QMessageBox::Abort;
+    case MessageBox::YesNoCancel:
+    case MessageBox::YesNo:
+        return QMessageBox::Yes;
+    case MessageBox::RetryCancel:
+        return QMessageBox::Retry;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon standardIcon(MessageBox::Icon i) {
+    switch (i) {
+    case MessageBox::NoIcon:
+        return QMessageBox::NoIcon;
+    case MessageBox::Critical:
+        return QMessageBox::Critical;
+    case MessageBox::Question:
+        return QMessageBox::Question;
+    case MessageBox::Exclamation:
+        return QMessageBox::Warning;
+    case MessageBox::Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+MessageBox::Result resultOf(int button, MessageBox::Buttons set) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return MessageBox::Result::OK;
+    case QMessageBox::Cancel:
+        return MessageBox::Result::Cancel;
+    case QMessageBox::Abort:
+        return MessageBox::Result::Abort;
+    case QMessageBox::Retry:
+        return MessageBox::Result::Retry;
+    case QMessageBox::Ignore:
+        return MessageBox::Result::Ignore;
+    case QMessageBox::Yes:
+        return MessageBox::Result::Yes;
+    case QMessageBox::No:
+        return MessageBox::Result::No;
+    }
+    // Closed without a button (only where the set has no escape button): the safe answer.
+    switch (set) {
+    case MessageBox::OK:
+        return MessageBox::Result::OK;
+    case MessageBox::YesNo:
+        return MessageBox::Result::No;
+    case MessageBox::AbortRetryIgnore:
+        return MessageBox::Result::Abort;
+    default:
+        return MessageBox::Result::Cancel;
+    }
+}
+
+MessageBox::Result runRealBox(const MessageBox::Shown& s) {
+    QMessageBox box(standardIcon(s.icon), s.title, s.prompt, standardButtons(s.buttons),
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setDefaultButton(firstButton(s.buttons));
+    return resultOf(box.exec(), s.buttons);
+}
+
+} // namespace
+
+MessageBox::Result MessageBox::show(const QString& prompt, Buttons buttons, Icon icon,
+                                    const QString& title) {
+    State& st = state();
+    const Shown s{prompt, title.isEmpty() ? st.title : title, buttons, icon};
+    if (st.shown.size() >= kMaxRecorded)
+        st.shown.removeFirst();
+    st.shown.append(s);
+    // A copy: the responder may replace itself.
+    if (const Responder r = st.responder)
+        return r(s);
+    return runRealBox(s);
+}
+
+void MessageBox::setApplicationTitle(const QString& title) { state().title = title; }
+
+QString MessageBox::applicationTitle() { return state().title; }
+
+void MessageBox::setResponder(Responder responder) { state().responder = std::move(responder); }
+
+const QList<MessageBox::Shown>& MessageBox::shown() { return state().shown; }
+
+void MessageBox::clearShown() { state().shown.clear(); }
+
+} // namespace platform::forms

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace platform::forms {
+
+// Modal message boxes, behind one service that tests can answer and read back.
+//
+//   MessageBox::setApplicationTitle("...");            // once, by the component
+//   if (MessageBox::show("Sure?", MessageBox::YesNo) == MessageBox::Result::Yes) ...
+//
+// A box without a title of its own shows the application title. Without a responder a real
+// QMessageBox (objectName "MessageBox") runs modally over the active window; with one, the
+// responder answers instead and no window appears. Either way the box is recorded.
+class MessageBox {
+public:
+    enum Buttons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+    enum Icon { NoIcon, Critical, Question, Exclamation, Information };
+    enum class Result { OK, Cancel, Abort, Retry, Ignore, Yes, No };
+
+    // What a box showed (title already resolved to the application title where empty).
+    struct Shown {
+        QString prompt;
+        QString title;
+        Buttons buttons = OK;
+        Icon icon = NoIcon;
+    };
+    using Responder = std::function<Result(const Shown&)>;
+
+    static Result show(const QString& prompt, Buttons buttons = OK, Icon icon = NoIcon,
+                       const QString& title = {});
+
+    static void setApplicationTitle(const QString& title);
+    static QString applicationTitle();
+
+    // An empty responder brings back the real boxes.
+    static void setResponder(Responder responder);
+
+    // The boxes shown, oldest first; the last kMaxRecorded are kept.
+    static const QList<Shown>& shown();
+    static void clearShown();
+    static constexpr int kMaxRecorded = 1000;
+};
+
+} // namespace platform::forms
