@@ -112,8 +112,9 @@ bool parseDecimalCurrency(const char* p, qsizetype n, Currency& out) {
             --decimals;
             continue;
         }
-        if (mag > (limit - 9) / 10) return false;
-        mag = mag * 10 + quint64(c - '0');
+        const quint64 digit = quint64(c - '0');
+        if (mag > (limit - digit) / 10) return false;
+        mag = mag * 10 + digit;
         any = true;
     }
     if (!any) return false;

@@ -45,10 +45,13 @@ Error openError(const QString& source, const QSqlError& e) {
     return Error(Error::DatabaseError, source, text);
 }
 
-template <class Handle> Handle nativeHandle(const QSqlDatabase& db, const char* typeName) {
+// The driver's own handle; its type is named as the driver spells it.
+template <class Handle>
+Handle nativeHandle(const QSqlDatabase& db, std::initializer_list<const char*> typeNames) {
     const QVariant v = db.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), typeName) == 0)
-        return *static_cast<const Handle*>(v.constData());
+    if (v.isValid())
+        for (const char* name : typeNames)
+            if (qstrcmp(v.typeName(), name) == 0) return *static_cast<const Handle*>(v.constData());
     return nullptr;
 }
 
@@ -180,7 +183,7 @@ std::unique_ptr<Connection> Connection::open(const ConnectionInfo& info, QObject
         d.db.setDatabaseName(info.target);
         d.db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!d.db.open()) throw openError(source, d.db.lastError());
-        sqlite3* handle = nativeHandle<sqlite3*>(d.db, "sqlite3*");
+        sqlite3* handle = nativeHandle<sqlite3*>(d.db, {"sqlite3*"});
         if (!handle)
             throw Error(Error::DatabaseError, source, QStringLiteral("The SQLite driver gave no handle."));
         d.backend = std::make_unique<SqliteBackend>(handle);
@@ -195,7 +198,7 @@ std::unique_ptr<Connection> Connection::open(const ConnectionInfo& info, QObject
         d.db.setPassword(info.password);
         d.db.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!d.db.open()) throw openError(source, d.db.lastError());
-        PGconn* handle = nativeHandle<PGconn*>(d.db, "PGconn*");
+        PGconn* handle = nativeHandle<PGconn*>(d.db, {"PGconn*", "pg_conn*"});
         if (!handle)
             throw Error(Error::DatabaseError, source,
                         QStringLiteral("The PostgreSQL driver gave no handle."));
