@@ -39,6 +39,18 @@ public:
 private:
     explicit frmItemLookup(QWidget* parent = nullptr);
     ~frmItemLookup() override;
+
+    // The search: true when it found rows; a single row sets blnExactMatch and
+    // SearchString. Errors are shown, not raised.
+    bool Search(const QString& text);
+    void setGridReachable(bool reachable);
+    void reject() override; // Escape and the close control act as the cancel button
+
+private slots:
+    void cmdSearch_Click();
+    void cmdOptions_Click(int index);
+
+private:
     struct Impl;
     std::unique_ptr<Impl> d;
     std::unique_ptr<Ui::frmItemLookup> ui;

@@ -34,6 +34,20 @@ public:
 private:
     explicit frmLookup(QWidget* parent = nullptr);
     ~frmLookup() override;
+
+    // The search: true when it found rows; a single row sets blnExactMatch and
+    // SearchString. Errors are shown, not raised.
+    bool Search(const QString& text);
+    void setGridReachable(bool reachable);
+    void reject() override; // Escape and the close control act as the cancel button
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private slots:
+    void cmdSearch_Click();
+    void cmdOptions_Click(int index);
+
+private:
     struct Impl;
     std::unique_ptr<Impl> d;
     std::unique_ptr<Ui::frmLookup> ui;

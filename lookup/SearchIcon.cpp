@@ -1,0 +1,26 @@
+#include "lookup/SearchIcon.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace countwell::lookup {
+
+QIcon searchIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal u = size / 16.0;
+        p.setPen(QPen(QColor(40, 40, 40), 1.6 * u));
+        p.setBrush(QColor(200, 225, 250));
+        p.drawEllipse(QRectF(1.5 * u, 1.5 * u, 9 * u, 9 * u));
+        p.setPen(QPen(QColor(40, 40, 40), 2.6 * u, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(9.5 * u, 9.5 * u), QPointF(14.5 * u, 14.5 * u));
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace countwell::lookup

@@ -1,0 +1,162 @@
+#include "lookup/frmItemLookup.h"
+#include "ui_frmItemLookup.h"
+
+#include "host/Context.h"
+#include "host/HostConnection.h"
+#include "lookup/ItemSearch.h"
+#include "lookup/LookupKeys.h"
+#include "lookup/SearchIcon.h"
+#include "platform/db/Connection.h"
+#include "platform/forms/DefaultButton.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/value/Error.h"
+
+#include <QCoreApplication>
+
+namespace countwell {
+
+using platform::forms::MessageBox;
+
+struct frmItemLookup::Impl {
+    QString searchString;
+    QString locationName;
+    QString locationCode;
+    int16_t lookupType = 0;
+    bool loaded = false;
+};
+
+frmItemLookup& frmItemLookup::instance() {
+    static thread_local frmItemLookup* shared = nullptr;
+    if (!shared) {
+        shared = new frmItemLookup;
+        // Widgets must go before the application does.
+        qAddPostRoutine([] {
+            delete shared;
+            shared = nullptr;
+        });
+    }
+    return *shared;
+}
+
+frmItemLookup::frmItemLookup(QWidget* parent)
+    : QDialog(parent), d(std::make_unique<Impl>()), ui(std::make_unique<Ui::frmItemLookup>()) {
+    ui->setupUi(this);
+    ui->cmdSearch->setIcon(lookup::searchIcon());
+    new lookup::GridSearchKeys(ui->grdLookup, ui->txtSearch);
+    lookup::upperCaseSearchBox(this, ui->txtSearch);
+    platform::forms::DefaultButton::whileFocused(ui->txtSearch, ui->cmdSearch);
+    platform::forms::DefaultButton::whileFocused(ui->grdLookup, ui->cmdOptions_1);
+
+    connect(ui->cmdSearch, &QPushButton::clicked, this, &frmItemLookup::cmdSearch_Click);
+    for (QPushButton* b : {ui->cmdOptions_0, ui->cmdOptions_1})
+        connect(b, &QPushButton::clicked, this,
+                [this, b] { cmdOptions_Click(b->property("index").toInt()); });
+    connect(ui->grdLookup, &QAbstractItemView::doubleClicked, this,
+            [this] { cmdOptions_Click(1); });
+}
+
+frmItemLookup::~frmItemLookup() = default;
+
+void frmItemLookup::setSearchString(const QString& value) {
+    d->searchString = value;
+}
+QString frmItemLookup::SearchString() const {
+    return d->searchString;
+}
+void frmItemLookup::setLocationName(const QString& value) {
+    d->locationName = value;
+}
+void frmItemLookup::setLocationCode(const QString& value) {
+    d->locationCode = value;
+}
+
+void frmItemLookup::setLookupType(int32_t value) {
+    if (value < INT16_MIN || value > INT16_MAX)
+        throw platform::Error::standard(platform::Error::Overflow, "frmItemLookup");
+    d->lookupType = int16_t(value);
+}
+
+bool frmItemLookup::isLoaded() const {
+    return d->loaded;
+}
+
+void frmItemLookup::Load() {
+    blnExactMatch = false;
+    gLookupResult = QString();
+    ui->txtLocation->setText(d->locationName);
+    ui->txtSearch->setText(d->searchString);
+    d->loaded = true;
+    Search(d->searchString);
+}
+
+void frmItemLookup::ShowModal() {
+    if (!d->loaded) Load();
+    // Each showing starts at the first control of the tab order that can take the focus.
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->grdLookup, ui->cmdOptions_1,
+                                                      ui->cmdOptions_0, ui->txtSearch}) {
+        if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
+    exec();
+    if (d->loaded) Unload();
+}
+
+void frmItemLookup::Unload() {
+    hide();
+    if (QWidget* f = focusWidget()) f->clearFocus();
+    ui->grdLookup->setRecordSet({}); // releases the result set
+    d->loaded = false;
+}
+
+void frmItemLookup::reject() {
+    cmdOptions_Click(0);
+}
+
+void frmItemLookup::setGridReachable(bool reachable) {
+    ui->grdLookup->setTabStop(reachable);
+    ui->cmdOptions_1->setEnabled(reachable);
+}
+
+bool frmItemLookup::Search(const QString& text) {
+    bool result = false;
+    try {
+        const lookup::Statement statement = lookup::itemSearchStatement(d->locationCode, text);
+        ui->grdLookup->setRecordSet({});
+        const platform::db::RecordSet rs =
+            HostConnection::SQLConnection().query(statement.text, statement.params);
+        if (!rs.hasAtLeast(1)) {
+            setGridReachable(false);
+            return false;
+        }
+        if (!rs.hasAtLeast(2)) {
+            blnExactMatch = true;
+            d->searchString = platform::nullTo(rs.field("Code"), QString()).toText();
+        }
+        result = true;
+        setGridReachable(true);
+        ui->grdLookup->setRecordSet(rs);
+        static const int widths[] = {1000, 3000, 2000, 3000, 2000, 2000};
+        for (int c = 0; c < 6; ++c)
+            ui->grdLookup->setColumnWidthTwips(c, widths[c]);
+    } catch (const platform::Error& e) {
+        if (!result) setGridReachable(false);
+        MessageBox::show(e.description(), MessageBox::OK, MessageBox::NoIcon);
+    }
+    return result;
+}
+
+void frmItemLookup::cmdSearch_Click() {
+    if (Search(ui->txtSearch->text()))
+        ui->grdLookup->setFocus(Qt::OtherFocusReason);
+    else
+        ui->txtSearch->setFocus(Qt::OtherFocusReason);
+}
+
+void frmItemLookup::cmdOptions_Click(int index) {
+    if (index == 1) gLookupResult = ui->grdLookup->text(ui->grdLookup->currentRow(), 0);
+    Unload();
+}
+
+} // namespace countwell

@@ -1,0 +1,166 @@
+#include "lookup/frmLookup.h"
+#include "ui_frmLookup.h"
+
+#include "host/Context.h"
+#include "host/HostConnection.h"
+#include "lookup/LookupKeys.h"
+#include "lookup/LookupLists.h"
+#include "lookup/SearchIcon.h"
+#include "platform/db/Connection.h"
+#include "platform/forms/DefaultButton.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/value/Error.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+namespace countwell {
+
+using platform::forms::MessageBox;
+
+struct frmLookup::Impl {
+    int16_t lookupType = 0;
+    QString searchString;
+    bool loaded = false;
+};
+
+frmLookup& frmLookup::instance() {
+    static thread_local frmLookup* shared = nullptr;
+    if (!shared) {
+        shared = new frmLookup;
+        // Widgets must go before the application does.
+        qAddPostRoutine([] {
+            delete shared;
+            shared = nullptr;
+        });
+    }
+    return *shared;
+}
+
+frmLookup::frmLookup(QWidget* parent)
+    : QDialog(parent), d(std::make_unique<Impl>()), ui(std::make_unique<Ui::frmLookup>()) {
+    ui->setupUi(this);
+    ui->cmdSearch->setIcon(lookup::searchIcon());
+    new lookup::GridSearchKeys(ui->grdLookup, ui->txtSearch);
+    lookup::upperCaseSearchBox(this, ui->txtSearch);
+    platform::forms::DefaultButton::whileFocused(ui->txtSearch, ui->cmdSearch);
+    platform::forms::DefaultButton::whileFocused(ui->grdLookup, ui->cmdOptions_1);
+    ui->txtSearch->installEventFilter(this);
+
+    connect(ui->cmdSearch, &QPushButton::clicked, this, &frmLookup::cmdSearch_Click);
+    for (QPushButton* b : {ui->cmdOptions_0, ui->cmdOptions_1})
+        connect(b, &QPushButton::clicked, this,
+                [this, b] { cmdOptions_Click(b->property("index").toInt()); });
+    connect(ui->grdLookup, &QAbstractItemView::doubleClicked, this,
+            [this] { cmdOptions_Click(1); });
+}
+
+frmLookup::~frmLookup() = default;
+
+void frmLookup::setSearchString(const QString& value) {
+    d->searchString = value;
+}
+QString frmLookup::SearchString() const {
+    return d->searchString;
+}
+
+void frmLookup::setLookupType(int32_t value) {
+    if (value < INT16_MIN || value > INT16_MAX)
+        throw platform::Error::standard(platform::Error::Overflow, "frmLookup");
+    d->lookupType = int16_t(value);
+}
+
+bool frmLookup::isLoaded() const {
+    return d->loaded;
+}
+
+void frmLookup::Load() {
+    blnExactMatch = false;
+    gLookupResult = QString();
+    setWindowTitle(lookup::lookupCaption(d->lookupType));
+    ui->txtSearch->setText(d->searchString);
+    d->loaded = true;
+    Search(d->searchString);
+}
+
+void frmLookup::ShowModal() {
+    if (!d->loaded) Load();
+    ui->txtSearch->setFocus(Qt::ActiveWindowFocusReason);
+    exec();
+    if (d->loaded) Unload();
+}
+
+void frmLookup::Unload() {
+    hide();
+    ui->grdLookup->setRecordSet({}); // releases the result set
+    d->loaded = false;
+}
+
+void frmLookup::reject() {
+    cmdOptions_Click(0);
+}
+
+bool frmLookup::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && d->loaded)
+        ui->txtSearch->setFocus(Qt::ActiveWindowFocusReason);
+    return QDialog::event(e);
+}
+
+bool frmLookup::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == ui->txtSearch && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Down) {
+        ui->grdLookup->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void frmLookup::setGridReachable(bool reachable) {
+    ui->grdLookup->setTabStop(reachable);
+    ui->cmdOptions_1->setEnabled(reachable);
+}
+
+bool frmLookup::Search(const QString& text) {
+    bool result = false;
+    try {
+        ui->grdLookup->setRecordSet({});
+        const lookup::Statement statement = lookup::lookupStatement(d->lookupType, text);
+        const platform::db::RecordSet rs =
+            HostConnection::SQLConnection().query(statement.text, statement.params);
+        if (rs.hasAtLeast(1)) {
+            if (!rs.hasAtLeast(2)) {
+                blnExactMatch = true;
+                const char* code = lookup::lookupList(d->lookupType)->codeColumn;
+                d->searchString = platform::nullTo(rs.field(code), QString()).toText();
+            }
+            result = true;
+        }
+        setGridReachable(result);
+        ui->grdLookup->setRecordSet(rs);
+        ui->grdLookup->setColumnWidthTwips(0, 5000);
+    } catch (const platform::Error& e) {
+        if (!result) setGridReachable(false);
+        MessageBox::show(e.description(), MessageBox::OK, MessageBox::NoIcon);
+    }
+    return result;
+}
+
+void frmLookup::cmdSearch_Click() {
+    if (Search(ui->txtSearch->text()))
+        ui->grdLookup->setFocus(Qt::OtherFocusReason);
+    else
+        ui->txtSearch->setFocus(Qt::OtherFocusReason);
+}
+
+void frmLookup::cmdOptions_Click(int index) {
+    if (index == 1) {
+        // The code is the second column of every list.
+        platform::forms::RecordGrid* grid = ui->grdLookup;
+        const int row = grid->currentRow();
+        grid->setCurrentIndex(grid->model()->index(row, 1));
+        gLookupResult = grid->text(row, 1);
+    }
+    Unload();
+}
+
+} // namespace countwell
