@@ -21,11 +21,30 @@ public:
     // appear), shows the window modally and returns when it has closed.
     void ShowModal();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     explicit frmAdjustCount(QWidget* parent = nullptr);
     ~frmAdjustCount() override;
-    struct Impl;
-    std::unique_ptr<Impl> d;
+
+    void Load();   // the opening sequence
+    void Unload(); // the closing log line
+    void ClearEntry();
+
+    // Field checks; false keeps the focus in the field.
+    bool ValidateLocationField();
+    bool ValidateProductCode();
+    bool ValidateManualCount();
+
+    // Commands.
+    void cmdOption_Click(int index);
+    void Save();
+    void ExitWindow();
+    void IgnoreEntry();
+    void cmdReason_Click();
+    void PrintCorrectionReport();
+
     std::unique_ptr<Ui::frmAdjustCount> ui;
 };
 

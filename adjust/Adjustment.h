@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/value/DateTime.h"
+#include "platform/value/Value.h"
+
+#include <QString>
+
+namespace countwell::adjust {
+
+// One physical count correction, as the window hands it to the posting.
+struct Adjustment {
+    QString locationCode;   // trimmed
+    QString itemCode;       // trimmed
+    QString documentNumber; // trimmed
+    platform::DateTime countDate;  // to the second
+    platform::Value expiry;        // a date without time, or null
+    double countedQuantity = 0;
+    QString userID;
+    QString justification;  // as typed
+    QString logLine;        // the activity text written with the posting
+};
+
+// The activity text of a posting: the computer count and the manual count as shown,
+// then the product code, joined without further blanks.
+QString postingLogLine(const QString& onHand, const QString& manualCount, const QString& productCode);
+
+} // namespace countwell::adjust

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "adjust/Adjustment.h"
+
+namespace countwell::adjust {
+
+enum class PostingResult {
+    Posted,
+    // The product has no stock row at the location (the location changed after the product
+    // was checked): nothing was written.
+    NoStockRow,
+};
+
+// Posts a correction on the host connection: the history row, the stock row, the stock card
+// row and the activity log line, in one transaction that holds the stock row's lock from
+// before it is read. Any error rolls everything back and reaches the caller.
+PostingResult PostAdjustment(const Adjustment& adjustment);
+
+} // namespace countwell::adjust

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/value/DateTime.h"
+#include "platform/value/Value.h"
+
+#include <QString>
+#include <optional>
+
+// The rules behind the window's fields, apart from the widgets.
+namespace countwell::adjust {
+
+// The text without its leading and trailing space characters.
+QString trimBlanks(const QString& text);
+// The text without its leading space characters.
+QString trimLeadingBlanks(const QString& text);
+
+// The manual count after its check: no value when the text is no number (empty text is
+// none); "0" when its leading number is below 0; otherwise the nearest whole number.
+std::optional<QString> checkedManualCount(const QString& text);
+
+// The counted quantity a posting stores: the number in the text, 0 when it is none.
+double countedQuantity(const QString& text);
+
+// The expiry a posting stores: null for the empty mask or a text that is no date,
+// otherwise the date without a time.
+platform::Value expiryValue(const QString& maskText);
+
+// Whether a count dated countDate lies on a later day than today. Any time of today passes.
+bool isAfterToday(platform::DateTime countDate, platform::DateTime today);
+
+// A justification that says nothing: blanks and line breaks only.
+bool isBlankJustification(const QString& text);
+
+// The figures a product check shows, as text.
+QString onHandText(double onHand);
+QString lastCountText(platform::DateTime lastCount); // empty for the zero date-time
+QString expiryText(platform::DateTime expiry);       // the empty mask for the zero date-time
+
+inline const QString kEmptyDateMask = QStringLiteral("  /  /    ");
+
+} // namespace countwell::adjust

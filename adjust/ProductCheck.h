@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace countwell::adjust {
+
+// The boxes a product check fills, in the order it fills them.
+enum class ProductBox { ProdCode, ProdName, ProdDesc, OnHand, LastInventoryCount, Expiration };
+
+struct ProductFill {
+    ProductBox box;
+    QString text;
+};
+using ProductFills = std::vector<ProductFill>;
+
+// The product check behind the product code box, for a code already trimmed and not empty:
+// resolves a barcode, searches the product at the location (which may show the Product
+// Search dialog) and reads the figures to show. Every box to fill is appended to `fills` as
+// soon as its text is known, so a failure half way leaves the boxes filled before it.
+// false when no product was found or chosen; errors reach the caller.
+bool CheckProduct(const QString& trimmedCode, const QString& locationName,
+                  const QString& locationID, ProductFills& fills);
+
+} // namespace countwell::adjust

@@ -1,0 +1,117 @@
+#include "adjust/frmAdjustCount.h"
+
+#include "adjust/EntryRules.h"
+#include "adjust/ErrorText.h"
+#include "adjust/FieldBehaviour.h"
+#include "host/Context.h"
+#include "platform/forms/DefaultButton.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Twips.h"
+#include "platform/forms/Validation.h"
+#include "services/modMain.h"
+#include "ui_frmAdjustCount.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace countwell {
+
+using platform::forms::MessageBox;
+using platform::forms::Validation;
+
+namespace {
+constexpr int kRemarksMaxLength = 255;
+}
+
+frmAdjustCount& frmAdjustCount::instance() {
+    // Lives as long as the library stays loaded on this thread; never destroyed at exit,
+    // when the application object may already be gone.
+    static thread_local QPointer<frmAdjustCount> window;
+    if (!window)
+        window = new frmAdjustCount();
+    return *window;
+}
+
+frmAdjustCount::frmAdjustCount(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::frmAdjustCount>()) {
+    ui->setupUi(this);
+
+    adjust::showReadOnly(ui->txtProdName, QPalette::Window, QPalette::WindowText);
+    adjust::showReadOnly(ui->txtProdDesc, QPalette::Window, QPalette::WindowText);
+    adjust::showReadOnly(ui->txtOnHand, QPalette::Window, QPalette::WindowText);
+    adjust::showReadOnly(ui->txtLastInventoryCount, QPalette::ToolTipBase, QPalette::ToolTipText);
+    adjust::leaveOnTab(ui->txtTransDate);
+    adjust::selectOnEntry(ui->txtManualCount);
+    adjust::selectOnEntry(ui->txtExpiration);
+    adjust::limitLength(ui->txtRemarks, kRemarksMaxLength);
+    adjust::installEntryKeys(this);
+    platform::forms::DefaultButton::manage(this);
+
+    Validation::attach(ui->cboLocation, [this] { return ValidateLocationField(); });
+    Validation::attach(ui->txtProdCode, [this] { return ValidateProductCode(); });
+    Validation::attach(ui->txtManualCount, [this] { return ValidateManualCount(); });
+
+    QPushButton* const options[] = {ui->cmdOption_0, ui->cmdOption_1, ui->cmdOption_2,
+                                    ui->cmdOption_3};
+    for (int index = 0; index < 4; ++index)
+        connect(options[index], &QPushButton::clicked, this, [this, index] { cmdOption_Click(index); });
+    connect(ui->cmdReason, &QPushButton::clicked, this, [this] { cmdReason_Click(); });
+}
+
+frmAdjustCount::~frmAdjustCount() = default;
+
+void frmAdjustCount::ShowModal() {
+    Load();
+    exec();
+    Unload();
+}
+
+void frmAdjustCount::Load() {
+    modMain::SaveUserLog(QStringLiteral("Open Adjust Physical Count"));
+    move(platform::forms::twipsToPixels(120, Qt::Horizontal, this),
+         platform::forms::twipsToPixels(120, Qt::Vertical, this));
+
+    modMain::GetServerDate();
+    const platform::DateTime server = platform::Value(gServerDate).toDate().roundedToSecond();
+    // The latest moment of the last showing must not clamp a later server day.
+    ui->txtTransDate->clearMaximumDateTime();
+    ui->txtTransDate->setDateTime(server.toQDateTime());
+    ui->txtTransDate->setMaximumDateTime(
+        platform::DateTime::fromDateAndTime(server.date(), QTime(23, 59, 59)).toQDateTime());
+
+    modMain::LoadLocation(*ui->cboLocation);
+    ClearEntry();
+    // The clerk picks the location first.
+    ui->cboLocation->setFocus(Qt::OtherFocusReason);
+}
+
+void frmAdjustCount::Unload() {
+    try {
+        modMain::SaveUserLog(QStringLiteral("Close Adjust Physical Count"));
+    } catch (const std::exception& e) {
+        MessageBox::show(adjust::errorDescription(e));
+    }
+}
+
+void frmAdjustCount::ClearEntry() {
+    ui->txtProdCode->clear();
+    ui->txtProdName->clear();
+    ui->txtProdDesc->clear();
+    ui->txtOnHand->setText(QStringLiteral("0"));
+    ui->txtManualCount->setText(QStringLiteral("0"));
+    ui->txtRemarks->clear();
+    if (ui->txtProdCode->isEnabled() && ui->txtProdCode->isVisible())
+        ui->txtProdCode->setFocus(Qt::OtherFocusReason);
+}
+
+void frmAdjustCount::keyPressEvent(QKeyEvent* event) {
+    // The window closes through "E&xit" or its close control only, never by Escape, which
+    // would drop the entry without the question.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace countwell
