@@ -17,7 +17,7 @@ QString GetItemIDByBarcode(const QString& code) {
 }
 
 platform::Value NullToDefault(const platform::Value& value, const platform::Value& fallback) {
-    return value.isNull() ? fallback : value;
+    return platform::nullTo(value, fallback);
 }
 
 } // namespace countwell::modMain

@@ -3,7 +3,9 @@
 #include "host/Context.h"
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
+#include "platform/forms/DataCombo.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/value/Error.h"
 
 namespace countwell::modMain {
 
@@ -26,6 +28,22 @@ bool userMayUse(platform::db::Connection& connection, const QString& locationCod
 
 } // namespace
 
+void LoadLocation(platform::forms::DataCombo& combo) {
+    try {
+        auto& connection = HostConnection::SQLConnection();
+        combo.setTag(QString());
+        platform::db::RecordSet rs = connection.callProcedure(
+            QStringLiteral("Inventory"), QStringLiteral("sp_Inv_UserLocation"), {gUserID});
+        // No rows: the list stays as it was.
+        if (rs.hasAtLeast(1))
+            combo.setRowSource(rs, QStringLiteral("Location"));
+        // No site supplies a default location, so nothing is preselected.
+    } catch (const std::exception& e) {
+        MessageBox::show(QStringLiteral("Called from: Sub LoadLocation -") + platform::describe(e),
+                         MessageBox::OK, MessageBox::NoIcon);
+    }
+}
+
 bool ValidateLocation(const QString& locationName, QString& locationCode, bool checkAccess) {
     try {
         auto& connection = HostConnection::SQLConnection();
@@ -47,7 +65,7 @@ bool ValidateLocation(const QString& locationName, QString& locationCode, bool c
         locationCode = code;
         return true;
     } catch (const std::exception& e) {
-        MessageBox::show(QString::fromUtf8(e.what()), MessageBox::OK, MessageBox::NoIcon);
+        MessageBox::show(platform::describe(e), MessageBox::OK, MessageBox::NoIcon);
         return false;
     }
 }

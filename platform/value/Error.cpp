@@ -30,4 +30,10 @@ Error Error::standard(int32_t number, const QString& source) {
     return Error(number, source, QString::fromUtf8(text));
 }
 
+QString describe(const std::exception& e) {
+    if (auto* error = dynamic_cast<const Error*>(&e))
+        return error->description();
+    return QString::fromUtf8(e.what());
+}
+
 } // namespace platform

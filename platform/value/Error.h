@@ -48,4 +48,8 @@ private:
     QByteArray m_what;
 };
 
+// The description a message box shows for any failure: an Error's own description, or
+// the text of another exception.
+QString describe(const std::exception& e);
+
 } // namespace platform
