@@ -123,14 +123,6 @@ private:
             ke->accept();
             return true;
         }
-        if (action.kind == KeyAction::Kind::Replace && action.text != ke->text()) {
-            QKeyEvent replacement(ke->type(), ke->key(), ke->modifiers(), ke->nativeScanCode(),
-                                  ke->nativeVirtualKey(), ke->nativeModifiers(), action.text,
-                                  ke->isAutoRepeat(), ke->count(), ke->device());
-            resend(w, &replacement);
-            ke->accept(); // the replacement has already climbed to the parents if it had to
-            return true;
-        }
         if (m_text && ke->matches(QKeySequence::Paste)) {
             const Editor e = editorFor(w);
             if (e.editable()) {
@@ -138,6 +130,14 @@ private:
                 ke->accept();
                 return true;
             }
+        }
+        if (action.kind == KeyAction::Kind::Replace && action.text != ke->text()) {
+            QKeyEvent replacement(ke->type(), ke->key(), ke->modifiers(), ke->nativeScanCode(),
+                                  ke->nativeVirtualKey(), ke->nativeModifiers(), action.text,
+                                  ke->isAutoRepeat(), ke->count(), ke->device());
+            resend(w, &replacement);
+            ke->accept(); // the replacement has already climbed to the parents if it had to
+            return true;
         }
         return false;
     }
@@ -163,15 +163,28 @@ private:
         const Editor e = editorFor(w);
         if (!m_text || !e.editable() || qobject_cast<QComboBox*>(e.control))
             return false;
-        QMenu* menu = e.line    ? e.line->createStandardContextMenu()
-                      : e.plain ? e.plain->createStandardContextMenu(ce->pos())
-                                : e.rich->createStandardContextMenu(ce->pos());
-        QAction* paste = menu ? menu->findChild<QAction*>(QStringLiteral("edit-paste")) : nullptr;
+        QMenu* menu = nullptr;
+        QAction* paste = nullptr;
+        if (e.line) {
+            // The line edit's actions have no names; its Paste is the one wired to paste().
+            menu = e.line->createStandardContextMenu();
+            for (QAction* a : menu->actions()) {
+                if (disconnect(a, SIGNAL(triggered()), e.line, SLOT(paste()))) {
+                    paste = a;
+                    break;
+                }
+            }
+        } else {
+            menu = e.plain ? e.plain->createStandardContextMenu(ce->pos())
+                           : e.rich->createStandardContextMenu(ce->pos());
+            paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+            if (paste)
+                disconnect(paste, &QAction::triggered, nullptr, nullptr);
+        }
         if (!paste) {
             delete menu;
             return false;
         }
-        disconnect(paste, &QAction::triggered, nullptr, nullptr);
         connect(paste, &QAction::triggered, this,
                 [this, e, control = QPointer<QWidget>(e.control)] {
                     if (control && e.editable())

@@ -1,0 +1,204 @@
+#include "FormTest.h"
+
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Shell.h"
+#include "platform/forms/Validation.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+using platform::forms::MessageBox;
+using platform::forms::Shell;
+using platform::forms::Validation;
+
+namespace {
+
+// Counts the focus events a widget receives.
+class FocusEvents : public QObject {
+public:
+    explicit FocusEvents(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+            ++count;
+        return false;
+    }
+};
+
+// A checked box, another box, a caption and a button, in that tab order.
+class ValidationForm : public ::testing::Test {
+public:
+    void SetUp() override {
+        form = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(form.get());
+        checked = new QLineEdit;
+        checked->setObjectName("txtChecked");
+        other = new QLineEdit;
+        other->setObjectName("txtOther");
+        caption = new QLabel("Caption");
+        button = new QPushButton("&Save");
+        button->setObjectName("cmdSave");
+        layout->addWidget(checked);
+        layout->addWidget(other);
+        layout->addWidget(caption);
+        layout->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        Validation::attach(checked, [this] {
+            ++checks;
+            if (onCheck)
+                onCheck();
+            return valid;
+        });
+        ASSERT_TRUE(showActive(form.get()));
+        checked->setFocus();
+        ASSERT_EQ(focusName(), "txtChecked");
+    }
+
+    std::unique_ptr<QWidget> form;
+    QLineEdit* checked = nullptr;
+    QLineEdit* other = nullptr;
+    QLabel* caption = nullptr;
+    QPushButton* button = nullptr;
+    bool valid = false;
+    int checks = 0;
+    int clicks = 0;
+    std::function<void()> onCheck;
+};
+
+struct Leave {
+    const char* name;
+    std::function<void(ValidationForm&)> act;
+    const char* goesTo; // where the focus goes when the check passes
+    int clicks;         // button clicks when it passes
+};
+
+class LeavingAControl : public ValidationForm, public ::testing::WithParamInterface<Leave> {};
+
+const Leave kLeaves[] = {
+    {"Tab", [](ValidationForm& f) { QTest::keyClick(f.checked, Qt::Key_Tab); }, "txtOther", 0},
+    {"ShiftTab",
+     [](ValidationForm& f) { QTest::keyClick(f.checked, Qt::Key_Backtab, Qt::ShiftModifier); },
+     "cmdSave", 0},
+    {"ShellTab",
+     [](ValidationForm&) {
+         Shell().SendKeys("{Tab}");
+         QCoreApplication::processEvents();
+     },
+     "txtOther", 0},
+    {"ClickOnBox", [](ValidationForm& f) { QTest::mouseClick(f.other, Qt::LeftButton); },
+     "txtOther", 0},
+    {"ClickOnButton", [](ValidationForm& f) { QTest::mouseClick(f.button, Qt::LeftButton); },
+     "cmdSave", 1},
+    {"AccessKey",
+     [](ValidationForm& f) {
+         QTest::keyClick(f.checked, Qt::Key_S, Qt::AltModifier);
+         QTest::qWait(200); // a button's access key clicks after a short press
+     },
+     "cmdSave", 1},
+};
+
+// The leave is cancelled before it starts: the other controls never even see the focus pass.
+TEST_P(LeavingAControl, FailingCheckKeepsTheFocusAndTheClickDoesNotHappen) {
+    valid = false;
+    FocusEvents atOther(other), atButton(button);
+    GetParam().act(*this);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(focusName(), "txtChecked");
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(atOther.count + atButton.count, 0);
+}
+
+TEST_P(LeavingAControl, PassingCheckLetsTheFocusGo) {
+    valid = true;
+    GetParam().act(*this);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(focusName(), GetParam().goesTo);
+    EXPECT_EQ(clicks, GetParam().clicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, LeavingAControl, ::testing::ValuesIn(kLeaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ValidationForm, ClicksThatDoNotMoveTheFocusRunNoCheck) {
+    QTest::mouseClick(checked, Qt::LeftButton);
+    QTest::mouseClick(caption, Qt::LeftButton);
+    QTest::mouseClick(form.get(), Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(checks, 0);
+    EXPECT_EQ(focusName(), "txtChecked");
+}
+
+TEST_F(ValidationForm, AnotherWindowTakingTheFocusRunsNoCheck) {
+    QWidget elsewhere;
+    ASSERT_TRUE(showActive(&elsewhere));
+    EXPECT_EQ(checks, 0);
+    ASSERT_TRUE(showActive(form.get()));
+    EXPECT_EQ(focusName(), "txtChecked");
+    EXPECT_EQ(checks, 0);
+}
+
+// The check of a box that is wrong tells the user so: the message box takes the focus and
+// gives it back, and none of that runs the check again.
+TEST_F(ValidationForm, CheckShowingARealMessageBoxRunsOnce) {
+    MessageBox::setResponder({});
+    QString seen;
+    onCheck = [&] {
+        QTimer::singleShot(20, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = box->text();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        MessageBox::show("Invalid entry...");
+    };
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(seen, "Invalid entry...");
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(clicks, 0);
+    // Without a window manager nobody hands the activation back; do what one would.
+    ASSERT_TRUE(showActive(form.get()));
+    EXPECT_EQ(focusName(), "txtChecked");
+    EXPECT_EQ(checks, 1);
+}
+
+// A focus change that no key or click announced (here: code that moves the focus with a
+// mouse reason) is checked afterwards and undone.
+TEST_F(ValidationForm, FocusChangeThatGotPastIsUndone) {
+    other->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(focusName(), "txtChecked");
+    valid = true;
+    other->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(focusName(), "txtOther");
+}
+
+TEST_F(ValidationForm, CodeMovingTheFocusRunsNoCheck) {
+    other->setFocus();
+    EXPECT_EQ(checks, 0);
+    EXPECT_EQ(focusName(), "txtOther");
+}
+
+TEST_F(ValidationForm, ThrowingCheckKeepsTheFocus) {
+    valid = true;
+    onCheck = [] { throw std::runtime_error("lost connection"); };
+    QTest::keyClick(checked, Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "txtChecked");
+}
+
+TEST_F(ValidationForm, DetachedControlLeavesFreely) {
+    Validation::detach(checked);
+    QTest::keyClick(checked, Qt::Key_Tab);
+    EXPECT_EQ(checks, 0);
+    EXPECT_EQ(focusName(), "txtOther");
+}
+
+} // namespace
