@@ -5,18 +5,24 @@
 namespace countwell {
 
 // The host's way in: hand over the host connection object, then open the window.
-// Errors reach the caller unchanged.
+// Hosts reach it only by name; these two methods are all it exposes, in this order.
+// Errors reach the caller's call by name with their number, source and description.
 class clsInventory : public QObject {
     Q_OBJECT
 public:
+    // The identifier hosts create it by; also the source of errors that name none.
+    static constexpr char kProgId[] = "Countwell.clsInventory";
+
     explicit clsInventory(QObject* parent = nullptr);
 
-    // Takes the host connection object: the connection, the user code
-    // (employeecode), the access code (accesscode, optional) and a new shell object.
-    void setConnection(QObject* con);
+    // Takes the host connection object: the connection, the access code (accesscode,
+    // optional), the user code (employeecode) and a new shell object, replacing any
+    // earlier ones.
+    Q_INVOKABLE void setConnection(QObject* con);
 
-    // Shows "Adjust Physical Count" modally; returns when it has closed.
-    void Adjust();
+    // Shows "Adjust Physical Count" modally; returns when it has closed. Makes the
+    // application object when the host has none.
+    Q_INVOKABLE void Adjust();
 };
 
 } // namespace countwell

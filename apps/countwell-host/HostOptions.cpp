@@ -1,0 +1,81 @@
+#include "apps/countwell-host/HostOptions.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// A password on the command line is visible to every user of the machine, and the
+// connection string is shown in messages: it must come from PGPASSWORD instead.
+bool carriesPassword(const QString& conninfo) {
+    static const QRegularExpression keyword(QStringLiteral("(?:^|\\s)password\\s*="),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression uri(QStringLiteral("^postgres(?:ql)?://[^/@]*:[^/@]*@"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return keyword.match(conninfo).hasMatch() || uri.match(conninfo).hasMatch();
+}
+
+// "--name value" or "--name=value".
+bool takeValue(const QStringList& args, qsizetype& i, const QString& name, QString* value,
+               QString* problem) {
+    const QString& arg = args[i];
+    if (arg.startsWith(name + QLatin1Char('='))) {
+        *value = arg.mid(name.size() + 1);
+    } else if (arg == name) {
+        if (i + 1 >= args.size()) {
+            *problem = QStringLiteral("%1 needs a value").arg(name);
+            return false;
+        }
+        *value = args[++i];
+    } else {
+        return false;
+    }
+    if (value->isEmpty()) *problem = QStringLiteral("%1 needs a value").arg(name);
+    return true;
+}
+
+} // namespace
+
+std::optional<HostOptions> HostOptions::parse(const QStringList& args, QString* problem) {
+    HostOptions options;
+    bool sqlite = false;
+    bool postgres = false;
+    problem->clear();
+    for (qsizetype i = 0; i < args.size() && problem->isEmpty(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            options.help = true;
+        } else if (takeValue(args, i, QStringLiteral("--sqlite"), &options.sqliteFile, problem)) {
+            sqlite = true;
+        } else if (takeValue(args, i, QStringLiteral("--postgres"), &options.postgresConninfo,
+                             problem)) {
+            postgres = true;
+        } else if (!takeValue(args, i, QStringLiteral("--user"), &options.user, problem)) {
+            *problem = QStringLiteral("unknown argument \"%1\"").arg(arg);
+        }
+    }
+    if (problem->isEmpty() && sqlite && postgres)
+        *problem = QStringLiteral("give either --sqlite or --postgres, not both");
+    if (problem->isEmpty() && postgres && carriesPassword(options.postgresConninfo))
+        *problem = QStringLiteral("the connection string must not carry the password: "
+                                  "set PGPASSWORD instead");
+    if (!problem->isEmpty()) return std::nullopt;
+    if (postgres) options.engine = Engine::PostgreSQL;
+    return options;
+}
+
+const char* HostOptions::usage() {
+    return "Usage: countwell-host [--sqlite FILE | --postgres CONNINFO] [--user CODE]\n"
+           "Plays the hospital system: opens the inventory database, creates the component\n"
+           "Countwell.clsInventory by its identifier, hands it the connection and opens\n"
+           "\"Adjust Physical Count\". Ends when the window closes.\n"
+           "\n"
+           "  --sqlite FILE        the embedded database (default: the demo file in the\n"
+           "                       user's data folder); a file that does not exist yet is\n"
+           "                       created with the demo data\n"
+           "  --postgres CONNINFO  a PostgreSQL database, as a libpq connection string\n"
+           "                       (\"host=... dbname=... user=...\"); the password is\n"
+           "                       read from PGPASSWORD\n"
+           "  --user CODE          the user working (default: the demo data's default user)\n"
+           "\n"
+           "The component must be registered first: countwell-register LIBRARY_FILE.\n";
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What the demo host was asked to do, from its command line.
+struct HostOptions {
+    enum class Engine { SQLite, PostgreSQL };
+
+    Engine engine = Engine::SQLite;
+    QString sqliteFile;       // empty: the default demo file
+    QString postgresConninfo; // never holds the password: that comes from PGPASSWORD
+    QString user;             // empty: the demo data's default user
+    bool help = false;
+
+    // Nothing when the arguments make no sense; *problem then says why.
+    static std::optional<HostOptions> parse(const QStringList& args, QString* problem);
+
+    static const char* usage();
+};

@@ -1,0 +1,106 @@
+// countwell-host: the demo host. It plays the hospital system: opens the inventory
+// database, builds its connection object for the user, creates the component by its
+// identifier and calls it by name, as any host would. It never links the component.
+
+#include "apps/countwell-host/HostDisplay.h"
+#include "apps/countwell-host/HostDatabase.h"
+#include "apps/countwell-host/HostOptions.h"
+#include "apps/hostobject/HostConnectionObject.h"
+#include "db/Kit.h"
+#include "platform/com/Creation.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/Registry.h"
+#include "platform/db/Connection.h"
+#include "platform/value/Error.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+const char kProgId[] = "Countwell.clsInventory";
+
+QTextStream& err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+QString numberOf(const platform::Error& e) {
+    return e.number() < 0 ? QStringLiteral("0x") + QString::number(uint32_t(e.number()), 16).toUpper()
+                          : QString::number(e.number());
+}
+
+// Where this build keeps the component, for the registration hint.
+QString builtComponentFile() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/../lib/libCountwell.so"));
+}
+
+std::unique_ptr<QObject> createInventory() {
+    try {
+        return platform::com::createObject(QString::fromLatin1(kProgId));
+    } catch (const platform::Error& e) {
+        QString registry;
+        try {
+            registry = platform::com::Registry::fromEnvironment().writableFile();
+        } catch (const platform::Error&) {
+        }
+        throw platform::Error(
+            e.number(), e.source(),
+            QStringLiteral("%1\nRegister the component first (registry: %2):\n"
+                           "  countwell-register %3")
+                .arg(e.description(), registry, builtComponentFile()));
+    }
+}
+
+int run(const HostOptions& options) {
+    bool created = false;
+    std::unique_ptr<platform::db::Connection> connection = HostDatabase::open(options, &created);
+    if (created)
+        QTextStream(stdout) << "Created the demo database " << connection->info().target << "\n";
+
+    const QString user = options.user.isEmpty() ? countwell::kit::defaultDemoUser() : options.user;
+    const QString accessCode = HostDatabase::accessCodeOf(*connection, user);
+    HostConnectionObject host(std::move(connection), user, accessCode);
+
+    std::unique_ptr<QObject> inventory = createInventory();
+    platform::com::callByName(inventory.get(), QStringLiteral("setConnection"),
+                              {QVariant::fromValue<QObject*>(&host)});
+    platform::com::callByName(inventory.get(), QStringLiteral("Adjust"));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    QString problem;
+    const std::optional<HostOptions> options = HostOptions::parse(args, &problem);
+    if (!options) {
+        err() << "countwell-host: " << problem << "\n" << HostOptions::usage();
+        return 2;
+    }
+    if (options->help) {
+        QTextStream(stdout) << HostOptions::usage();
+        return 0;
+    }
+    if (!HostDisplay::available()) {
+        err() << "countwell-host: there is no display to show the window on.\n"
+              << HostDisplay::howToRunWithout();
+        return 2;
+    }
+
+    HostDisplay::explainUnreachable();
+    QApplication app(argc, argv);
+    try {
+        return run(*options);
+    } catch (const platform::Error& e) {
+        err() << "countwell-host: " << e.description() << "\n";
+        if (!e.source().isEmpty() && e.source() != QLatin1String("countwell-host"))
+            err() << "(error " << numberOf(e) << " from " << e.source() << ")\n";
+        return 1;
+    }
+}

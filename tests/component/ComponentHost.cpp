@@ -1,0 +1,180 @@
+// A host in a process of its own, playing a program that is not a Qt one: it makes no
+// application object unless the scenario asks for one. It creates the component by its
+// identifier, calls it by name and prints what it saw, a line each.
+//
+//   test_component_host methods LIBRARY_FILE
+//   test_component_host create
+//   test_component_host adjust-first
+//   test_component_host no-employeecode
+//   test_component_host core-app
+//   test_component_host session DB_FILE USER DB_FILE USER
+#include "apps/hostobject/HostConnectionObject.h"
+#include "platform/com/ComponentLibrary.h"
+#include "platform/com/Creation.h"
+#include "platform/com/Dispatch.h"
+#include "platform/db/Connection.h"
+#include "platform/value/Error.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using platform::Error;
+namespace com = platform::com;
+
+const QString kProgId = QStringLiteral("Countwell.clsInventory");
+
+void print(const QString& line) {
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QString describe(const Error& e) {
+    return QStringLiteral("%1|%2|%3").arg(e.number()).arg(e.source(), e.description());
+}
+
+// Runs a call by name and prints its error, if any, under the given label.
+void call(const QString& label, QObject* object, const QString& name, const QVariantList& args = {}) {
+    try {
+        com::callByName(object, name, args);
+        print(label + QStringLiteral("=ok"));
+    } catch (const Error& e) {
+        print(label + QStringLiteral("=") + describe(e));
+    }
+}
+
+int visibleWindows() {
+    int n = 0;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->isVisible() ? 1 : 0;
+    return n;
+}
+
+QString applicationClass() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app ? QString::fromUtf8(app->metaObject()->className()) : QStringLiteral("none");
+}
+
+std::unique_ptr<HostConnectionObject> hostObject(const QString& file, const QString& user) {
+    return std::make_unique<HostConnectionObject>(
+        platform::db::Connection::open(platform::db::ConnectionInfo::sqlite(file)), user,
+        QString());
+}
+
+// Closes each showing of the window as a clerk would ("E&xit"), after noting what it
+// showed and typing into two fields, so that the next showing can be compared with it.
+QPointer<QWidget> lastWindow;
+int showings = 0;
+
+void closeWindowWhenShown() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || w->objectName() != QLatin1String("frmAdjustCount")) return;
+    ++showings;
+    auto* count = w->findChild<QLineEdit*>(QStringLiteral("txtManualCount"));
+    auto* remarks = w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"));
+    auto* exitButton = w->findChild<QAbstractButton*>(QStringLiteral("cmdOption_1"));
+    if (!count || !remarks || !exitButton) {
+        print(QStringLiteral("showing=%1 controls missing").arg(showings));
+        std::_Exit(3);
+    }
+    print(QStringLiteral("showing=%1|%2|%3|%4|%5")
+              .arg(showings)
+              .arg(lastWindow && lastWindow == w ? QStringLiteral("same") : QStringLiteral("new"))
+              .arg(w->windowTitle(), count->text(), remarks->toPlainText()));
+    lastWindow = w;
+    count->setText(QStringLiteral("7"));
+    remarks->setPlainText(QStringLiteral("COUNTED BY THE TEST"));
+    exitButton->click();
+}
+
+// Armed as soon as there is an application object, whoever makes it.
+void armCloser() {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, closeWindowWhenShown);
+    timer->start(20);
+    // A window that never closes would hang the test that started this process.
+    QTimer::singleShot(30000, [] {
+        print(QStringLiteral("timeout"));
+        std::_Exit(4);
+    });
+}
+
+int methods(const QString& file) {
+    const com::ComponentLibrary library = com::ComponentLibrary::load(file);
+    const auto canUnload = [&] { return QString::number(library.canUnloadNow()); };
+    QStringList answers{canUnload()};
+    std::unique_ptr<QObject> object = com::createObject(kProgId);
+    print(QStringLiteral("methods=") + com::exposedMethods(object.get()).join(u','));
+    answers.append(canUnload());
+    object.reset();
+    answers.append(canUnload());
+    print(QStringLiteral("canUnloadNow=") + answers.join(u','));
+    return 0;
+}
+
+int session(const QStringList& args) {
+    if (args.size() != 4) return 2;
+    qAddPreRoutine(armCloser);
+    std::unique_ptr<QObject> inventory = com::createObject(kProgId);
+    std::unique_ptr<HostConnectionObject> first = hostObject(args[0], args[1]);
+    call(QStringLiteral("setConnection"), inventory.get(), QStringLiteral("setConnection"),
+         {QVariant::fromValue<QObject*>(first.get())});
+    call(QStringLiteral("Adjust"), inventory.get(), QStringLiteral("Adjust"));
+    call(QStringLiteral("Adjust"), inventory.get(), QStringLiteral("Adjust"));
+    std::unique_ptr<HostConnectionObject> second = hostObject(args[2], args[3]);
+    call(QStringLiteral("setConnection"), inventory.get(), QStringLiteral("setConnection"),
+         {QVariant::fromValue<QObject*>(second.get())});
+    call(QStringLiteral("Adjust"), inventory.get(), QStringLiteral("Adjust"));
+    print(QStringLiteral("application=") + applicationClass());
+    return 0;
+}
+
+int run(const QString& scenario, const QStringList& args) {
+    if (scenario == QLatin1String("methods") && args.size() == 1) return methods(args[0]);
+    if (scenario == QLatin1String("session")) return session(args);
+
+    std::unique_ptr<QObject> core;
+    if (scenario == QLatin1String("core-app")) {
+        static int argc = 1;
+        static char name[] = "host";
+        static char* argv[] = {name, nullptr};
+        core = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    std::unique_ptr<QObject> inventory = com::createObject(kProgId);
+    print(QStringLiteral("created"));
+    if (scenario == QLatin1String("create")) return 0;
+    if (scenario == QLatin1String("no-employeecode")) {
+        QObject plain;
+        call(QStringLiteral("setConnection"), inventory.get(), QStringLiteral("setConnection"),
+             {QVariant::fromValue<QObject*>(&plain)});
+        return 0;
+    }
+    // adjust-first, core-app: Adjust with no connection handed over.
+    call(QStringLiteral("Adjust"), inventory.get(), QStringLiteral("Adjust"));
+    print(QStringLiteral("visible=%1").arg(visibleWindows()));
+    print(QStringLiteral("application=") + applicationClass());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    QStringList args;
+    for (int i = 2; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    try {
+        return run(QString::fromLocal8Bit(argv[1]), args);
+    } catch (const Error& e) {
+        print(QStringLiteral("error=") + describe(e));
+        return 1;
+    }
+}

@@ -1,0 +1,155 @@
+#include "tests/component/ComponentFixture.h"
+
+#include "platform/com/Registry.h"
+
+#include <QSet>
+
+namespace {
+
+const QString kHost = QStringLiteral(COMPONENT_HOST_FILE);
+const QString kOpen = QStringLiteral("Open Adjust Physical Count");
+const QString kClose = QStringLiteral("Close Adjust Physical Count");
+const QString kWindowTitle = QStringLiteral("Adjust Physical Count");
+
+class Component : public ComponentProcess {
+protected:
+    void SetUp() override {
+        ComponentProcess::SetUp();
+        registerComponent();
+    }
+
+    ProcessResult host(const QStringList& args) const { return run(kHost, args); }
+};
+
+TEST_F(Component, RegistersItsOneClassUnderItsIdentifier) {
+    const QList<platform::com::RegistryEntry> entries =
+        platform::com::Registry(registryFile).entries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].progId, QStringLiteral("Countwell.clsInventory"));
+    EXPECT_EQ(entries[0].clsid, QUuid(QStringLiteral("{e02d8153-ffef-4eb8-a379-4a708c6fa790}")));
+    EXPECT_EQ(entries[0].file, componentFile());
+    EXPECT_EQ(entries[0].typeLibVersion, QStringLiteral("6.0"));
+}
+
+TEST_F(Component, ExposesOnlyItsTwoMethodsAndCanUnloadOnlyWithoutObjects) {
+    const ProcessResult r = host({QStringLiteral("methods"), componentFile()});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    // S_OK (0) before the object and after its release, S_FALSE (1) while it lives.
+    EXPECT_EQ(r.lines(), QStringList({QStringLiteral("methods=setConnection,Adjust"),
+                                      QStringLiteral("canUnloadNow=0,1,0")}));
+}
+
+TEST_F(Component, AdjustBeforeSetConnectionFailsAtTheHostWithoutAWindow) {
+    const ProcessResult r = host({QStringLiteral("adjust-first")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    // The opening log write has no connection to go through. The host is not a Qt
+    // program: the component made the application object the window needs.
+    EXPECT_EQ(r.lines(),
+              QStringList({QStringLiteral("created"),
+                           QStringLiteral("Adjust=91|Countwell.clsInventory|Object variable or "
+                                          "With block variable not set"),
+                           QStringLiteral("visible=0"), QStringLiteral("application=QApplication")}));
+}
+
+TEST_F(Component, HostObjectWithoutEmployeeCodeFailsSetConnection) {
+    const ProcessResult r = host({QStringLiteral("no-employeecode")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(r.lines(),
+              QStringList({QStringLiteral("created"),
+                           QStringLiteral("setConnection=438|Countwell.clsInventory|Object "
+                                          "doesn't support this property or method")}));
+}
+
+// Hosts that cannot show a window get an error instead of a window or an ended process.
+TEST_F(Component, AdjustFailsClearlyWhereNoWindowCanBeShown) {
+    struct Case {
+        const char* scenario;
+        bool display;
+        const char* application;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"core-app", true, "QCoreApplication", "is not a QApplication"},
+        {"adjust-first", false, "none", "No display to show the window on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        QProcessEnvironment environment = env;
+        if (!c.display)
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+                environment.remove(QString::fromLatin1(name));
+        const ProcessResult r = run(kHost, {QString::fromLatin1(c.scenario)}, environment);
+        ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        const QStringList lines = r.lines();
+        ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Adjust=-2147467259|Countwell.clsInventory|")))
+            << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].contains(QString::fromLatin1(c.description))) << lines[1].toStdString();
+        EXPECT_EQ(lines[2], QStringLiteral("visible=0"));
+        EXPECT_EQ(lines[3], QStringLiteral("application=") + QString::fromLatin1(c.application));
+    }
+}
+
+TEST_F(Component, ShowsOneWindowFromItsOpeningStateAndFollowsTheLatestConnection) {
+    const QString first = demoDatabase(QStringLiteral("first.sqlite"));
+    const QString second = demoDatabase(QStringLiteral("second.sqlite"));
+    const QList<LogLine> firstBefore = log(first);
+    const QList<LogLine> secondBefore = log(second);
+
+    const ProcessResult r = host({QStringLiteral("session"), first, QStringLiteral("DEMO"), second,
+                                  QStringLiteral("10023")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+
+    // Each showing starts cleared although the one before was closed with a count and a
+    // justification typed in.
+    const QString opening = QStringLiteral("|%1|0|").arg(kWindowTitle);
+    EXPECT_EQ(r.lines(), QStringList({
+                             QStringLiteral("setConnection=ok"),
+                             QStringLiteral("showing=1|new") + opening,
+                             QStringLiteral("Adjust=ok"),
+                             QStringLiteral("showing=2|same") + opening,
+                             QStringLiteral("Adjust=ok"),
+                             QStringLiteral("setConnection=ok"),
+                             QStringLiteral("showing=3|same") + opening,
+                             QStringLiteral("Adjust=ok"),
+                             QStringLiteral("application=QApplication"),
+                         }));
+
+    // The second connection and its user took over: its showing was logged there only.
+    EXPECT_EQ(log(first).mid(firstBefore.size()),
+              QList<LogLine>({{"DEMO", kOpen}, {"DEMO", kClose}, {"DEMO", kOpen}, {"DEMO", kClose}}));
+    EXPECT_EQ(log(second).mid(secondBefore.size()),
+              QList<LogLine>({{"10023", kOpen}, {"10023", kClose}}));
+}
+
+TEST_F(Component, CannotBeCreatedOnceUnregistered) {
+    ASSERT_EQ(host({QStringLiteral("create")}).exitCode, 0);
+
+    const ProcessResult unregistered = registerCommand({QStringLiteral("--unregister"), componentFile()});
+    ASSERT_EQ(unregistered.exitCode, 0) << unregistered.err.toStdString();
+    EXPECT_TRUE(platform::com::Registry(registryFile).entries().isEmpty());
+
+    const ProcessResult r = host({QStringLiteral("create")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.lines(), QStringList({QStringLiteral(
+                             "error=429|Countwell.clsInventory|Cannot create object: "
+                             "\"Countwell.clsInventory\" is not registered")}));
+}
+
+// Another component in the same process must not bind to this one's insides.
+TEST(ComponentLibraryFile, ExportsOnlyTheFourEntryPoints) {
+    QProcess nm;
+    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"),
+                                    QStringLiteral("--format=posix"), componentFile()});
+    ASSERT_TRUE(nm.waitForFinished(30000));
+    ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+    QSet<QString> exported;
+    for (const QString& line : QString::fromUtf8(nm.readAllStandardOutput()).split(u'\n'))
+        if (!line.isEmpty()) exported.insert(line.section(u' ', 0, 0));
+    EXPECT_EQ(exported, QSet<QString>({QStringLiteral("DllRegisterServer"),
+                                       QStringLiteral("DllUnregisterServer"),
+                                       QStringLiteral("DllGetClassObject"),
+                                       QStringLiteral("DllCanUnloadNow")}));
+}
+
+} // namespace
