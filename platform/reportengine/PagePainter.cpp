@@ -1,0 +1,71 @@
+#include "platform/reportengine/PagePainter.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <optional>
+
+namespace platform::report {
+
+void PagePainter::paint(QPainter& p, const Page& page, QPointF origin, double scale, int pageNumber,
+                        const QString& totalPages) const {
+    // Fonts are sized for the device so that a point on the page is `scale` pixels.
+    const double dpi = p.device() ? p.device()->logicalDpiY() : 72.0;
+    QFont fonts[9];
+    std::optional<QFontMetricsF> metrics[9];
+    auto fontFor = [&](TextStyle style) -> const QFont& {
+        const int i = int(style);
+        if (!metrics[i]) {
+            fonts[i] = m_fonts.font(style);
+            fonts[i].setPointSizeF(fonts[i].pointSizeF() * scale * 72.0 / dpi);
+            metrics[i].emplace(fonts[i], p.device());
+        }
+        return fonts[i];
+    };
+    auto map = [&](const QRectF& r) {
+        return QRectF(origin.x() + r.x() * scale, origin.y() + r.y() * scale, r.width() * scale,
+                      r.height() * scale);
+    };
+
+    p.save();
+    for (const PageItem& item : page.items) {
+        const QRectF r = map(item.rect);
+        switch (item.kind) {
+        case PageItem::Kind::Fill: p.fillRect(r, item.color); break;
+        case PageItem::Kind::Line: {
+            QPen pen(item.color);
+            pen.setWidthF(std::max(0.6, item.lineWidth * scale));
+            p.setPen(pen);
+            p.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        }
+        case PageItem::Kind::Text: {
+            QString text = item.text;
+            if (item.pageFields) {
+                text.replace(QChar(PageNumberMark), QString::number(pageNumber));
+                text.replace(QChar(TotalPagesMark), totalPages);
+            }
+            p.setFont(fontFor(item.style));
+            p.setPen(Qt::black);
+            const QFontMetricsF& fm = *metrics[int(item.style)];
+            const QStringList lines = text.split(u'\n');
+            const Qt::Alignment h = item.align & Qt::AlignHorizontal_Mask;
+            if (lines.size() == 1 && !(item.align & Qt::AlignTop)) {
+                p.drawText(r, int(h | Qt::AlignVCenter), fm.elidedText(text, Qt::ElideRight, r.width()));
+                break;
+            }
+            const double lh = fm.lineSpacing();
+            for (int i = 0; i < lines.size(); ++i) {
+                const QRectF lr(r.x(), r.y() + i * lh, r.width(), lh);
+                if (lr.top() >= r.bottom() - 0.5) break;
+                p.drawText(lr, int(h | Qt::AlignVCenter), fm.elidedText(lines.at(i), Qt::ElideRight, r.width()));
+            }
+            break;
+        }
+        }
+    }
+    p.restore();
+}
+
+} // namespace platform::report

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/reportengine/TextTemplate.h"
+#include "platform/value/Value.h"
+
+#include <QList>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QString>
+#include <QStringList>
+
+namespace platform::report {
+
+// What a report file describes, as read (see docs/report-format.md).
+
+enum class FieldType { Text, Integer, Number, Currency, Date, Boolean };
+enum class Align { Default, Left, Center, Right };
+enum class TextStyle { Title, Subtitle, Heading, Caption, Detail, Group, Subtotal, Total, Page };
+
+struct TableDef {
+    QString alias;
+    QString location;
+};
+
+struct ParameterDef {
+    QString name;
+    FieldType type = FieldType::Text;
+    Value defaultValue; // empty when the file gives none
+    QString prompt;
+    QString format; // how the value reads in report texts
+};
+
+struct ColumnDef {
+    QString field;
+    QString caption;
+    FieldType type = FieldType::Text;
+    double width = 20; // relative share of the printable width
+    Align align = Align::Default;
+    QString format;
+    bool wrap = false;
+
+    Align effectiveAlign() const;
+};
+
+enum class GroupBy { Value, Day, Month, Year };
+
+struct GroupDef {
+    QString field;
+    FieldType type = FieldType::Text;
+    GroupBy by = GroupBy::Value;
+    QString format; // of {value}
+    TextTemplate header;
+    TextTemplate footer; // empty: no footer band
+    QStringList sums;    // fields of columns to subtotal
+};
+
+struct TotalsDef {
+    bool present = false;
+    TextTemplate label;
+    QStringList sums;
+};
+
+struct TitleLine {
+    TextTemplate text;
+    TextStyle style = TextStyle::Subtitle;
+    Align align = Align::Left;
+    QString whenNotEmpty; // a parameter's name: the line shows only when its value is not empty
+};
+
+struct PageBandDef {
+    TextTemplate left, center, right;
+    bool isEmpty() const { return left.isEmpty() && center.isEmpty() && right.isEmpty(); }
+};
+
+struct ReportDefinition {
+    QString title;
+    QString author;
+    QString comments;
+    QString fontFamily = QStringLiteral("DejaVu Sans");
+    double fontSize = 8.5;
+
+    QPageSize pageSize = QPageSize(QPageSize::A4);
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QMarginsF marginsMm = QMarginsF(15, 12, 15, 12);
+
+    QList<TableDef> tables;
+    QList<ParameterDef> parameters;
+    QString source;
+
+    QList<TitleLine> titleBlock;
+    PageBandDef pageHeader;
+    PageBandDef pageFooter;
+    QString printDateFormat = QStringLiteral("mm/dd/yyyy");
+    QString emptyText = QStringLiteral("No records.");
+
+    QList<ColumnDef> columns;
+    QList<GroupDef> groups; // outermost first
+    TotalsDef totals;
+
+    QPageLayout pageLayout() const;
+    int columnIndex(const QString& field) const; // case-insensitive; -1 when none
+};
+
+} // namespace platform::report

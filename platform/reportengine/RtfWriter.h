@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/reportengine/ExportInput.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform::report {
+
+// The report as a rich text document (RTF 1.x): the title lines, one table whose
+// caption row repeats on every page, group rows, subtotals and totals, and the page
+// header and footer with the page number and count as fields.
+QByteArray writeRtf(const ExportInput& in);
+
+// Text for an RTF group: control characters escaped, anything beyond ASCII as \uN?.
+QByteArray rtfText(const QString& s);
+
+} // namespace platform::report
