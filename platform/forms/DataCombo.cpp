@@ -4,18 +4,36 @@
 #include "platform/value/Error.h"
 
 #include <QCompleter>
+#include <QFocusEvent>
+#include <QIdentityProxyModel>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace platform::forms {
 
-DataCombo::DataCombo(QWidget* parent) : QComboBox(parent), m_model(new db::RecordSetModel(this)) {
+namespace {
+
+// An editable combo reads its entries in the edit role; the record set model answers only the
+// display role.
+class EditAsDisplay : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        return QIdentityProxyModel::data(index, role == Qt::EditRole ? Qt::DisplayRole : role);
+    }
+};
+
+} // namespace
+
+DataCombo::DataCombo(QWidget* parent)
+    : QComboBox(parent), m_model(new db::RecordSetModel(this)) {
+    auto* list = new EditAsDisplay(this);
+    list->setSourceModel(m_model);
+    m_list = list;
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    setModel(m_model);
-    auto* completer = new QCompleter(m_model, this);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setCompletionMode(QCompleter::InlineCompletion);
-    setCompleter(completer);
+    setModel(m_list);
+    dropCompleter();
 }
 
 DataCombo::~DataCombo() = default;
@@ -26,15 +44,39 @@ void DataCombo::setRowSource(const db::RecordSet& rs, const QString& listField) 
         throw Error::standard(Error::ItemNotFound, QStringLiteral("DataCombo"));
     // A new list chooses no entry: the text stays what it was.
     const QString text = currentText();
+    dropCompleter();
     m_rowSource = rs;
     m_listField = listField;
     m_model->setRecordSet(rs);
     setModelColumn(column);
-    completer()->setCompletionColumn(column);
     setCurrentIndex(-1);
     setEditText(text);
+    if (hasFocus())
+        addCompleter();
 }
 
 void DataCombo::setText(const QString& text) { setEditText(text); }
+
+void DataCombo::focusInEvent(QFocusEvent* e) {
+    if (!completer())
+        addCompleter();
+    QComboBox::focusInEvent(e);
+}
+
+// Completion reads the whole list, so it comes when the user enters the combo, not when a
+// list is bound.
+void DataCombo::addCompleter() {
+    auto* c = new QCompleter(m_list, this);
+    c->setCompletionColumn(modelColumn());
+    c->setCaseSensitivity(Qt::CaseInsensitive);
+    c->setCompletionMode(QCompleter::InlineCompletion);
+    setCompleter(c);
+}
+
+void DataCombo::dropCompleter() {
+    QPointer<QCompleter> c = completer(); // the combo may delete its own when it lets it go
+    setCompleter(nullptr);
+    delete c.data();
+}
 
 } // namespace platform::forms

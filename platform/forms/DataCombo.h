@@ -12,8 +12,9 @@ namespace platform::forms {
 
 // An editable combo whose list is one field of a record set. The user may type any text (it is
 // never added to the list) or pick from the list; completion ignores case. The combo keeps its
-// own reference to the record set. Tag is free text for the window (a code that goes with the
-// chosen entry).
+// own reference to the record set. Binding reads the first page of rows; the drop-down list
+// reads more as it scrolls, and completion reads them all once the user enters the combo. Tag
+// is free text for the window (a code that goes with the chosen entry).
 //
 //   combo->setRowSource(rs, "Location");
 //   QString name = combo->Text();
@@ -38,8 +39,15 @@ public:
     QString Tag() const { return m_tag; }
     void setTag(const QString& tag) { m_tag = tag; }
 
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+
 private:
+    void addCompleter();
+    void dropCompleter();
+
     db::RecordSetModel* m_model;
+    QAbstractItemModel* m_list;
     db::RecordSet m_rowSource;
     QString m_listField;
     QString m_tag;
