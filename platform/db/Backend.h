@@ -18,7 +18,9 @@ using Parameters = QList<Value>;
 // The shape of one statement's result, shared by every record set it yields.
 struct Columns {
     QStringList names;
-    int indexOf(const QString& name) const; // without regard to case; -1 when missing
+    // Without regard to case; -1 when missing.
+    int indexOf(QStringView name) const;
+    int indexOf(const char* name) const; // UTF-8, as literals in the code are
 };
 
 // Reads the rows of one execution.
@@ -58,6 +60,8 @@ public:
     // Several statements without values, for schema scripts.
     virtual void runScript(const QString& script) = 0;
     virtual bool inTransaction() const = 0;
+    // The source named in this engine's errors.
+    virtual QString sourceName() const = 0;
     // Whether a cursor with unread rows pins the engine's read snapshot; such cursors
     // are read to the end before a transaction starts or ends.
     virtual bool cursorsHoldSnapshot() const = 0;

@@ -6,6 +6,7 @@
 #include "platform/value/Error.h"
 
 #include <QAtomicInteger>
+#include <deque>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -69,20 +70,29 @@ struct Connection::Impl {
     QSqlDatabase db;
     std::unique_ptr<Backend> backend;
 
-    QHash<QString, QString> expanded;
-    // Every prepared statement, by its text; more than one when a record set still
-    // reads from one while the same text runs again.
-    QHash<QString, std::vector<std::shared_ptr<Statement>>> statements;
+    // Prepared statements by their expanded text; more than one when a record set
+    // still reads from one while the same text runs again.
+    struct Pool {
+        QString sql;
+        std::vector<std::shared_ptr<Statement>> statements;
+    };
+    std::deque<Pool> pools;                // stable addresses for the lookups below
+    QHash<QString, Pool*> byExpanded;
+    QHash<QString, Pool*> byStatement;     // the caller's text, so a repeat skips expanding
     QHash<QString, StoredProcedure> procedures; // by lower-case name
     // Record sets with unread rows on an engine whose cursors pin a snapshot.
     std::vector<std::weak_ptr<RecordSetData>> readers;
     quint64 sent = 0;
     quint64 prepared = 0;
+    // A statement failed inside the open transaction. PostgreSQL then refuses the rest;
+    // SQLite would commit what went before. Neither may save half a posting, so the
+    // commit rolls back on both.
+    bool transactionFailed = false;
 
     ~Impl() {
-        for (auto& list : statements)
-            for (auto& s : list) s->finalize();
-        statements.clear();
+        for (Pool& pool : pools)
+            for (auto& s : pool.statements) s->finalize();
+        pools.clear();
         backend.reset();
         if (db.isValid()) {
             db.close();
@@ -91,23 +101,31 @@ struct Connection::Impl {
         }
     }
 
-    const QString& expand(const QString& statement) {
-        auto it = expanded.constFind(statement);
-        if (it == expanded.constEnd()) it = expanded.insert(statement, dialect->expand(statement));
-        return *it;
+    Pool& poolForSql(const QString& sql) {
+        Pool*& p = byExpanded[sql];
+        if (!p) p = &pools.emplace_back(Pool{sql, {}});
+        return *p;
     }
 
-    template <class Prepare> std::shared_ptr<Statement> acquire(const QString& key, Prepare make) {
-        auto& list = statements[key];
-        for (const auto& s : list)
+    Pool& poolFor(const QString& statement) {
+        if (Pool* p = byStatement.value(statement)) return *p;
+        Pool& p = poolForSql(dialect->expand(statement));
+        byStatement.insert(statement, &p);
+        return p;
+    }
+
+    // An idle statement of the pool, prepared by `make` when every one is busy.
+    template <class Prepare> std::shared_ptr<Statement> acquire(Pool& pool, Prepare make) {
+        for (const auto& s : pool.statements)
             if (s->isIdle()) return s;
-        list.push_back(make());
+        pool.statements.push_back(make());
         ++prepared;
-        return list.back();
+        return pool.statements.back();
     }
 
-    std::shared_ptr<Statement> acquire(const QString& sql) {
-        return acquire(sql, [&] { return backend->prepare(sql); });
+    std::shared_ptr<Statement> acquire(const QString& statement) {
+        Pool& pool = poolFor(statement);
+        return acquire(pool, [&] { return backend->prepare(pool.sql); });
     }
 
     RecordSet recordSet(Outcome out) {
@@ -129,10 +147,20 @@ struct Connection::Impl {
         readers.clear();
     }
 
-    void runPlain(const QString& sql) {
-        auto st = acquire(sql);
+    Outcome run(const std::shared_ptr<Statement>& st, const Parameters& params, bool wantRows) {
         ++sent;
-        st->run({}, false);
+        try {
+            return st->run(params, wantRows);
+        } catch (const Error&) {
+            if (backend->inTransaction()) transactionFailed = true;
+            throw;
+        }
+    }
+
+    void runPlain(const QString& sql) { run(acquire(sql), {}, false); }
+
+    Error error(const QString& text) const {
+        return Error(Error::DatabaseError, backend->sourceName(), text);
     }
 
     const StoredProcedure& storedProcedure(const QString& procedure) {
@@ -142,9 +170,7 @@ struct Connection::Impl {
                             QStringLiteral("Could not find stored procedure '%1'.").arg(procedure));
         StoredProcedure p;
         try {
-            auto st = acquire(ProcedureLookup);
-            ++sent;
-            Outcome out = st->run({procedure}, true);
+            Outcome out = run(acquire(ProcedureLookup), {procedure}, true);
             std::vector<Value> row;
             if (!out.cursor || !out.cursor->fetch(row)) throw missing;
             for (const QString& name : row.at(0).toText().split(u',', Qt::SkipEmptyParts))
@@ -219,17 +245,11 @@ const ConnectionInfo& Connection::info() const { return d->info; }
 QSqlDatabase Connection::database() const { return d->db; }
 
 RecordSet Connection::query(const QString& statement, const Parameters& params) {
-    const QString& sql = d->expand(statement);
-    auto st = d->acquire(sql);
-    ++d->sent;
-    return d->recordSet(st->run(params, true));
+    return d->recordSet(d->run(d->acquire(statement), params, true));
 }
 
 int Connection::execute(const QString& statement, const Parameters& params) {
-    const QString& sql = d->expand(statement);
-    auto st = d->acquire(sql);
-    ++d->sent;
-    return st->run(params, false).rowsAffected;
+    return d->run(d->acquire(statement), params, false).rowsAffected;
 }
 
 RecordSet Connection::callProcedure(const QString& database, const QString& procedure,
@@ -248,30 +268,50 @@ RecordSet Connection::callProcedure(const QString& database, const QString& proc
         throw Error(Error::DatabaseError, SqliteBackend::source(),
                     QStringLiteral("Procedure or function %1 has too many arguments specified.")
                         .arg(procedure));
-    const QString key = QStringLiteral("\x01procedure ") + procedure.toLower();
-    auto st = d->acquire(key, [&] { return d->backend->prepareNamed(p.body, p.parameters); });
-    ++d->sent;
-    return d->recordSet(st->run(args, true));
+    // Keyed apart from statement texts: the body runs with named markers.
+    Impl::Pool& pool = d->poolForSql(QStringLiteral("\x01procedure ") + procedure.toLower());
+    auto st = d->acquire(pool, [&] { return d->backend->prepareNamed(p.body, p.parameters); });
+    return d->recordSet(d->run(st, args, true));
 }
 
 void Connection::executeScript(const QString& script) {
     ++d->sent;
-    d->backend->runScript(d->dialect->expand(script));
+    try {
+        d->backend->runScript(d->dialect->expand(script));
+    } catch (const Error&) {
+        if (inTransaction()) d->transactionFailed = true;
+        throw;
+    }
 }
 
+// The engines differ on a BEGIN inside a transaction (PostgreSQL only warns, and the
+// inner COMMIT would end the outer one) and on a COMMIT without one: both are refused
+// here alike.
 void Connection::begin(bool writeLock) {
+    if (inTransaction()) throw d->error(QStringLiteral("A transaction is already open on this connection."));
     d->drainReaders();
-    QString sql = writeLock ? d->dialect->beginWriteTransaction() : QString();
+    const QString sql = writeLock ? d->dialect->beginWriteTransaction() : QString();
     d->runPlain(sql.isEmpty() ? QStringLiteral("BEGIN") : sql);
+    d->transactionFailed = false;
 }
 
 void Connection::commit() {
+    if (!inTransaction())
+        throw d->error(QStringLiteral("There is no open transaction to commit; nothing was saved."));
+    if (d->transactionFailed) {
+        rollback();
+        throw d->error(QStringLiteral("A statement of the transaction failed, so the transaction "
+                                      "was rolled back and nothing was saved."));
+    }
     d->drainReaders();
     d->runPlain(QStringLiteral("COMMIT"));
 }
 
+// Nothing to undo without an open transaction (the engine may have ended it itself).
 void Connection::rollback() {
+    if (!inTransaction()) return;
     d->drainReaders();
+    d->transactionFailed = false;
     d->runPlain(QStringLiteral("ROLLBACK"));
 }
 
@@ -288,7 +328,7 @@ Transaction::Transaction(Connection& c, bool writeLock) : m_connection(c) {
 Transaction::~Transaction() {
     if (!m_open) return;
     try {
-        if (m_connection.inTransaction()) m_connection.rollback();
+        m_connection.rollback();
     } catch (...) {
         // A destructor must not throw; the engine drops a transaction left open when
         // the connection closes.

@@ -18,6 +18,7 @@ public:
                                             const QStringList& names) override;
     void runScript(const QString& script) override;
     bool inTransaction() const override;
+    QString sourceName() const override { return source(); }
     // A result is read whole by the client library; it pins nothing on the server.
     bool cursorsHoldSnapshot() const override { return false; }
 

@@ -3,6 +3,9 @@
 #include "platform/db/RecordSetData.h"
 #include "platform/value/Error.h"
 
+#include <optional>
+#include <type_traits>
+
 namespace platform::db {
 
 namespace {
@@ -12,16 +15,54 @@ const QString Source = QStringLiteral("RecordSet");
 // ADO's number for an operation on a closed record set.
 constexpr int32_t ObjectClosed = 3704;
 
+// Column names are nearly always ASCII: compare those without Unicode case folding,
+// which costs more than the lookup itself. nullopt when a character is not ASCII.
+template <class Char>
+std::optional<bool> asciiEqualIgnoringCase(QStringView a, const Char* b, qsizetype n) {
+    using Unit = std::make_unsigned_t<Char>;
+    if (a.size() != n) {
+        if constexpr (sizeof(Char) == 1) // UTF-8: a length in bytes says nothing yet
+            for (qsizetype i = 0; i < n; ++i)
+                if (Unit(b[i]) >= 0x80) return std::nullopt;
+        return false;
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = char16_t(Unit(b[i]));
+        if (x >= 0x80 || y >= 0x80) return std::nullopt;
+        if (x == y) continue;
+        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
+        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
+        if (x != y) return false;
+    }
+    return true;
+}
+
 } // namespace
 
-int Columns::indexOf(const QString& name) const {
-    for (int i = 0; i < names.size(); ++i)
-        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+int Columns::indexOf(QStringView name) const {
+    for (int i = 0; i < names.size(); ++i) {
+        const std::optional<bool> same =
+            asciiEqualIgnoringCase(names.at(i), name.utf16(), name.size());
+        if (same ? *same : names.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
+
+int Columns::indexOf(const char* name) const {
+    const qsizetype n = qsizetype(qstrlen(name));
+    for (int i = 0; i < names.size(); ++i) {
+        const std::optional<bool> same = asciiEqualIgnoringCase(names.at(i), name, n);
+        if (!same) return indexOf(QString::fromUtf8(name, n)); // rare: not ASCII
+        if (*same) return i;
+    }
     return -1;
 }
 
 RecordSetData::RecordSetData(std::shared_ptr<const Columns> columns, std::unique_ptr<Cursor> cursor)
-    : m_columns(std::move(columns)), m_cursor(std::move(cursor)) {}
+    : m_columns(std::move(columns)), m_cursor(std::move(cursor)) {
+    m_cells.reserve(size_t(fieldCount())); // most results are one row
+}
 
 bool RecordSetData::fetchUpTo(int rows) {
     while (m_rows < rows && m_cursor) {
@@ -115,10 +156,16 @@ QStringList RecordSet::fieldNames() const {
 }
 
 int RecordSet::fieldIndex(const QString& name) const {
-    return isOpen() ? m_data->columns().indexOf(name) : -1;
+    return isOpen() ? m_data->columns().indexOf(QStringView(name)) : -1;
 }
 
 Value RecordSet::field(const QString& name) const {
+    const int column = openData(m_data).columns().indexOf(QStringView(name));
+    if (column < 0) throw Error::standard(Error::ItemNotFound, Source);
+    return field(column);
+}
+
+Value RecordSet::field(const char* name) const {
     const int column = openData(m_data).columns().indexOf(name);
     if (column < 0) throw Error::standard(Error::ItemNotFound, Source);
     return field(column);

@@ -42,8 +42,10 @@ public:
     // Error::ItemNotFound when there is no such column; Error::InvalidProcedureCall
     // (no current row) at EOF or BOF.
     Value field(const QString& name) const;
+    Value field(const char* name) const; // a literal name, looked up without a QString
     Value field(int column) const;
     Value operator[](const QString& name) const { return field(name); }
+    Value operator[](const char* name) const { return field(name); }
 
     // Random access for grids: row r (0-based), fetching up to it.
     Value value(int row, int column) const;

@@ -97,15 +97,7 @@ public:
     // With `named`, markers[i] is the engine's index of the i-th value (0: unused).
     SqliteStatement(sqlite3* db, sqlite3_stmt* st, bool named, std::vector<int> markers)
         : m_db(db), m_stmt(st), m_named(named), m_markers(std::move(markers)) {
-        const int n = sqlite3_column_count(st);
-        if (n > 0) {
-            auto columns = std::make_shared<Columns>();
-            for (int i = 0; i < n; ++i) {
-                columns->names.append(QString::fromUtf8(sqlite3_column_name(st, i)));
-                m_kinds.push_back(kindOf(sqlite3_column_decltype(st, i)));
-            }
-            m_columns = std::move(columns);
-        }
+        readShape();
         m_readOnly = sqlite3_stmt_readonly(st) != 0;
     }
     ~SqliteStatement() override { finalize(); }
@@ -120,11 +112,18 @@ public:
         ++m_run;
         Outcome out;
         const bool hasRow = step();
+        // The engine prepares a statement again after a schema change; "SELECT *" may
+        // then have other columns.
+        if (sqlite3_column_count(m_stmt) != int(m_kinds.size())) readShape();
         if (wantRows && m_columns) {
             out.columns = m_columns;
-            if (hasRow) m_busy = true;
-            else release(m_run);
-            out.cursor = std::make_unique<SqliteCursor>(shared_from_this(), m_run, hasRow);
+            if (hasRow) {
+                m_busy = true;
+                out.cursor = std::make_unique<SqliteCursor>(shared_from_this(), m_run, true);
+            } else {
+                release(m_run);
+                out.cursor = std::make_unique<SqliteCursor>(nullptr, 0, false);
+            }
             return out;
         }
         if (hasRow)
@@ -139,7 +138,7 @@ public:
         if (m_stmt) sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
         m_busy = false;
-        m_bound.clear();
+        m_texts.clear();
     }
 
     // For the cursor of run `run`: whether it still owns the engine's position.
@@ -164,10 +163,23 @@ public:
         if (run != m_run || !m_stmt) return;
         sqlite3_reset(m_stmt);
         m_busy = false;
-        m_bound.clear();
+        m_texts.clear();
     }
 
 private:
+    void readShape() {
+        m_kinds.clear();
+        m_columns.reset();
+        const int n = sqlite3_column_count(m_stmt);
+        if (n == 0) return;
+        auto columns = std::make_shared<Columns>();
+        for (int i = 0; i < n; ++i) {
+            columns->names.append(QString::fromUtf8(sqlite3_column_name(m_stmt, i)));
+            m_kinds.push_back(kindOf(sqlite3_column_decltype(m_stmt, i)));
+        }
+        m_columns = std::move(columns);
+    }
+
     void bind(const Parameters& params) {
         const int expected = m_named ? int(m_markers.size()) : sqlite3_bind_parameter_count(m_stmt);
         if (params.size() != expected)
@@ -175,12 +187,12 @@ private:
                         QStringLiteral("The statement takes %1 values; %2 were given.")
                             .arg(expected)
                             .arg(params.size()));
-        sqlite3_clear_bindings(m_stmt);
-        // Texts are bound without a copy; the list keeps them alive until the reset.
-        m_bound = params;
-        for (int i = 0; i < m_bound.size(); ++i) {
+        // Every marker is bound again below, so old bindings need no clearing.
+        m_texts.clear();
+        m_texts.reserve(size_t(params.size()));
+        for (int i = 0; i < params.size(); ++i) {
             const int slot = m_named ? m_markers[size_t(i)] : i + 1;
-            if (slot > 0) bindOne(slot, m_bound.at(i));
+            if (slot > 0) bindOne(slot, params.at(i));
         }
     }
 
@@ -197,20 +209,18 @@ private:
         case Value::Type::Currency:
             rc = sqlite3_bind_double(m_stmt, slot, v.getIf<Currency>()->toDouble());
             break;
-        case Value::Type::Date: {
-            const QByteArray text = canonicalDateText(*v.getIf<DateTime>()).toLatin1();
-            rc = sqlite3_bind_text(m_stmt, slot, text.constData(), int(text.size()),
-                                   SQLITE_TRANSIENT);
-            break;
-        }
-        case Value::Type::Text: {
-            const QString& s = *v.getIf<QString>();
-            rc = sqlite3_bind_text16(m_stmt, slot, s.utf16(), int(s.size() * sizeof(char16_t)),
-                                     SQLITE_STATIC);
-            break;
-        }
+        case Value::Type::Date: rc = bindText(slot, canonicalDateText(*v.getIf<DateTime>())); break;
+        case Value::Type::Text: rc = bindText(slot, *v.getIf<QString>()); break;
         }
         if (rc != SQLITE_OK) throw engineError(m_db);
+    }
+
+    // The engine keeps text as UTF-8: converting here is cheaper than its own
+    // conversion from UTF-16. The bytes live until the next reset.
+    int bindText(int slot, const QString& text) {
+        m_texts.push_back(text.toUtf8());
+        const QByteArray& bytes = m_texts.back();
+        return sqlite3_bind_text(m_stmt, slot, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
     }
 
     sqlite3* m_db;
@@ -219,7 +229,7 @@ private:
     std::vector<int> m_markers;
     std::vector<Kind> m_kinds;
     std::shared_ptr<const Columns> m_columns;
-    Parameters m_bound;
+    std::vector<QByteArray> m_texts;
     quint64 m_run = 0;
     bool m_busy = false;
     bool m_readOnly = false;
@@ -231,9 +241,10 @@ SqliteCursor::~SqliteCursor() {
 
 bool SqliteCursor::fetch(std::vector<Value>& cells) {
     if (!m_statement) return false;
-    if (!m_statement->owns(m_run)) { // the connection closed under the record set
+    if (!m_statement->owns(m_run)) {
         m_statement.reset();
-        return false;
+        throw Error(Error::DatabaseError, SqliteBackend::source(),
+                    QStringLiteral("The connection was closed before all rows were read."));
     }
     if (!m_hasRow && !m_statement->step()) {
         m_statement->release(m_run);

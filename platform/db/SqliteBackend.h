@@ -18,6 +18,7 @@ public:
                                             const QStringList& names) override;
     void runScript(const QString& script) override;
     bool inTransaction() const override;
+    QString sourceName() const override { return source(); }
     bool cursorsHoldSnapshot() const override { return true; }
 
     static QString source() { return QStringLiteral("SQLite"); }

@@ -69,6 +69,7 @@ TEST_P(ConnectionTest, FieldsAreFoundWithoutRegardToCase) {
     EXPECT_EQ(rs.field("last ddate").toInt32(), 2);
     EXPECT_EQ(rs["maxstocklevel"].toInt32(), 3);
     EXPECT_EQ(rs.fieldIndex("Last DDATE"), 1);
+    EXPECT_EQ(rs.field(QStringLiteral("LAST DDATE")).toInt32(), 2);
     EXPECT_EQ(rs.fieldIndex("LastDDate"), -1);
     EXPECT_EQ(errorNumber([&] { rs.field("LastDDate"); }), Error::ItemNotFound);
     EXPECT_EQ(errorNumber([&] { rs.field(3); }), Error::ItemNotFound);
@@ -315,6 +316,26 @@ TEST_P(ConnectionTest, RollbackUndoesEverything) {
     EXPECT_EQ(conn().query(count).field("n").toInt32(), 2);
 }
 
+TEST_P(ConnectionTest, AFailedStatementStopsTheCommit) {
+    makeItems(1);
+    const QString insert = QStringLiteral("INSERT INTO {Inventory.tbItem} VALUES (?, ?)");
+    conn().begin(true);
+    conn().execute(insert, {2, "two"});
+    EXPECT_EQ(errorNumber([&] { conn().execute(insert, {1, "taken"}); }), Error::DatabaseError);
+    QString text;
+    EXPECT_EQ(errorNumber([&] { conn().commit(); }, &text), Error::DatabaseError);
+    EXPECT_TRUE(text.contains("rolled back")) << text.toStdString();
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(conn().query(QStringLiteral("SELECT COUNT(*) AS n FROM {Inventory.tbItem}")).field("n").toInt32(), 1);
+
+    // Transactions do not nest, and a commit without one saves nothing.
+    conn().begin();
+    EXPECT_EQ(errorNumber([&] { conn().begin(); }), Error::DatabaseError);
+    conn().rollback();
+    EXPECT_EQ(errorNumber([&] { conn().commit(); }), Error::DatabaseError);
+    conn().rollback(); // nothing open: nothing to do
+}
+
 TEST_P(ConnectionTest, WriteLockKeepsAnotherWorkstationWaiting) {
     makeItems(1);
     auto other = db().openAnother();
@@ -490,6 +511,22 @@ TEST(SqliteConnection, ProcedureArgumentsMustMatchTheParameters) {
     EXPECT_EQ(errorNumber([&] { empty->connection().callProcedure("Inventory", "sp_Two", {1, 2}); }, &text),
               Error::DatabaseError);
     EXPECT_EQ(text, "Could not find stored procedure 'sp_Two'.");
+}
+
+TEST(SqliteConnection, ARecordSetOutlivingItsConnectionSaysSo) {
+    auto db = TestDatabase::create(Engine::SQLite);
+    Connection& c = db->connection();
+    c.execute("CREATE TABLE t (n INTEGER)");
+    for (int i = 0; i < 3; ++i) c.execute("INSERT INTO t VALUES (?)", {i});
+    auto other = db->openAnother();
+    RecordSet rs = other->query("SELECT n FROM t ORDER BY n");
+    EXPECT_EQ(rs.field("n").toInt32(), 0);
+    other.reset();
+    // The rows already read stay; the missing ones are an error, not a short result.
+    EXPECT_EQ(rs.field("n").toInt32(), 0);
+    QString text;
+    EXPECT_EQ(errorNumber([&] { rs.recordCount(); }, &text), Error::DatabaseError);
+    EXPECT_TRUE(text.contains("closed")) << text.toStdString();
 }
 
 } // namespace
