@@ -25,8 +25,7 @@ public:
 
 } // namespace
 
-DataCombo::DataCombo(QWidget* parent)
-    : QComboBox(parent), m_model(new db::RecordSetModel(this)) {
+DataCombo::DataCombo(QWidget* parent) : QComboBox(parent), m_model(new db::RecordSetModel(this)) {
     auto* list = new EditAsDisplay(this);
     list->setSourceModel(m_model);
     m_list = list;
@@ -40,8 +39,7 @@ DataCombo::~DataCombo() = default;
 
 void DataCombo::setRowSource(const db::RecordSet& rs, const QString& listField) {
     const int column = rs.fieldIndex(listField);
-    if (column < 0)
-        throw Error::standard(Error::ItemNotFound, QStringLiteral("DataCombo"));
+    if (column < 0) throw Error::standard(Error::ItemNotFound, QStringLiteral("DataCombo"));
     // A new list chooses no entry: the text stays what it was.
     const QString text = currentText();
     dropCompleter();
@@ -51,15 +49,15 @@ void DataCombo::setRowSource(const db::RecordSet& rs, const QString& listField) 
     setModelColumn(column);
     setCurrentIndex(-1);
     setEditText(text);
-    if (hasFocus())
-        addCompleter();
+    if (hasFocus()) addCompleter();
 }
 
-void DataCombo::setText(const QString& text) { setEditText(text); }
+void DataCombo::setText(const QString& text) {
+    setEditText(text);
+}
 
 void DataCombo::focusInEvent(QFocusEvent* e) {
-    if (!completer())
-        addCompleter();
+    if (!completer()) addCompleter();
     QComboBox::focusInEvent(e);
 }
 

@@ -20,8 +20,7 @@ public:
             qApp->installEventFilter(created);
             connect(qApp, &QApplication::focusChanged, created,
                     [created](QWidget* old, QWidget* now) {
-                        if (now)
-                            created->refresh(now->window());
+                        if (now) created->refresh(now->window());
                         if (old && (!now || old->window() != now->window()))
                             created->refresh(old->window());
                     });
@@ -43,8 +42,7 @@ public:
     // Qt's own bookkeeping has run by now (focusChanged comes after the focus events, and a
     // Return is seen here before the dialog acts on it): set the default as it should be.
     void refresh(QWidget* window) {
-        if (!window || !managed(window))
-            return;
+        if (!window || !managed(window)) return;
         QWidget* focus = window->focusWidget();
         QPushButton* wanted = nullptr;
         for (const Tie& t : std::as_const(m_ties)) {
@@ -56,17 +54,14 @@ public:
             wanted = pb;
         const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
         for (QPushButton* b : buttons) {
-            if (b != wanted && b->isDefault() && b->window() == window)
-                b->setDefault(false);
+            if (b != wanted && b->isDefault() && b->window() == window) b->setDefault(false);
         }
-        if (wanted && !wanted->isDefault())
-            wanted->setDefault(true);
+        if (wanted && !wanted->isDefault()) wanted->setDefault(true);
     }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (ev->type() != QEvent::KeyPress || !obj->isWidgetType())
-            return false;
+        if (ev->type() != QEvent::KeyPress || !obj->isWidgetType()) return false;
         const int key = static_cast<QKeyEvent*>(ev)->key();
         auto* w = static_cast<QWidget*>(obj);
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && w == detail::focusFor(w))
@@ -86,12 +81,10 @@ private:
         m_forms.removeAll(nullptr);
         m_ties.removeIf([](const Tie& t) { return !t.control || !t.button; });
         for (const QPointer<QWidget>& f : std::as_const(m_forms)) {
-            if (f->window() == window)
-                return true;
+            if (f->window() == window) return true;
         }
         for (const Tie& t : std::as_const(m_ties)) {
-            if (t.control->window() == window)
-                return true;
+            if (t.control->window() == window) return true;
         }
         return false;
     }
@@ -103,13 +96,11 @@ private:
 } // namespace
 
 void DefaultButton::whileFocused(QWidget* control, QPushButton* button) {
-    if (control && button)
-        DefaultKeeper::instance().tie(control, button);
+    if (control && button) DefaultKeeper::instance().tie(control, button);
 }
 
 void DefaultButton::manage(QWidget* form) {
-    if (form)
-        DefaultKeeper::instance().manage(form);
+    if (form) DefaultKeeper::instance().manage(form);
 }
 
 } // namespace platform::forms

@@ -16,14 +16,12 @@ struct FocusAccess : QWidget {
 } // namespace
 
 QWidget* focusFor(const QWidget* w) {
-    if (QWidget* f = QApplication::focusWidget())
-        return f;
+    if (QWidget* f = QApplication::focusWidget()) return f;
     return w ? w->window()->focusWidget() : nullptr;
 }
 
 void moveFocusLikeTab(QWidget* window, bool forward) {
-    if (!window)
-        return;
+    if (!window) return;
     bool (QWidget::*next)(bool) = &FocusAccess::focusNextPrevChild;
     (window->window()->*next)(forward);
 }

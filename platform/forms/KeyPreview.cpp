@@ -30,12 +30,9 @@ struct Editor {
     QWidget* control = nullptr; // what the handler is told: the combo for its line edit
 
     bool editable() const {
-        if (line)
-            return line->isEnabled() && !line->isReadOnly();
-        if (plain)
-            return plain->isEnabled() && !plain->isReadOnly();
-        if (rich)
-            return rich->isEnabled() && !rich->isReadOnly();
+        if (line) return line->isEnabled() && !line->isReadOnly();
+        if (plain) return plain->isEnabled() && !plain->isReadOnly();
+        if (rich) return rich->isEnabled() && !rich->isReadOnly();
         return false;
     }
 
@@ -52,24 +49,20 @@ struct Editor {
 // The editor that an event sent to w is for: w itself, the combo around a line edit, or the
 // text edit around its viewport. Spin boxes and date boxes check their own text.
 Editor editorFor(QWidget* w) {
-    if (!w)
-        return {};
+    if (!w) return {};
     QWidget* parent = w->parentWidget();
     if (auto* c = qobject_cast<QComboBox*>(w))
         return c->isEditable() ? Editor{c->lineEdit(), nullptr, nullptr, c} : Editor{};
     if (auto* le = qobject_cast<QLineEdit*>(w)) {
         if (auto* c = qobject_cast<QComboBox*>(parent); c && c->lineEdit() == le)
             return Editor{le, nullptr, nullptr, c};
-        if (qobject_cast<QAbstractSpinBox*>(parent))
-            return {};
+        if (qobject_cast<QAbstractSpinBox*>(parent)) return {};
         return Editor{le, nullptr, nullptr, le};
     }
-    if (auto* p = qobject_cast<QPlainTextEdit*>(w))
-        return Editor{nullptr, p, nullptr, p};
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return Editor{nullptr, p, nullptr, p};
     if (auto* p = qobject_cast<QPlainTextEdit*>(parent); p && p->viewport() == w)
         return Editor{nullptr, p, nullptr, p};
-    if (auto* t = qobject_cast<QTextEdit*>(w))
-        return Editor{nullptr, nullptr, t, t};
+    if (auto* t = qobject_cast<QTextEdit*>(w)) return Editor{nullptr, nullptr, t, t};
     if (auto* t = qobject_cast<QTextEdit*>(parent); t && t->viewport() == w)
         return Editor{nullptr, nullptr, t, t};
     return {};
@@ -82,8 +75,7 @@ public:
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (ev == m_resending || !obj->isWidgetType())
-            return false;
+        if (ev == m_resending || !obj->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(obj);
         switch (ev->type()) {
         case QEvent::KeyPress:
@@ -143,14 +135,11 @@ private:
     }
 
     bool inputMethod(QWidget* w, QInputMethodEvent* ime) {
-        if (!m_text || ime->commitString().isEmpty())
-            return false;
+        if (!m_text || ime->commitString().isEmpty()) return false;
         const Editor e = editorFor(w);
-        if (!e.editable())
-            return false;
+        if (!e.editable()) return false;
         const QString commit = filtered(e.control, ime->commitString());
-        if (commit == ime->commitString())
-            return false;
+        if (commit == ime->commitString()) return false;
         QInputMethodEvent replacement(ime->preeditString(), ime->attributes());
         replacement.setCommitString(commit, ime->replacementStart(), ime->replacementLength());
         resend(w, &replacement);
@@ -161,8 +150,7 @@ private:
     // The control's own menu, with Paste going through the text handler.
     bool contextMenu(QWidget* w, QContextMenuEvent* ce) {
         const Editor e = editorFor(w);
-        if (!m_text || !e.editable() || qobject_cast<QComboBox*>(e.control))
-            return false;
+        if (!m_text || !e.editable() || qobject_cast<QComboBox*>(e.control)) return false;
         QMenu* menu = nullptr;
         QAction* paste = nullptr;
         if (e.line) {
@@ -178,8 +166,7 @@ private:
             menu = e.plain ? e.plain->createStandardContextMenu(ce->pos())
                            : e.rich->createStandardContextMenu(ce->pos());
             paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
-            if (paste)
-                disconnect(paste, &QAction::triggered, nullptr, nullptr);
+            if (paste) disconnect(paste, &QAction::triggered, nullptr, nullptr);
         }
         if (!paste) {
             delete menu;
@@ -202,8 +189,7 @@ private:
             !QGuiApplication::clipboard()->supportsSelection())
             return false;
         const Editor e = editorFor(w);
-        if (!e.editable())
-            return false;
+        if (!e.editable()) return false;
         const QString text =
             filtered(e.control, QGuiApplication::clipboard()->text(QClipboard::Selection));
         if (e.line) {
@@ -212,8 +198,8 @@ private:
             auto* area = e.plain ? static_cast<QWidget*>(e.plain) : e.rich;
             const QPoint at = w->mapTo(area, me->position().toPoint());
             if (e.plain)
-                e.plain->setTextCursor(e.plain->cursorForPosition(
-                    e.plain->viewport()->mapFrom(area, at)));
+                e.plain->setTextCursor(
+                    e.plain->cursorForPosition(e.plain->viewport()->mapFrom(area, at)));
             else
                 e.rich->setTextCursor(
                     e.rich->cursorForPosition(e.rich->viewport()->mapFrom(area, at)));
@@ -226,17 +212,14 @@ private:
     // Drops land on a line edit or on a text edit's viewport; only there, so that a drop the
     // control refused and that climbs to its parents is not handled twice.
     bool drop(QWidget* w, QDropEvent* de) {
-        if (!m_text || !de->mimeData() || !de->mimeData()->hasText())
-            return false;
+        if (!m_text || !de->mimeData() || !de->mimeData()->hasText()) return false;
         if (qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
             qobject_cast<QTextEdit*>(w))
             return false;
         const Editor e = editorFor(w);
-        if (!e.editable())
-            return false;
+        if (!e.editable()) return false;
         const QString text = filtered(e.control, de->mimeData()->text());
-        if (text == de->mimeData()->text() && !de->mimeData()->hasHtml())
-            return false;
+        if (text == de->mimeData()->text() && !de->mimeData()->hasHtml()) return false;
         QMimeData data;
         data.setText(text);
         QDropEvent replacement(de->position(), de->possibleActions(), &data, de->buttons(),
@@ -256,8 +239,7 @@ private:
 } // namespace
 
 void KeyPreview::install(QWidget* form, KeyHandler keys, TextHandler text) {
-    if (!form)
-        return;
+    if (!form) return;
     qApp->installEventFilter(new FormKeyFilter(form, std::move(keys), std::move(text)));
 }
 

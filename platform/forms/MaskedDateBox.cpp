@@ -6,6 +6,8 @@ MaskedDateBox::MaskedDateBox(QWidget* parent) : QLineEdit(parent) {
     setInputMask(QStringLiteral("99/99/9999; "));
 }
 
-void MaskedDateBox::selectAllText() { setSelection(Text().size(), -Text().size()); }
+void MaskedDateBox::selectAllText() {
+    setSelection(Text().size(), -Text().size());
+}
 
 } // namespace platform::forms

@@ -113,23 +113,31 @@ MessageBox::Result MessageBox::show(const QString& prompt, Buttons buttons, Icon
                                     const QString& title) {
     State& st = state();
     const Shown s{prompt, title.isEmpty() ? st.title : title, buttons, icon};
-    if (st.shown.size() >= kMaxRecorded)
-        st.shown.removeFirst();
+    if (st.shown.size() >= kMaxRecorded) st.shown.removeFirst();
     st.shown.append(s);
     // A copy: the responder may replace itself.
-    if (const Responder r = st.responder)
-        return r(s);
+    if (const Responder r = st.responder) return r(s);
     return runRealBox(s);
 }
 
-void MessageBox::setApplicationTitle(const QString& title) { state().title = title; }
+void MessageBox::setApplicationTitle(const QString& title) {
+    state().title = title;
+}
 
-QString MessageBox::applicationTitle() { return state().title; }
+QString MessageBox::applicationTitle() {
+    return state().title;
+}
 
-void MessageBox::setResponder(Responder responder) { state().responder = std::move(responder); }
+void MessageBox::setResponder(Responder responder) {
+    state().responder = std::move(responder);
+}
 
-const QList<MessageBox::Shown>& MessageBox::shown() { return state().shown; }
+const QList<MessageBox::Shown>& MessageBox::shown() {
+    return state().shown;
+}
 
-void MessageBox::clearShown() { state().shown.clear(); }
+void MessageBox::clearShown() {
+    state().shown.clear();
+}
 
 } // namespace platform::forms

@@ -7,7 +7,8 @@
 
 namespace platform::forms {
 
-RecordGrid::RecordGrid(QWidget* parent) : QTableView(parent), m_model(new db::RecordSetModel(this)) {
+RecordGrid::RecordGrid(QWidget* parent)
+    : QTableView(parent), m_model(new db::RecordSetModel(this)) {
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -25,17 +26,20 @@ RecordGrid::~RecordGrid() = default;
 
 void RecordGrid::setRecordSet(const db::RecordSet& rs) {
     m_model->setRecordSet(rs);
-    if (m_model->rowCount() > 0)
-        setCurrentRow(0);
+    if (m_model->rowCount() > 0) setCurrentRow(0);
 }
 
 void RecordGrid::setColumnWidthTwips(int column, int twips) {
     setColumnWidth(column, twipsToPixels(twips, Qt::Horizontal, this));
 }
 
-void RecordGrid::setTabStop(bool on) { setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); }
+void RecordGrid::setTabStop(bool on) {
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
 
-bool RecordGrid::tabStop() const { return focusPolicy() & Qt::TabFocus; }
+bool RecordGrid::tabStop() const {
+    return focusPolicy() & Qt::TabFocus;
+}
 
 int RecordGrid::currentRow() const {
     const QModelIndex i = currentIndex();
@@ -47,6 +51,8 @@ void RecordGrid::setCurrentRow(int row) {
     setCurrentIndex(m_model->index(row, column));
 }
 
-QString RecordGrid::text(int row, int column) const { return m_model->text(row, column); }
+QString RecordGrid::text(int row, int column) const {
+    return m_model->text(row, column);
+}
 
 } // namespace platform::forms

@@ -24,8 +24,7 @@ bool inside(const QWidget* w, const QWidget* control) {
 
 QWidget* topLevelOf(const QWindow* window) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->windowHandle() == window)
-            return w;
+        if (w->windowHandle() == window) return w;
     }
     return nullptr;
 }
@@ -40,18 +39,15 @@ QWidget* clickFocusTarget(QWidget* hit) {
                 f = f->focusProxy();
             return f;
         }
-        if (w->isWindow())
-            break;
+        if (w->isWindow()) break;
     }
     return nullptr;
 }
 
 QAbstractButton* clickedButton(QWidget* hit) {
     for (QWidget* w = hit; w; w = w->parentWidget()) {
-        if (auto* b = qobject_cast<QAbstractButton*>(w))
-            return b->isEnabled() ? b : nullptr;
-        if (w->isWindow())
-            break;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isEnabled() ? b : nullptr;
+        if (w->isWindow()) break;
     }
     return nullptr;
 }
@@ -59,16 +55,12 @@ QAbstractButton* clickedButton(QWidget* hit) {
 // Whether Tab in focus moves the focus, rather than being taken as text or as a move
 // between cells.
 bool tabLeaves(QWidget* focus, const QKeyEvent* ke) {
-    if (ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Backtab)
-        return false;
-    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;
+    if (ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Backtab) return false;
+    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
     if (auto* e = qobject_cast<QPlainTextEdit*>(focus))
         return e->tabChangesFocus() || e->isReadOnly();
-    if (auto* e = qobject_cast<QTextEdit*>(focus))
-        return e->tabChangesFocus() || e->isReadOnly();
-    if (auto* v = qobject_cast<QAbstractItemView*>(focus))
-        return !v->tabKeyNavigation();
+    if (auto* e = qobject_cast<QTextEdit*>(focus)) return e->tabChangesFocus() || e->isReadOnly();
+    if (auto* v = qobject_cast<QAbstractItemView*>(focus)) return !v->tabKeyNavigation();
     return true;
 }
 
@@ -91,27 +83,22 @@ public:
     }
 
     void detach(QWidget* control) {
-        if (m_checks.remove(control))
-            disconnect(control, &QObject::destroyed, this, nullptr);
+        if (m_checks.remove(control)) disconnect(control, &QObject::destroyed, this, nullptr);
     }
 
     // The control with a check that holds w (w itself or the nearest ancestor in its window).
     QWidget* controlOf(QWidget* w) const {
         for (; w; w = w->parentWidget()) {
-            if (m_checks.contains(w))
-                return w;
-            if (w->isWindow())
-                break;
+            if (m_checks.contains(w)) return w;
+            if (w->isWindow()) break;
         }
         return nullptr;
     }
 
     bool passes(QWidget* control) {
-        if (m_checking || !control)
-            return true;
+        if (m_checking || !control) return true;
         auto it = m_checks.constFind(control);
-        if (it == m_checks.constEnd())
-            return true;
+        if (it == m_checks.constEnd()) return true;
         const Validation::Check check = it.value(); // the check may detach itself
         m_checking = true;
         bool ok = false;
@@ -132,20 +119,18 @@ public:
     void markPassed(QWidget* control) {
         m_passed = control;
         QMetaObject::invokeMethod(
-            this, [this, p = QPointer<QWidget>(control)] {
-                if (m_passed == p)
-                    m_passed = nullptr;
+            this,
+            [this, p = QPointer<QWidget>(control)] {
+                if (m_passed == p) m_passed = nullptr;
             },
             Qt::QueuedConnection);
     }
 
     bool focusNext(bool forward) {
         QWidget* focus = detail::focusFor(QApplication::activeWindow());
-        if (!focus)
-            return false;
+        if (!focus) return false;
         QWidget* control = controlOf(focus);
-        if (!passes(control))
-            return false;
+        if (!passes(control)) return false;
         m_passed = control;
         detail::moveFocusLikeTab(focus->window(), forward);
         m_passed = nullptr;
@@ -187,26 +172,20 @@ private:
     // is where a click on another control is cancelled.
     bool windowPress(QWindow* window, QMouseEvent* me) {
         m_eatMouseIn = nullptr;
-        if (QApplication::activePopupWidget())
-            return false;
+        if (QApplication::activePopupWidget()) return false;
         QWidget* top = topLevelOf(window);
-        if (!top)
-            return false;
+        if (!top) return false;
         QWidget* focus = detail::focusFor(top);
-        if (!focus || focus->window() != top)
-            return false;
+        if (!focus || focus->window() != top) return false;
         QWidget* control = controlOf(focus);
-        if (!control)
-            return false;
+        if (!control) return false;
         QWidget* hit = top->childAt(me->position().toPoint());
-        if (!hit)
-            hit = top;
+        if (!hit) hit = top;
         QWidget* target = clickFocusTarget(hit);
         QWidget* button = clickedButton(hit);
         const bool leaving =
             (target && !inside(target, control)) || (button && !inside(button, control));
-        if (!leaving)
-            return false;
+        if (!leaving) return false;
         if (passes(control)) {
             markPassed(control);
             return false;
@@ -216,21 +195,17 @@ private:
     }
 
     bool eatingMouse(QObject* obj) const {
-        if (!m_eatMouseIn)
-            return false;
-        if (obj->isWindowType())
-            return static_cast<QWindow*>(obj) == m_eatMouseIn->windowHandle();
+        if (!m_eatMouseIn) return false;
+        if (obj->isWindowType()) return static_cast<QWindow*>(obj) == m_eatMouseIn->windowHandle();
         return obj->isWidgetType() && static_cast<QWidget*>(obj)->window() == m_eatMouseIn;
     }
 
     bool tabKey(QWidget* receiver, QKeyEvent* ke) {
-        if (ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Backtab)
-            return false;
+        if (ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Backtab) return false;
         if (receiver != detail::focusFor(receiver))
             return false; // an ignored key on its way to the parents
         QWidget* control = controlOf(receiver);
-        if (!control || !tabLeaves(receiver, ke))
-            return false;
+        if (!control || !tabLeaves(receiver, ke)) return false;
         if (passes(control)) {
             markPassed(control);
             return false;
@@ -240,13 +215,10 @@ private:
 
     bool shortcut(QWidget* receiver) {
         QWidget* focus = detail::focusFor(receiver);
-        if (!focus || focus->window() != receiver->window())
-            return false;
+        if (!focus || focus->window() != receiver->window()) return false;
         QWidget* control = controlOf(focus);
-        if (!control || inside(receiver, control))
-            return false;
-        if (!passes(control))
-            return true;
+        if (!control || inside(receiver, control)) return false;
+        if (!passes(control)) return true;
         markPassed(control);
         auto* button = qobject_cast<QAbstractButton*>(receiver);
         if (button && button->isEnabled() && (button->focusPolicy() & Qt::TabFocus))
@@ -267,18 +239,15 @@ private:
             return false;
         }
         QWidget* control = controlOf(w);
-        if (!control)
-            return false;
+        if (!control) return false;
         QWidget* next = QApplication::focusWidget();
-        if (next && inside(next, control))
-            return false;
+        if (next && inside(next, control)) return false;
         if (m_passed == control) {
             m_passed = nullptr;
             return false;
         }
         QPointer<QWidget> guard(w);
-        if (passes(control) || !guard)
-            return false;
+        if (passes(control) || !guard) return false;
         if (fe->reason() == Qt::MouseFocusReason)
             m_eatMouseIn = w->window(); // the press that moved the focus comes next
         w->setFocus(Qt::OtherFocusReason);
@@ -294,19 +263,24 @@ private:
 } // namespace
 
 void Validation::attach(QWidget* control, Check check) {
-    if (control)
-        Validator::instance().attach(control, std::move(check));
+    if (control) Validator::instance().attach(control, std::move(check));
 }
 
-void Validation::detach(QWidget* control) { Validator::instance().detach(control); }
+void Validation::detach(QWidget* control) {
+    Validator::instance().detach(control);
+}
 
 bool Validation::check() {
     Validator& v = Validator::instance();
     return v.passes(v.controlOf(detail::focusFor(QApplication::activeWindow())));
 }
 
-bool Validation::focusNext(bool forward) { return Validator::instance().focusNext(forward); }
+bool Validation::focusNext(bool forward) {
+    return Validator::instance().focusNext(forward);
+}
 
-bool Validation::isChecking() { return Validator::instance().checking(); }
+bool Validation::isChecking() {
+    return Validator::instance().checking();
+}
 
 } // namespace platform::forms

@@ -22,4 +22,6 @@ inline QString focusName() {
     return f ? f->objectName() : QStringLiteral("(none)");
 }
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}

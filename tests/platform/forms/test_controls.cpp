@@ -34,7 +34,7 @@ std::unique_ptr<Connection> memoryDatabase() {
 
 // ---- masked date box
 
-TEST(MaskedDateBox, ReadsTheBlanksOfTheMask) {
+TEST(FormsMaskedDateBox, ReadsTheBlanksOfTheMask) {
     MaskedDateBox box;
     EXPECT_EQ(box.Text(), "  /  /    ");
     EXPECT_TRUE(box.isBlank());
@@ -46,7 +46,7 @@ TEST(MaskedDateBox, ReadsTheBlanksOfTheMask) {
     EXPECT_EQ(box.property("Text").toString(), "12/31/    ");
 }
 
-TEST(MaskedDateBox, SetTextFillsOrClears) {
+TEST(FormsMaskedDateBox, SetTextFillsOrClears) {
     MaskedDateBox box;
     box.setText("12/31/2024");
     EXPECT_EQ(box.Text(), "12/31/2024");
@@ -58,7 +58,7 @@ TEST(MaskedDateBox, SetTextFillsOrClears) {
     EXPECT_TRUE(box.isBlank());
 }
 
-TEST(MaskedDateBox, SelectAllTextSelectsFromTheStart) {
+TEST(FormsMaskedDateBox, SelectAllTextSelectsFromTheStart) {
     MaskedDateBox box;
     box.setText("12/31/2024");
     box.selectAllText();
@@ -68,7 +68,7 @@ TEST(MaskedDateBox, SelectAllTextSelectsFromTheStart) {
 
 // ---- data combo
 
-class LocationCombo : public ::testing::Test {
+class FormsDataCombo : public ::testing::Test {
 protected:
     void SetUp() override {
         db = memoryDatabase();
@@ -82,7 +82,7 @@ protected:
     DataCombo combo;
 };
 
-TEST_F(LocationCombo, ListsTheFieldAndChoosesNothing) {
+TEST_F(FormsDataCombo, ListsTheFieldAndChoosesNothing) {
     combo.setRowSource(db->query("SELECT * FROM loc ORDER BY Location"), "location");
     ASSERT_EQ(combo.count(), 3);
     EXPECT_EQ(combo.itemText(0), "Emergency Stock");
@@ -92,7 +92,7 @@ TEST_F(LocationCombo, ListsTheFieldAndChoosesNothing) {
     EXPECT_TRUE(combo.isEditable());
 }
 
-TEST_F(LocationCombo, TagIsAPropertyOfItsOwn) {
+TEST_F(FormsDataCombo, TagIsAPropertyOfItsOwn) {
     combo.setTag("L2");
     EXPECT_EQ(combo.property("Tag").toString(), "L2");
     combo.setProperty("Tag", "L3");
@@ -101,7 +101,7 @@ TEST_F(LocationCombo, TagIsAPropertyOfItsOwn) {
     EXPECT_EQ(combo.property("Text").toString(), "Ward 3");
 }
 
-TEST_F(LocationCombo, TypedTextIsKeptAndNeverAdded) {
+TEST_F(FormsDataCombo, TypedTextIsKeptAndNeverAdded) {
     combo.setRowSource(db->query("SELECT * FROM loc"), "Location");
     ASSERT_TRUE(showActive(&combo));
     QTest::keyClicks(&combo, "NOWHERE");
@@ -110,14 +110,14 @@ TEST_F(LocationCombo, TypedTextIsKeptAndNeverAdded) {
     EXPECT_EQ(combo.count(), 3);
 }
 
-TEST_F(LocationCombo, CompletionIgnoresCase) {
+TEST_F(FormsDataCombo, CompletionIgnoresCase) {
     combo.setRowSource(db->query("SELECT * FROM loc"), "Location");
     ASSERT_TRUE(showActive(&combo));
     QTest::keyClicks(&combo, "WA");
     EXPECT_EQ(combo.Text().toUpper(), "WARD 3");
 }
 
-TEST_F(LocationCombo, UnknownListFieldFailsAndKeepsTheList) {
+TEST_F(FormsDataCombo, UnknownListFieldFailsAndKeepsTheList) {
     combo.setRowSource(db->query("SELECT * FROM loc"), "Location");
     try {
         combo.setRowSource(db->query("SELECT LocationID FROM loc"), "Location");
@@ -128,9 +128,9 @@ TEST_F(LocationCombo, UnknownListFieldFailsAndKeepsTheList) {
     EXPECT_EQ(combo.count(), 3);
 }
 
-// ---- grid
+// ---- lists over a large result: the grid and the combo
 
-class LargeGrid : public ::testing::Test {
+class FormsLargeList : public ::testing::Test {
 protected:
     static constexpr int kRows = 100000;
     void SetUp() override {
@@ -146,7 +146,7 @@ protected:
     RecordGrid grid;
 };
 
-TEST_F(LargeGrid, ShowsTheFirstPageWithoutReadingEveryRow) {
+TEST_F(FormsLargeList, ShowsTheFirstPageWithoutReadingEveryRow) {
     platform::db::RecordSet rs = db->query("SELECT ItemName, ItemID FROM item");
     grid.setRecordSet(rs);
     ASSERT_TRUE(showActive(&grid));
@@ -161,14 +161,14 @@ TEST_F(LargeGrid, ShowsTheFirstPageWithoutReadingEveryRow) {
     EXPECT_EQ(grid.selectionBehavior(), QAbstractItemView::SelectRows);
 }
 
-TEST_F(LargeGrid, EmptyResultHasNoCurrentRow) {
+TEST_F(FormsLargeList, EmptyResultHasNoCurrentRow) {
     grid.setRecordSet(db->query("SELECT * FROM item WHERE ItemID = 'none'"));
     EXPECT_EQ(grid.currentRow(), -1);
     grid.setRecordSet(platform::db::RecordSet());
     EXPECT_EQ(grid.model()->columnCount(), 0);
 }
 
-TEST_F(LargeGrid, ColumnWidthsInTwipsAndTabStop) {
+TEST_F(FormsLargeList, ColumnWidthsInTwipsAndTabStop) {
     grid.setRecordSet(db->query("SELECT ItemName, ItemID FROM item"));
     const qreal dpi = grid.screen()->logicalDotsPerInchX();
     grid.setColumnWidthTwips(0, 5000);
@@ -180,50 +180,9 @@ TEST_F(LargeGrid, ColumnWidthsInTwipsAndTabStop) {
     EXPECT_TRUE(grid.tabStop());
 }
 
-// ---- twips, mouse pointer
-
-TEST(Twips, FifteenAPixelAt96Dpi) {
-    const qreal dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
-    if (dpi != 96)
-        GTEST_SKIP() << "screen at " << dpi << " dpi";
-    EXPECT_EQ(twipsToPixels(120), 8);
-    EXPECT_EQ(twipsToPixels(1440, Qt::Vertical), 96);
-    EXPECT_EQ(twipsToPixels(5000), 333);
-    EXPECT_EQ(twipsToPixels(0), 0);
-}
-
-TEST(MousePointer, OneStateOverTheOverrideCursor) {
-    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
-    MousePointer::setHourglass();
-    MousePointer::setHourglass();
-    EXPECT_EQ(MousePointer::current(), MousePointer::Shape::Hourglass);
-    ASSERT_NE(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    MousePointer::setDefault();
-    EXPECT_EQ(MousePointer::current(), MousePointer::Shape::Default);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-TEST(MousePointer, BusyGuardRestoresWhatWasBefore) {
-    {
-        MousePointer::Busy busy;
-        EXPECT_EQ(MousePointer::current(), MousePointer::Shape::Hourglass);
-        {
-            MousePointer::Busy inner;
-        }
-        EXPECT_EQ(MousePointer::current(), MousePointer::Shape::Hourglass);
-    }
-    EXPECT_EQ(MousePointer::current(), MousePointer::Shape::Default);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-} // namespace
-
-namespace {
-
 // The list may be long; binding it must not read it all. Completion needs every entry, so it
 // reads them when the user enters the combo.
-TEST_F(LargeGrid, BindingAComboReadsOnlyAPage) {
+TEST_F(FormsLargeList, BindingAComboReadsOnlyAPage) {
     platform::db::RecordSet rs = db->query("SELECT ItemName, ItemID FROM item");
     QWidget form;
     auto* first = new QLineEdit(&form);
@@ -239,6 +198,40 @@ TEST_F(LargeGrid, BindingAComboReadsOnlyAPage) {
     EXPECT_EQ(combo->Text(), "item 9999"); // the typed part, then the completion, selected
     QTest::keyClicks(combo, "9");
     EXPECT_EQ(combo->Text(), "item 99999");
+}
+
+// ---- twips, mouse pointer
+
+TEST(FormsTwips, FifteenAPixelAt96Dpi) {
+    const qreal dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    if (dpi != 96) GTEST_SKIP() << "screen at " << dpi << " dpi";
+    EXPECT_EQ(twipsToPixels(120), 8);
+    EXPECT_EQ(twipsToPixels(1440, Qt::Vertical), 96);
+    EXPECT_EQ(twipsToPixels(5000), 333);
+    EXPECT_EQ(twipsToPixels(0), 0);
+}
+
+TEST(FormsMousePointer, OneStateOverTheOverrideCursor) {
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    MousePointer::setHourglass();
+    MousePointer::setHourglass();
+    EXPECT_EQ(MousePointer::current(), MousePointer::Shape::Hourglass);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    MousePointer::setDefault();
+    EXPECT_EQ(MousePointer::current(), MousePointer::Shape::Default);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(FormsMousePointer, BusyGuardRestoresWhatWasBefore) {
+    {
+        MousePointer::Busy busy;
+        EXPECT_EQ(MousePointer::current(), MousePointer::Shape::Hourglass);
+        { MousePointer::Busy inner; }
+        EXPECT_EQ(MousePointer::current(), MousePointer::Shape::Hourglass);
+    }
+    EXPECT_EQ(MousePointer::current(), MousePointer::Shape::Default);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

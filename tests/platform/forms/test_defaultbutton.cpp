@@ -14,7 +14,7 @@ using platform::forms::DefaultButton;
 namespace {
 
 // A lookup dialog: Enter in the search box searches, Enter in the list selects.
-class LookupDialog : public ::testing::Test {
+class FormsDefaultButton : public ::testing::Test {
 protected:
     void SetUp() override {
         dialog = std::make_unique<QDialog>();
@@ -55,7 +55,7 @@ protected:
     QStringList clicked;
 };
 
-TEST_F(LookupDialog, EnterClicksTheButtonOfTheFocusedControl) {
+TEST_F(FormsDefaultButton, EnterClicksTheButtonOfTheFocusedControl) {
     EXPECT_EQ(enterIn(search), QStringList{"Search"});
     EXPECT_TRUE(cmdSearch->isDefault());
     EXPECT_EQ(enterIn(list), QStringList{"&Select"});
@@ -64,7 +64,7 @@ TEST_F(LookupDialog, EnterClicksTheButtonOfTheFocusedControl) {
 }
 
 // Qt would bring back the last default when a focused button lets the focus go.
-TEST_F(LookupDialog, ElsewhereEnterClicksOnlyAFocusedButton) {
+TEST_F(FormsDefaultButton, ElsewhereEnterClicksOnlyAFocusedButton) {
     enterIn(list);
     EXPECT_EQ(enterIn(cmdCancel), QStringList{"&Cancel"});
     EXPECT_EQ(enterIn(note), QStringList{});
@@ -73,7 +73,7 @@ TEST_F(LookupDialog, ElsewhereEnterClicksOnlyAFocusedButton) {
 }
 
 // Where Enter means "next field", no button may take it from a box.
-TEST(DefaultButtonManage, EnterInABoxClicksNoButton) {
+TEST(FormsDefaultButtonManage, EnterInABoxClicksNoButton) {
     QDialog dialog;
     auto* layout = new QVBoxLayout(&dialog);
     auto* box = new QLineEdit;

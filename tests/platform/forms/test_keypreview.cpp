@@ -24,7 +24,7 @@ enum class Kind { Line, Plain, Combo };
 
 // A form whose rule is "typed letters are upper case, the apostrophe cannot be typed", with one
 // control of each kind that takes text.
-class KeyPreviewForm : public ::testing::TestWithParam<Kind> {
+class FormsKeyPreview : public ::testing::TestWithParam<Kind> {
 protected:
     void SetUp() override {
         form = std::make_unique<QWidget>();
@@ -44,8 +44,7 @@ protected:
             [this](QWidget* focus, QKeyEvent* e) {
                 ++previewed;
                 lastFocus = focus;
-                if (e->text() == "'")
-                    return KeyAction::swallow();
+                if (e->text() == "'") return KeyAction::swallow();
                 return KeyAction::replace(e->text().toUpper());
             },
             [this](QWidget* focus, const QString& text) {
@@ -94,13 +93,13 @@ protected:
     QWidget* lastFocus = nullptr;
 };
 
-TEST_P(KeyPreviewForm, TypedLettersBecomeUpperCaseAndTheApostropheIsSwallowed) {
+TEST_P(FormsKeyPreview, TypedLettersBecomeUpperCaseAndTheApostropheIsSwallowed) {
     QTest::keyClicks(editor(), "ab'c");
     EXPECT_EQ(text(), "ABC");
     EXPECT_EQ(lastFocus, editor());
 }
 
-TEST_P(KeyPreviewForm, PasteKeysGoThroughTheTextRule) {
+TEST_P(FormsKeyPreview, PasteKeysGoThroughTheTextRule) {
     QGuiApplication::clipboard()->setText("x'y z");
     QTest::keyClicks(editor(), "a");
     QTest::keySequence(editor(), QKeySequence::Paste);
@@ -108,14 +107,14 @@ TEST_P(KeyPreviewForm, PasteKeysGoThroughTheTextRule) {
     EXPECT_EQ(lastFocus, editor());
 }
 
-TEST_P(KeyPreviewForm, InputMethodTextGoesThroughTheTextRule) {
+TEST_P(FormsKeyPreview, InputMethodTextGoesThroughTheTextRule) {
     QInputMethodEvent commit;
     commit.setCommitString("m'n");
     QApplication::sendEvent(editor(), &commit);
     EXPECT_EQ(text(), "MN");
 }
 
-TEST_P(KeyPreviewForm, DroppedTextGoesThroughTheTextRule) {
+TEST_P(FormsKeyPreview, DroppedTextGoesThroughTheTextRule) {
     QMimeData data;
     data.setText("d'e");
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -125,9 +124,8 @@ TEST_P(KeyPreviewForm, DroppedTextGoesThroughTheTextRule) {
     EXPECT_EQ(text(), "DE");
 }
 
-TEST_P(KeyPreviewForm, ContextMenuPasteGoesThroughTheTextRule) {
-    if (GetParam() == Kind::Combo)
-        GTEST_SKIP() << "a combo's box has no context menu";
+TEST_P(FormsKeyPreview, ContextMenuPasteGoesThroughTheTextRule) {
+    if (GetParam() == Kind::Combo) GTEST_SKIP() << "a combo's box has no context menu";
     QGuiApplication::clipboard()->setText("p'q");
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
                                 textWidget()->mapToGlobal(QPoint(5, 5)));
@@ -136,8 +134,7 @@ TEST_P(KeyPreviewForm, ContextMenuPasteGoesThroughTheTextRule) {
     ASSERT_NE(menu, nullptr);
     QAction* paste = nullptr;
     for (QAction* a : menu->actions()) {
-        if (a->text().startsWith("&Paste"))
-            paste = a;
+        if (a->text().startsWith("&Paste")) paste = a;
     }
     ASSERT_NE(paste, nullptr);
     paste->trigger();
@@ -145,7 +142,7 @@ TEST_P(KeyPreviewForm, ContextMenuPasteGoesThroughTheTextRule) {
     EXPECT_EQ(text(), "PQ");
 }
 
-TEST_P(KeyPreviewForm, TextSetByCodeIsLeftAlone) {
+TEST_P(FormsKeyPreview, TextSetByCodeIsLeftAlone) {
     switch (GetParam()) {
     case Kind::Line:
         line->setText("o'neil");
@@ -161,12 +158,12 @@ TEST_P(KeyPreviewForm, TextSetByCodeIsLeftAlone) {
 }
 
 // An ignored key climbs to the parents; the form sees it once, at the control.
-TEST_P(KeyPreviewForm, EachKeyIsPreviewedOnce) {
+TEST_P(FormsKeyPreview, EachKeyIsPreviewedOnce) {
     QTest::keyClick(editor(), Qt::Key_F5);
     EXPECT_EQ(previewed, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, KeyPreviewForm,
+INSTANTIATE_TEST_SUITE_P(Controls, FormsKeyPreview,
                          ::testing::Values(Kind::Line, Kind::Plain, Kind::Combo),
                          [](const auto& info) {
                              switch (info.param) {

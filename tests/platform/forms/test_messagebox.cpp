@@ -10,7 +10,7 @@ using platform::forms::MessageBox;
 
 namespace {
 
-class MessageBoxes : public ::testing::Test {
+class FormsMessageBox : public ::testing::Test {
 protected:
     void SetUp() override {
         MessageBox::setApplicationTitle("Stockroom");
@@ -19,7 +19,7 @@ protected:
     void TearDown() override { MessageBox::setResponder({}); }
 };
 
-TEST_F(MessageBoxes, ResponderAnswersAndEveryBoxIsRecorded) {
+TEST_F(FormsMessageBox, ResponderAnswersAndEveryBoxIsRecorded) {
     MessageBox::setResponder([](const MessageBox::Shown& s) {
         return s.buttons == MessageBox::YesNo ? MessageBox::Result::No : MessageBox::Result::OK;
     });
@@ -39,7 +39,7 @@ TEST_F(MessageBoxes, ResponderAnswersAndEveryBoxIsRecorded) {
 }
 
 // Without a responder a real box runs, with the buttons and icon asked for.
-TEST_F(MessageBoxes, RealBoxShowsWhatWasAskedAndReturnsTheButtonClicked) {
+TEST_F(FormsMessageBox, RealBoxShowsWhatWasAskedAndReturnsTheButtonClicked) {
     QMessageBox* seen = nullptr;
     QString title, name;
     QMessageBox::StandardButtons buttons;
@@ -47,8 +47,7 @@ TEST_F(MessageBoxes, RealBoxShowsWhatWasAskedAndReturnsTheButtonClicked) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+        if (!box) return;
         poll.stop();
         seen = box;
         title = box->windowTitle();
@@ -69,7 +68,7 @@ TEST_F(MessageBoxes, RealBoxShowsWhatWasAskedAndReturnsTheButtonClicked) {
     ASSERT_EQ(MessageBox::shown().size(), 1);
 }
 
-TEST_F(MessageBoxes, RecordKeepsTheLatestBoxes) {
+TEST_F(FormsMessageBox, RecordKeepsTheLatestBoxes) {
     MessageBox::setResponder([](const MessageBox::Shown&) { return MessageBox::Result::OK; });
     for (int i = 0; i < MessageBox::kMaxRecorded + 5; ++i)
         MessageBox::show(QString::number(i));

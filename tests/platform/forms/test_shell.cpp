@@ -20,7 +20,7 @@ namespace {
 
 // Enter means "next field": the form's key preview sends the shell's Tab and lets the Enter
 // reach the control.
-class EnterAsNextField : public ::testing::Test {
+class FormsEnterAsNextField : public ::testing::Test {
 protected:
     void SetUp() override {
         form = std::make_unique<QWidget>();
@@ -37,8 +37,7 @@ protected:
                            static_cast<QWidget*>(remarks), static_cast<QWidget*>(last)})
             layout->addWidget(w);
         KeyPreview::install(form.get(), [this](QWidget*, QKeyEvent* e) {
-            if (e->key() == Qt::Key_Return)
-                shell.SendKeys("{Tab}");
+            if (e->key() == Qt::Key_Return) shell.SendKeys("{Tab}");
             return KeyAction::pass();
         });
         ASSERT_TRUE(showActive(form.get()));
@@ -58,14 +57,14 @@ protected:
     QLineEdit* last = nullptr;
 };
 
-TEST_F(EnterAsNextField, MovesOnFromEveryKindOfControl) {
+TEST_F(FormsEnterAsNextField, MovesOnFromEveryKindOfControl) {
     pressEnter(line);
     EXPECT_EQ(focusName(), "txtDate");
     pressEnter(date);
     EXPECT_EQ(focusName(), "txtRemarks");
 }
 
-TEST_F(EnterAsNextField, InATextBoxStartsANewLineAndMovesOn) {
+TEST_F(FormsEnterAsNextField, InATextBoxStartsANewLineAndMovesOn) {
     remarks->setFocus();
     QTest::keyClicks(remarks, "BROKEN");
     pressEnter(remarks);
@@ -74,7 +73,7 @@ TEST_F(EnterAsNextField, InATextBoxStartsANewLineAndMovesOn) {
 }
 
 // Posted: nothing moves until the key being handled is done.
-TEST_F(EnterAsNextField, TheMoveWaitsForTheEventLoop) {
+TEST_F(FormsEnterAsNextField, TheMoveWaitsForTheEventLoop) {
     line->setFocus();
     shell.SendKeys("{TAB}");
     EXPECT_EQ(focusName(), "txtLine");
@@ -82,7 +81,7 @@ TEST_F(EnterAsNextField, TheMoveWaitsForTheEventLoop) {
     EXPECT_EQ(focusName(), "txtDate");
 }
 
-TEST(Shell, SendsNoOtherKeys) {
+TEST(FormsShell, SendsNoOtherKeys) {
     for (const char* keys : {"{Enter}", "", "{Tab}{Tab}", "a"}) {
         try {
             Shell().SendKeys(keys);

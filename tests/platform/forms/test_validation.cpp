@@ -28,14 +28,13 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
-            ++count;
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) ++count;
         return false;
     }
 };
 
 // A checked box, another box, a caption and a button, in that tab order.
-class ValidationForm : public ::testing::Test {
+class FormsValidation : public ::testing::Test {
 public:
     void SetUp() override {
         form = std::make_unique<QWidget>();
@@ -54,8 +53,7 @@ public:
         QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
         Validation::attach(checked, [this] {
             ++checks;
-            if (onCheck)
-                onCheck();
+            if (onCheck) onCheck();
             return valid;
         });
         ASSERT_TRUE(showActive(form.get()));
@@ -76,30 +74,30 @@ public:
 
 struct Leave {
     const char* name;
-    std::function<void(ValidationForm&)> act;
+    std::function<void(FormsValidation&)> act;
     const char* goesTo; // where the focus goes when the check passes
     int clicks;         // button clicks when it passes
 };
 
-class LeavingAControl : public ValidationForm, public ::testing::WithParamInterface<Leave> {};
+class FormsLeaving : public FormsValidation, public ::testing::WithParamInterface<Leave> {};
 
 const Leave kLeaves[] = {
-    {"Tab", [](ValidationForm& f) { QTest::keyClick(f.checked, Qt::Key_Tab); }, "txtOther", 0},
+    {"Tab", [](FormsValidation& f) { QTest::keyClick(f.checked, Qt::Key_Tab); }, "txtOther", 0},
     {"ShiftTab",
-     [](ValidationForm& f) { QTest::keyClick(f.checked, Qt::Key_Backtab, Qt::ShiftModifier); },
+     [](FormsValidation& f) { QTest::keyClick(f.checked, Qt::Key_Backtab, Qt::ShiftModifier); },
      "cmdSave", 0},
     {"ShellTab",
-     [](ValidationForm&) {
+     [](FormsValidation&) {
          Shell().SendKeys("{Tab}");
          QCoreApplication::processEvents();
      },
      "txtOther", 0},
-    {"ClickOnBox", [](ValidationForm& f) { QTest::mouseClick(f.other, Qt::LeftButton); },
+    {"ClickOnBox", [](FormsValidation& f) { QTest::mouseClick(f.other, Qt::LeftButton); },
      "txtOther", 0},
-    {"ClickOnButton", [](ValidationForm& f) { QTest::mouseClick(f.button, Qt::LeftButton); },
+    {"ClickOnButton", [](FormsValidation& f) { QTest::mouseClick(f.button, Qt::LeftButton); },
      "cmdSave", 1},
     {"AccessKey",
-     [](ValidationForm& f) {
+     [](FormsValidation& f) {
          QTest::keyClick(f.checked, Qt::Key_S, Qt::AltModifier);
          QTest::qWait(200); // a button's access key clicks after a short press
      },
@@ -107,7 +105,7 @@ const Leave kLeaves[] = {
 };
 
 // The leave is cancelled before it starts: the other controls never even see the focus pass.
-TEST_P(LeavingAControl, FailingCheckKeepsTheFocusAndTheClickDoesNotHappen) {
+TEST_P(FormsLeaving, FailingCheckKeepsTheFocusAndTheClickDoesNotHappen) {
     valid = false;
     FocusEvents atOther(other), atButton(button);
     GetParam().act(*this);
@@ -117,7 +115,7 @@ TEST_P(LeavingAControl, FailingCheckKeepsTheFocusAndTheClickDoesNotHappen) {
     EXPECT_EQ(atOther.count + atButton.count, 0);
 }
 
-TEST_P(LeavingAControl, PassingCheckLetsTheFocusGo) {
+TEST_P(FormsLeaving, PassingCheckLetsTheFocusGo) {
     valid = true;
     GetParam().act(*this);
     EXPECT_EQ(checks, 1);
@@ -125,10 +123,10 @@ TEST_P(LeavingAControl, PassingCheckLetsTheFocusGo) {
     EXPECT_EQ(clicks, GetParam().clicks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, LeavingAControl, ::testing::ValuesIn(kLeaves),
+INSTANTIATE_TEST_SUITE_P(Ways, FormsLeaving, ::testing::ValuesIn(kLeaves),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ValidationForm, ClicksThatDoNotMoveTheFocusRunNoCheck) {
+TEST_F(FormsValidation, ClicksThatDoNotMoveTheFocusRunNoCheck) {
     QTest::mouseClick(checked, Qt::LeftButton);
     QTest::mouseClick(caption, Qt::LeftButton);
     QTest::mouseClick(form.get(), Qt::LeftButton, {}, QPoint(1, 1));
@@ -136,7 +134,7 @@ TEST_F(ValidationForm, ClicksThatDoNotMoveTheFocusRunNoCheck) {
     EXPECT_EQ(focusName(), "txtChecked");
 }
 
-TEST_F(ValidationForm, AnotherWindowTakingTheFocusRunsNoCheck) {
+TEST_F(FormsValidation, AnotherWindowTakingTheFocusRunsNoCheck) {
     QWidget elsewhere;
     ASSERT_TRUE(showActive(&elsewhere));
     EXPECT_EQ(checks, 0);
@@ -147,14 +145,13 @@ TEST_F(ValidationForm, AnotherWindowTakingTheFocusRunsNoCheck) {
 
 // The check of a box that is wrong tells the user so: the message box takes the focus and
 // gives it back, and none of that runs the check again.
-TEST_F(ValidationForm, CheckShowingARealMessageBoxRunsOnce) {
+TEST_F(FormsValidation, CheckShowingARealMessageBoxRunsOnce) {
     MessageBox::setResponder({});
     QString seen;
     onCheck = [&] {
         QTimer::singleShot(20, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
+            if (!box) return;
             seen = box->text();
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         });
@@ -172,7 +169,7 @@ TEST_F(ValidationForm, CheckShowingARealMessageBoxRunsOnce) {
 
 // A focus change that no key or click announced (here: code that moves the focus with a
 // mouse reason) is checked afterwards and undone.
-TEST_F(ValidationForm, FocusChangeThatGotPastIsUndone) {
+TEST_F(FormsValidation, FocusChangeThatGotPastIsUndone) {
     other->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(focusName(), "txtChecked");
@@ -181,20 +178,20 @@ TEST_F(ValidationForm, FocusChangeThatGotPastIsUndone) {
     EXPECT_EQ(focusName(), "txtOther");
 }
 
-TEST_F(ValidationForm, CodeMovingTheFocusRunsNoCheck) {
+TEST_F(FormsValidation, CodeMovingTheFocusRunsNoCheck) {
     other->setFocus();
     EXPECT_EQ(checks, 0);
     EXPECT_EQ(focusName(), "txtOther");
 }
 
-TEST_F(ValidationForm, ThrowingCheckKeepsTheFocus) {
+TEST_F(FormsValidation, ThrowingCheckKeepsTheFocus) {
     valid = true;
     onCheck = [] { throw std::runtime_error("lost connection"); };
     QTest::keyClick(checked, Qt::Key_Tab);
     EXPECT_EQ(focusName(), "txtChecked");
 }
 
-TEST_F(ValidationForm, DetachedControlLeavesFreely) {
+TEST_F(FormsValidation, DetachedControlLeavesFreely) {
     Validation::detach(checked);
     QTest::keyClick(checked, Qt::Key_Tab);
     EXPECT_EQ(checks, 0);
