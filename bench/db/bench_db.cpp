@@ -45,7 +45,8 @@ struct Fixture {
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO tbItem VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
         for (int i = 1; i <= Rows; ++i) {
-            const std::string barcode = "480" + std::to_string(1000000000LL + i * 7919LL % 1000000000LL);
+            const std::string barcode =
+                "480" + std::to_string(1000000000LL + i * 7919LL % 1000000000LL);
             const std::string name = "Paracetamol 500 mg tablet #" + std::to_string(i);
             sqlite3_bind_int(insert, 1, i);
             sqlite3_bind_text(insert, 2, barcode.c_str(), int(barcode.size()), SQLITE_TRANSIENT);
@@ -55,14 +56,15 @@ struct Fixture {
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
-        sqlite3_exec(db, "COMMIT; CREATE INDEX ixItemBarcode ON tbItem (Barcode);", nullptr, nullptr,
-                     nullptr);
+        sqlite3_exec(db, "COMMIT; CREATE INDEX ixItemBarcode ON tbItem (Barcode);", nullptr,
+                     nullptr, nullptr);
         sqlite3_close(db);
 
         std::mt19937 random(42);
         std::uniform_int_distribution<int> pick(1, Rows);
         for (int k = 0; k < MaxKeys; ++k)
-            barcodes.push_back("480" + std::to_string(1000000000LL + pick(random) * 7919LL % 1000000000LL));
+            barcodes.push_back("480" +
+                               std::to_string(1000000000LL + pick(random) * 7919LL % 1000000000LL));
     }
 };
 
@@ -100,7 +102,8 @@ void RecordSetLayer(benchmark::State& state) {
     Fixture& f = fixture();
     auto conn = db::Connection::open(db::ConnectionInfo::sqlite(f.file));
     std::vector<QString> keys;
-    for (const std::string& b : f.barcodes) keys.push_back(QString::fromStdString(b));
+    for (const std::string& b : f.barcodes)
+        keys.push_back(QString::fromStdString(b));
     const QString lookup = QString::fromLatin1(Lookup);
     if (state.range(1)) conn->begin();
     const size_t count = size_t(state.range(0));
@@ -125,8 +128,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.error_occurred || r.iterations == 0 || r.run_type != Run::RT_Iteration) continue;
-            const double ns = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0);
-            auto [it, added] = nanoseconds.try_emplace(r.run_name.function_name + "/" + r.run_name.args, ns);
+            const double ns =
+                r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0);
+            auto [it, added] =
+                nanoseconds.try_emplace(r.run_name.function_name + "/" + r.run_name.args, ns);
             if (!added && ns < it->second) it->second = ns;
         }
         ConsoleReporter::ReportRuns(runs);
@@ -144,7 +149,8 @@ int main(int argc, char** argv) {
     std::printf("\nlookup by barcode on %d rows, best of 5 (target: ratio at most 1.50)\n", Rows);
     for (int inTransaction : {0, 1})
         for (int keys : {16, MaxKeys}) {
-            const std::string suffix = "/" + std::to_string(keys) + "/" + std::to_string(inTransaction);
+            const std::string suffix =
+                "/" + std::to_string(keys) + "/" + std::to_string(inTransaction);
             const auto raw = reporter.nanoseconds.find("RawSqlite" + suffix);
             const auto layer = reporter.nanoseconds.find("RecordSetLayer" + suffix);
             if (raw != reporter.nanoseconds.end() && layer != reporter.nanoseconds.end())

@@ -54,8 +54,8 @@ QString canonicalDateText(DateTime d) {
 
 bool parseCanonicalDate(const char* p, qsizetype n, DateTime& out) {
     int year, month, day, hour = 0, minute = 0, second = 0;
-    if (n < 10 || !digits(p, 4, year) || p[4] != '-' || !digits(p + 5, 2, month) ||
-        p[7] != '-' || !digits(p + 8, 2, day))
+    if (n < 10 || !digits(p, 4, year) || p[4] != '-' || !digits(p + 5, 2, month) || p[7] != '-' ||
+        !digits(p + 8, 2, day))
         return false;
     qsizetype i = 10;
     if (i < n) {
@@ -68,7 +68,8 @@ bool parseCanonicalDate(const char* p, qsizetype n, DateTime& out) {
             i += 3;
             if (i < n && p[i] == '.') {
                 ++i;
-                while (i < n && p[i] >= '0' && p[i] <= '9') ++i;
+                while (i < n && p[i] >= '0' && p[i] <= '9')
+                    ++i;
             }
         }
         if (i != n) return false;

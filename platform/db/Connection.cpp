@@ -6,12 +6,12 @@
 #include "platform/value/Error.h"
 
 #include <QAtomicInteger>
-#include <deque>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <deque>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -76,9 +76,9 @@ struct Connection::Impl {
         QString sql;
         std::vector<std::shared_ptr<Statement>> statements;
     };
-    std::deque<Pool> pools;                // stable addresses for the lookups below
+    std::deque<Pool> pools; // stable addresses for the lookups below
     QHash<QString, Pool*> byExpanded;
-    QHash<QString, Pool*> byStatement;     // the caller's text, so a repeat skips expanding
+    QHash<QString, Pool*> byStatement;          // the caller's text, so a repeat skips expanding
     QHash<QString, StoredProcedure> procedures; // by lower-case name
     // Record sets with unread rows on an engine whose cursors pin a snapshot.
     std::vector<std::weak_ptr<RecordSetData>> readers;
@@ -91,7 +91,8 @@ struct Connection::Impl {
 
     ~Impl() {
         for (Pool& pool : pools)
-            for (auto& s : pool.statements) s->finalize();
+            for (auto& s : pool.statements)
+                s->finalize();
         pools.clear();
         backend.reset();
         if (db.isValid()) {
@@ -129,7 +130,8 @@ struct Connection::Impl {
     }
 
     RecordSet recordSet(Outcome out) {
-        if (!out.columns) return RecordSet(); // nothing to read: closed, as the classic client has it
+        if (!out.columns)
+            return RecordSet(); // nothing to read: closed, as the classic client has it
         auto data = std::make_shared<RecordSetData>(std::move(out.columns), std::move(out.cursor));
         if (data->canFetchMore() && backend->cursorsHoldSnapshot()) {
             if (readers.size() >= 32)
@@ -163,11 +165,17 @@ struct Connection::Impl {
         return Error(Error::DatabaseError, backend->sourceName(), text);
     }
 
+    // An error found before the engine ran anything still spoils the transaction.
+    [[noreturn]] void fail(const Error& e) {
+        if (backend->inTransaction()) transactionFailed = true;
+        throw e;
+    }
+
     const StoredProcedure& storedProcedure(const QString& procedure) {
         const QString key = procedure.toLower();
         if (auto it = procedures.constFind(key); it != procedures.constEnd()) return *it;
-        const Error missing(Error::DatabaseError, SqliteBackend::source(),
-                            QStringLiteral("Could not find stored procedure '%1'.").arg(procedure));
+        const Error missing =
+            error(QStringLiteral("Could not find stored procedure '%1'.").arg(procedure));
         StoredProcedure p;
         try {
             Outcome out = run(acquire(ProcedureLookup), {procedure}, true);
@@ -178,8 +186,8 @@ struct Connection::Impl {
             p.body = row.at(1).toText();
         } catch (const Error& e) {
             // No table of bodies at all is the same as no such procedure.
-            if (e.description().contains(QStringLiteral("no such table"))) throw missing;
-            throw;
+            if (e.description().contains(QStringLiteral("no such table"))) fail(missing);
+            fail(e);
         }
         return *procedures.insert(key, p);
     }
@@ -211,7 +219,8 @@ std::unique_ptr<Connection> Connection::open(const ConnectionInfo& info, QObject
         if (!d.db.open()) throw openError(source, d.db.lastError());
         sqlite3* handle = nativeHandle<sqlite3*>(d.db, {"sqlite3*"});
         if (!handle)
-            throw Error(Error::DatabaseError, source, QStringLiteral("The SQLite driver gave no handle."));
+            throw Error(Error::DatabaseError, source,
+                        QStringLiteral("The SQLite driver gave no handle."));
         d.backend = std::make_unique<SqliteBackend>(handle);
         // Readers and one writer side by side, and the kit's foreign keys enforced.
         d.backend->runScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;"));
@@ -223,7 +232,9 @@ std::unique_ptr<Connection> Connection::open(const ConnectionInfo& info, QObject
         d.db.setConnectOptions(info.target);
         d.db.setPassword(info.password);
         d.db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!d.db.open()) throw openError(source, d.db.lastError());
+        const bool opened = d.db.open();
+        d.db.setPassword(QString()); // used; nobody reads it back through database()
+        if (!opened) throw openError(source, d.db.lastError());
         PGconn* handle = nativeHandle<PGconn*>(d.db, {"PGconn*", "pg_conn*"});
         if (!handle)
             throw Error(Error::DatabaseError, source,
@@ -238,11 +249,17 @@ std::unique_ptr<Connection> Connection::open(const ConnectionInfo& info, QObject
     return c;
 }
 
-const Dialect& Connection::dialect() const { return *d->dialect; }
+const Dialect& Connection::dialect() const {
+    return *d->dialect;
+}
 
-const ConnectionInfo& Connection::info() const { return d->info; }
+const ConnectionInfo& Connection::info() const {
+    return d->info;
+}
 
-QSqlDatabase Connection::database() const { return d->db; }
+QSqlDatabase Connection::database() const {
+    return d->db;
+}
 
 RecordSet Connection::query(const QString& statement, const Parameters& params) {
     return d->recordSet(d->run(d->acquire(statement), params, true));
@@ -260,14 +277,13 @@ RecordSet Connection::callProcedure(const QString& database, const QString& proc
     // No procedures on this engine: the body kept in the database runs in their place.
     const StoredProcedure& p = d->storedProcedure(procedure);
     if (args.size() < p.parameters.size())
-        throw Error(Error::DatabaseError, SqliteBackend::source(),
-                    QStringLiteral("Procedure or function '%1' expects parameter '%2', which was "
-                                   "not supplied.")
-                        .arg(procedure, p.parameters.at(args.size())));
+        d->fail(d->error(QStringLiteral("Procedure or function '%1' expects parameter '%2', which "
+                                        "was not supplied.")
+                             .arg(procedure, p.parameters.at(args.size()))));
     if (args.size() > p.parameters.size())
-        throw Error(Error::DatabaseError, SqliteBackend::source(),
-                    QStringLiteral("Procedure or function %1 has too many arguments specified.")
-                        .arg(procedure));
+        d->fail(
+            d->error(QStringLiteral("Procedure or function %1 has too many arguments specified.")
+                         .arg(procedure)));
     // Keyed apart from statement texts: the body runs with named markers.
     Impl::Pool& pool = d->poolForSql(QStringLiteral("\x01procedure ") + procedure.toLower());
     auto st = d->acquire(pool, [&] { return d->backend->prepareNamed(p.body, p.parameters); });
@@ -288,7 +304,8 @@ void Connection::executeScript(const QString& script) {
 // inner COMMIT would end the outer one) and on a COMMIT without one: both are refused
 // here alike.
 void Connection::begin(bool writeLock) {
-    if (inTransaction()) throw d->error(QStringLiteral("A transaction is already open on this connection."));
+    if (inTransaction())
+        throw d->error(QStringLiteral("A transaction is already open on this connection."));
     d->drainReaders();
     const QString sql = writeLock ? d->dialect->beginWriteTransaction() : QString();
     d->runPlain(sql.isEmpty() ? QStringLiteral("BEGIN") : sql);
@@ -297,7 +314,8 @@ void Connection::begin(bool writeLock) {
 
 void Connection::commit() {
     if (!inTransaction())
-        throw d->error(QStringLiteral("There is no open transaction to commit; nothing was saved."));
+        throw d->error(
+            QStringLiteral("There is no open transaction to commit; nothing was saved."));
     if (d->transactionFailed) {
         rollback();
         throw d->error(QStringLiteral("A statement of the transaction failed, so the transaction "
@@ -315,11 +333,17 @@ void Connection::rollback() {
     d->runPlain(QStringLiteral("ROLLBACK"));
 }
 
-bool Connection::inTransaction() const { return d->backend && d->backend->inTransaction(); }
+bool Connection::inTransaction() const {
+    return d->backend && d->backend->inTransaction();
+}
 
-quint64 Connection::statementCount() const { return d->sent; }
+quint64 Connection::statementCount() const {
+    return d->sent;
+}
 
-quint64 Connection::preparedStatementCount() const { return d->prepared; }
+quint64 Connection::preparedStatementCount() const {
+    return d->prepared;
+}
 
 Transaction::Transaction(Connection& c, bool writeLock) : m_connection(c) {
     m_connection.begin(writeLock);

@@ -23,8 +23,7 @@ using Parameters = QList<Value>;
 class Connection : public QObject {
     Q_OBJECT
 public:
-    static std::unique_ptr<Connection> open(const ConnectionInfo& info,
-                                            QObject* parent = nullptr);
+    static std::unique_ptr<Connection> open(const ConnectionInfo& info, QObject* parent = nullptr);
     ~Connection() override;
 
     const Dialect& dialect() const;

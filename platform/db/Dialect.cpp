@@ -17,9 +17,12 @@ bool isIdentifier(QStringView s) {
 
 std::unique_ptr<Dialect> Dialect::forEngine(Engine engine) {
     switch (engine) {
-    case Engine::SQLite: return std::make_unique<SqliteDialect>();
-    case Engine::PostgreSQL: return std::make_unique<PostgresDialect>();
-    case Engine::SQLServer: return std::make_unique<SqlServerDialect>();
+    case Engine::SQLite:
+        return std::make_unique<SqliteDialect>();
+    case Engine::PostgreSQL:
+        return std::make_unique<PostgresDialect>();
+    case Engine::SQLServer:
+        return std::make_unique<SqlServerDialect>();
     }
     return nullptr;
 }
@@ -58,8 +61,8 @@ QString Dialect::expand(const QString& statement) const {
                 else if (const qsizetype dot = name.indexOf(u'.');
                          dot > 0 && isIdentifier(name.first(dot)) &&
                          isIdentifier(name.sliced(dot + 1)))
-                    replacement = qualifiedTable(name.first(dot).toString(),
-                                                 name.sliced(dot + 1).toString());
+                    replacement =
+                        qualifiedTable(name.first(dot).toString(), name.sliced(dot + 1).toString());
                 else
                     known = false;
                 if (known) {

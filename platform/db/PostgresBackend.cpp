@@ -51,11 +51,15 @@ Value readCell(const PGresult* r, int row, int column, Oid type) {
     const char* p = PQgetvalue(r, row, column);
     const int n = PQgetlength(r, row, column);
     switch (type) {
-    case BoolOid: return Value(p[0] == 't');
-    case Int2Oid: return Value(int16_t(std::atoi(p)));
-    case Int4Oid: return Value(int32_t(std::strtol(p, nullptr, 10)));
+    case BoolOid:
+        return Value(p[0] == 't');
+    case Int2Oid:
+        return Value(int16_t(std::atoi(p)));
+    case Int4Oid:
+        return Value(int32_t(std::strtol(p, nullptr, 10)));
     case Int8Oid:
-    case OidOid: return integerValue(std::strtoll(p, nullptr, 10));
+    case OidOid:
+        return integerValue(std::strtoll(p, nullptr, 10));
     case Float4Oid:
     case Float8Oid: {
         bool ok = false;
@@ -92,7 +96,8 @@ Value readCell(const PGresult* r, int row, int column, Oid type) {
         if (parseCanonicalDate(withDay.constData(), withDay.size(), d)) return Value(d);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return Value(QString::fromUtf8(p, n));
 }
@@ -111,7 +116,8 @@ public:
     bool fetch(std::vector<Value>& cells) override {
         if (m_row >= m_rows) return false;
         const int n = int(m_shape->types.size());
-        for (int c = 0; c < n; ++c) cells.push_back(readCell(m_result, m_row, c, m_shape->types[size_t(c)]));
+        for (int c = 0; c < n; ++c)
+            cells.push_back(readCell(m_result, m_row, c, m_shape->types[size_t(c)]));
         ++m_row;
         return true;
     }
@@ -138,10 +144,11 @@ public:
         std::vector<QByteArray> texts(size_t(params.size()));
         std::vector<const char*> values(size_t(params.size()), nullptr);
         for (int i = 0; i < params.size(); ++i) {
-            if (textOf(params.at(i), texts[size_t(i)])) values[size_t(i)] = texts[size_t(i)].constData();
+            if (textOf(params.at(i), texts[size_t(i)]))
+                values[size_t(i)] = texts[size_t(i)].constData();
         }
-        PGresult* r = PQexecPrepared(m_conn, m_name.constData(), int(values.size()),
-                                     values.data(), nullptr, nullptr, 0);
+        PGresult* r = PQexecPrepared(m_conn, m_name.constData(), int(values.size()), values.data(),
+                                     nullptr, nullptr, 0);
         const ExecStatusType status = PQresultStatus(r);
         Outcome out;
         if (status == PGRES_TUPLES_OK && wantRows) {
@@ -166,15 +173,32 @@ private:
     static bool textOf(const Value& v, QByteArray& out) {
         switch (v.type()) {
         case Value::Type::Empty:
-        case Value::Type::Null: return false;
-        case Value::Type::Bool: out = *v.getIf<bool>() ? "true" : "false"; return true;
-        case Value::Type::Int16: out = QByteArray::number(*v.getIf<int16_t>()); return true;
-        case Value::Type::Int32: out = QByteArray::number(*v.getIf<int32_t>()); return true;
-        case Value::Type::Int64: out = QByteArray::number(qint64(*v.getIf<int64_t>())); return true;
-        case Value::Type::Double: out = QByteArray::number(*v.getIf<double>(), 'g', 17); return true;
-        case Value::Type::Currency: out = currencyDecimalText(*v.getIf<Currency>()); return true;
-        case Value::Type::Date: out = canonicalDateText(*v.getIf<DateTime>()).toLatin1(); return true;
-        case Value::Type::Text: out = v.getIf<QString>()->toUtf8(); return true;
+        case Value::Type::Null:
+            return false;
+        case Value::Type::Bool:
+            out = *v.getIf<bool>() ? "true" : "false";
+            return true;
+        case Value::Type::Int16:
+            out = QByteArray::number(*v.getIf<int16_t>());
+            return true;
+        case Value::Type::Int32:
+            out = QByteArray::number(*v.getIf<int32_t>());
+            return true;
+        case Value::Type::Int64:
+            out = QByteArray::number(qint64(*v.getIf<int64_t>()));
+            return true;
+        case Value::Type::Double:
+            out = QByteArray::number(*v.getIf<double>(), 'g', 17);
+            return true;
+        case Value::Type::Currency:
+            out = currencyDecimalText(*v.getIf<Currency>());
+            return true;
+        case Value::Type::Date:
+            out = canonicalDateText(*v.getIf<DateTime>()).toLatin1();
+            return true;
+        case Value::Type::Text:
+            out = v.getIf<QString>()->toUtf8();
+            return true;
         }
         return false;
     }
@@ -212,8 +236,8 @@ PostgresBackend::PostgresBackend(pg_conn* handle) : m_conn(handle) {
 
 std::shared_ptr<Statement> PostgresBackend::prepare(const QString& sql) {
     const QByteArray name = "cw_" + QByteArray::number(++m_prepared);
-    PGresult* r = PQprepare(m_conn, name.constData(), numberedMarkers(sql).toUtf8().constData(), 0,
-                            nullptr);
+    PGresult* r =
+        PQprepare(m_conn, name.constData(), numberedMarkers(sql).toUtf8().constData(), 0, nullptr);
     if (PQresultStatus(r) != PGRES_COMMAND_OK) {
         Error e = engineError(r, m_conn);
         PQclear(r);
@@ -267,7 +291,8 @@ QString PostgresBackend::numberedMarkers(const QString& sql) {
             const qsizetype stop = end < 0 ? n : end + 2;
             out += QStringView(sql).sliced(i, stop - i);
             i = stop - 1;
-        } else if (c == u'$' && (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == u'_'))) {
+        } else if (c == u'$' &&
+                   (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == u'_'))) {
             // A dollar-quoted body: $tag$ ... $tag$ ($1 and the like are no tags).
             qsizetype j = i + 1;
             while (j < n && (sql.at(j).isLetter() || sql.at(j) == u'_' ||

@@ -14,8 +14,7 @@ public:
     explicit PostgresBackend(pg_conn* handle);
 
     std::shared_ptr<Statement> prepare(const QString& sql) override;
-    std::shared_ptr<Statement> prepareNamed(const QString& sql,
-                                            const QStringList& names) override;
+    std::shared_ptr<Statement> prepareNamed(const QString& sql, const QStringList& names) override;
     void runScript(const QString& script) override;
     bool inTransaction() const override;
     QString sourceName() const override { return source(); }

@@ -2,18 +2,26 @@
 
 namespace platform::db {
 
-QString PostgresDialect::qtDriverName() const { return QStringLiteral("QPSQL"); }
+QString PostgresDialect::qtDriverName() const {
+    return QStringLiteral("QPSQL");
+}
 
 QString PostgresDialect::qualifiedTable(const QString& database, const QString& table) const {
     return database.toLower() + u'.' + table.toLower();
 }
 
 // Local wall-clock time without zone, to the second, like the stored date-times.
-QString PostgresDialect::serverNowExpression() const { return QStringLiteral("LOCALTIMESTAMP(0)"); }
+QString PostgresDialect::serverNowExpression() const {
+    return QStringLiteral("LOCALTIMESTAMP(0)");
+}
 
-QString PostgresDialect::likeOperator() const { return QStringLiteral("ILIKE"); }
+QString PostgresDialect::likeOperator() const {
+    return QStringLiteral("ILIKE");
+}
 
-QString PostgresDialect::forUpdateSuffix() const { return QStringLiteral("FOR UPDATE"); }
+QString PostgresDialect::forUpdateSuffix() const {
+    return QStringLiteral("FOR UPDATE");
+}
 
 QString PostgresDialect::serverDateStatement() const {
     return QStringLiteral("SELECT ") + serverNowExpression() + QStringLiteral(" AS CurDate");
@@ -23,11 +31,14 @@ QString PostgresDialect::serverDateStatement() const {
 QString PostgresDialect::procedureCall(const QString& database, const QString& procedure,
                                        int argCount) const {
     QString call = QStringLiteral("SELECT * FROM ") + qualifiedTable(database, procedure) + u'(';
-    for (int i = 0; i < argCount; ++i) call += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    for (int i = 0; i < argCount; ++i)
+        call += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
     return call + u')';
 }
 
 // A plain BEGIN serves: rows are locked by SELECT ... FOR UPDATE.
-QString PostgresDialect::beginWriteTransaction() const { return {}; }
+QString PostgresDialect::beginWriteTransaction() const {
+    return {};
+}
 
 } // namespace platform::db

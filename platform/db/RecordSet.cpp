@@ -74,14 +74,17 @@ bool RecordSetData::fetchUpTo(int rows) {
             m_cursor.reset();
             throw;
         }
-        if (more) ++m_rows;
-        else m_cursor.reset(); // frees the engine's statement at once
+        if (more)
+            ++m_rows;
+        else
+            m_cursor.reset(); // frees the engine's statement at once
     }
     return m_rows >= rows;
 }
 
 void RecordSetData::fetchAll() {
-    while (m_cursor) fetchUpTo(m_rows + 256);
+    while (m_cursor)
+        fetchUpTo(m_rows + 256);
 }
 
 void RecordSetData::close() {
@@ -96,7 +99,9 @@ RecordSet::RecordSet() = default;
 
 RecordSet::RecordSet(std::shared_ptr<RecordSetData> data) : m_data(std::move(data)) {}
 
-bool RecordSet::isOpen() const { return m_data && m_data->isOpen(); }
+bool RecordSet::isOpen() const {
+    return m_data && m_data->isOpen();
+}
 
 void RecordSet::close() {
     if (m_data) m_data->close();
@@ -130,7 +135,9 @@ bool RecordSet::hasAtLeast(int n) const {
     return m_data->fetchUpTo(n);
 }
 
-void RecordSet::moveFirst() { openData(m_data).position = 0; }
+void RecordSet::moveFirst() {
+    openData(m_data).position = 0;
+}
 
 void RecordSet::moveNext() {
     RecordSetData& d = openData(m_data);
@@ -147,9 +154,13 @@ void RecordSet::move(int row) {
     d.position = row;
 }
 
-int RecordSet::currentRow() const { return openData(m_data).position; }
+int RecordSet::currentRow() const {
+    return openData(m_data).position;
+}
 
-int RecordSet::fieldCount() const { return isOpen() ? m_data->fieldCount() : 0; }
+int RecordSet::fieldCount() const {
+    return isOpen() ? m_data->fieldCount() : 0;
+}
 
 QStringList RecordSet::fieldNames() const {
     return isOpen() ? m_data->columns().names : QStringList();
@@ -188,9 +199,13 @@ Value RecordSet::value(int row, int column) const {
     return d.cell(row, column);
 }
 
-int RecordSet::fetchedRowCount() const { return isOpen() ? m_data->fetched() : 0; }
+int RecordSet::fetchedRowCount() const {
+    return isOpen() ? m_data->fetched() : 0;
+}
 
-bool RecordSet::canFetchMore() const { return isOpen() && m_data->canFetchMore(); }
+bool RecordSet::canFetchMore() const {
+    return isOpen() && m_data->canFetchMore();
+}
 
 void RecordSet::fetchMore(int rows) {
     if (isOpen() && rows > 0) m_data->fetchUpTo(m_data->fetched() + rows);

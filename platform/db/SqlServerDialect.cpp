@@ -2,19 +2,27 @@
 
 namespace platform::db {
 
-QString SqlServerDialect::qtDriverName() const { return QStringLiteral("QODBC"); }
+QString SqlServerDialect::qtDriverName() const {
+    return QStringLiteral("QODBC");
+}
 
 QString SqlServerDialect::qualifiedTable(const QString& database, const QString& table) const {
     return database + QStringLiteral(".dbo.") + table;
 }
 
-QString SqlServerDialect::serverNowExpression() const { return QStringLiteral("GetDate()"); }
+QString SqlServerDialect::serverNowExpression() const {
+    return QStringLiteral("GetDate()");
+}
 
 // Case-insensitive through the database's collation.
-QString SqlServerDialect::likeOperator() const { return QStringLiteral("LIKE"); }
+QString SqlServerDialect::likeOperator() const {
+    return QStringLiteral("LIKE");
+}
 
 // Row locks are table hints inside FROM (WITH (UPDLOCK)), not a suffix.
-QString SqlServerDialect::forUpdateSuffix() const { return {}; }
+QString SqlServerDialect::forUpdateSuffix() const {
+    return {};
+}
 
 QString SqlServerDialect::serverDateStatement() const {
     return QStringLiteral("Select GetDate() As CurDate");
@@ -23,10 +31,13 @@ QString SqlServerDialect::serverDateStatement() const {
 QString SqlServerDialect::procedureCall(const QString& database, const QString& procedure,
                                         int argCount) const {
     QString call = QStringLiteral("EXEC ") + qualifiedTable(database, procedure);
-    for (int i = 0; i < argCount; ++i) call += i == 0 ? QStringLiteral(" ?") : QStringLiteral(", ?");
+    for (int i = 0; i < argCount; ++i)
+        call += i == 0 ? QStringLiteral(" ?") : QStringLiteral(", ?");
     return call;
 }
 
-QString SqlServerDialect::beginWriteTransaction() const { return {}; }
+QString SqlServerDialect::beginWriteTransaction() const {
+    return {};
+}
 
 } // namespace platform::db

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <limits>
 
 namespace platform::db {
@@ -54,9 +55,15 @@ Value readCell(sqlite3_stmt* st, int i, Kind kind) {
             return Value(DateTime(sqlite3_column_double(st, i)));
         break;
     case Kind::Money:
-        if (storage == SQLITE_INTEGER)
-            return Value(Currency::fromScaled(sqlite3_column_int64(st, i) * Currency::Scale));
-        if (storage == SQLITE_FLOAT) return Value(Currency::fromDouble(sqlite3_column_double(st, i)));
+        if (storage == SQLITE_INTEGER) {
+            const sqlite3_int64 whole = sqlite3_column_int64(st, i);
+            constexpr sqlite3_int64 limit = std::numeric_limits<int64_t>::max() / Currency::Scale;
+            if (whole > limit || whole < -limit)
+                throw Error::standard(Error::Overflow, SqliteBackend::source());
+            return Value(Currency::fromScaled(whole * Currency::Scale));
+        }
+        if (storage == SQLITE_FLOAT)
+            return Value(Currency::fromDouble(sqlite3_column_double(st, i)));
         if (storage == SQLITE_TEXT) {
             Currency c;
             const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
@@ -67,12 +74,16 @@ Value readCell(sqlite3_stmt* st, int i, Kind kind) {
     case Kind::Boolean:
         if (storage == SQLITE_INTEGER) return Value(sqlite3_column_int64(st, i) != 0);
         break;
-    case Kind::Plain: break;
+    case Kind::Plain:
+        break;
     }
     switch (storage) {
-    case SQLITE_INTEGER: return integerValue(sqlite3_column_int64(st, i));
-    case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
-    default: return textValue(st, i); // text, and blobs as their bytes read as text
+    case SQLITE_INTEGER:
+        return integerValue(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(st, i));
+    default:
+        return textValue(st, i); // text, and blobs as their bytes read as text
     }
 }
 
@@ -105,8 +116,9 @@ public:
     bool isIdle() const override { return !m_busy; }
 
     Outcome run(const Parameters& params, bool wantRows) override {
-        if (!m_stmt) throw Error(Error::DatabaseError, SqliteBackend::source(),
-                                 QStringLiteral("The connection is closed."));
+        if (!m_stmt)
+            throw Error(Error::DatabaseError, SqliteBackend::source(),
+                        QStringLiteral("The connection is closed."));
         sqlite3_reset(m_stmt);
         bind(params);
         ++m_run;
@@ -146,7 +158,8 @@ public:
 
     void readRow(std::vector<Value>& cells) {
         const int n = int(m_kinds.size());
-        for (int i = 0; i < n; ++i) cells.push_back(readCell(m_stmt, i, m_kinds[size_t(i)]));
+        for (int i = 0; i < n; ++i)
+            cells.push_back(readCell(m_stmt, i, m_kinds[size_t(i)]));
     }
 
     // Advances; true on a row. An engine error ends the run and reaches the caller.
@@ -200,17 +213,33 @@ private:
         int rc = SQLITE_OK;
         switch (v.type()) {
         case Value::Type::Empty:
-        case Value::Type::Null: rc = sqlite3_bind_null(m_stmt, slot); break;
-        case Value::Type::Bool: rc = sqlite3_bind_int(m_stmt, slot, *v.getIf<bool>() ? 1 : 0); break;
-        case Value::Type::Int16: rc = sqlite3_bind_int(m_stmt, slot, *v.getIf<int16_t>()); break;
-        case Value::Type::Int32: rc = sqlite3_bind_int(m_stmt, slot, *v.getIf<int32_t>()); break;
-        case Value::Type::Int64: rc = sqlite3_bind_int64(m_stmt, slot, *v.getIf<int64_t>()); break;
-        case Value::Type::Double: rc = sqlite3_bind_double(m_stmt, slot, *v.getIf<double>()); break;
+        case Value::Type::Null:
+            rc = sqlite3_bind_null(m_stmt, slot);
+            break;
+        case Value::Type::Bool:
+            rc = sqlite3_bind_int(m_stmt, slot, *v.getIf<bool>() ? 1 : 0);
+            break;
+        case Value::Type::Int16:
+            rc = sqlite3_bind_int(m_stmt, slot, *v.getIf<int16_t>());
+            break;
+        case Value::Type::Int32:
+            rc = sqlite3_bind_int(m_stmt, slot, *v.getIf<int32_t>());
+            break;
+        case Value::Type::Int64:
+            rc = sqlite3_bind_int64(m_stmt, slot, *v.getIf<int64_t>());
+            break;
+        case Value::Type::Double:
+            rc = sqlite3_bind_double(m_stmt, slot, *v.getIf<double>());
+            break;
         case Value::Type::Currency:
             rc = sqlite3_bind_double(m_stmt, slot, v.getIf<Currency>()->toDouble());
             break;
-        case Value::Type::Date: rc = bindText(slot, canonicalDateText(*v.getIf<DateTime>())); break;
-        case Value::Type::Text: rc = bindText(slot, *v.getIf<QString>()); break;
+        case Value::Type::Date:
+            rc = bindText(slot, canonicalDateText(*v.getIf<DateTime>()));
+            break;
+        case Value::Type::Text:
+            rc = bindText(slot, *v.getIf<QString>());
+            break;
         }
         if (rc != SQLITE_OK) throw engineError(m_db);
     }
@@ -259,8 +288,9 @@ bool SqliteCursor::fetch(std::vector<Value>& cells) {
 sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql) {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
     if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st,
-                           nullptr) != SQLITE_OK) {
+                           &tail) != SQLITE_OK) {
         Error e = engineError(db);
         sqlite3_finalize(st);
         throw e;
@@ -268,6 +298,13 @@ sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql) {
     if (!st) // only blanks or a comment
         throw Error(Error::DatabaseError, SqliteBackend::source(),
                     QStringLiteral("The statement is empty."));
+    // The engine would quietly skip whatever follows the first statement.
+    for (; tail && *tail; ++tail)
+        if (*tail != ';' && !std::isspace(static_cast<unsigned char>(*tail))) {
+            sqlite3_finalize(st);
+            throw Error(Error::DatabaseError, SqliteBackend::source(),
+                        QStringLiteral("cannot insert multiple commands into a prepared statement"));
+        }
     return st;
 }
 
@@ -300,12 +337,15 @@ std::shared_ptr<Statement> SqliteBackend::prepareNamed(const QString& sql,
 void SqliteBackend::runScript(const QString& script) {
     char* message = nullptr;
     if (sqlite3_exec(m_db, script.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(m_db));
+        const QString text =
+            message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_free(message);
         throw Error(Error::DatabaseError, source(), text);
     }
 }
 
-bool SqliteBackend::inTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
+bool SqliteBackend::inTransaction() const {
+    return sqlite3_get_autocommit(m_db) == 0;
+}
 
 } // namespace platform::db

@@ -24,8 +24,9 @@ template <class F> int32_t errorNumber(F statement, QString* description = nullp
 class ConnectionTest : public EngineTest {
 protected:
     void makeItems(int rows) {
-        conn().execute(QStringLiteral("CREATE TABLE {Inventory.tbItem} (ItemID INTEGER PRIMARY KEY, "
-                                      "ItemName VARCHAR(255))"));
+        conn().execute(
+            QStringLiteral("CREATE TABLE {Inventory.tbItem} (ItemID INTEGER PRIMARY KEY, "
+                           "ItemName VARCHAR(255))"));
         Transaction t(conn());
         for (int i = 1; i <= rows; ++i)
             conn().execute(QStringLiteral("INSERT INTO {Inventory.tbItem} VALUES (?, ?)"),
@@ -47,11 +48,12 @@ TEST_P(ConnectionTest, QueryWithoutRowsIsOpenAtEofAndBof) {
 
 TEST_P(ConnectionTest, RowsAreReadInOrderUpToEof) {
     makeItems(3);
-    RecordSet rs = conn().query(
-        QStringLiteral("SELECT ItemName FROM {Inventory.tbItem} ORDER BY ItemID"));
+    RecordSet rs =
+        conn().query(QStringLiteral("SELECT ItemName FROM {Inventory.tbItem} ORDER BY ItemID"));
     EXPECT_FALSE(rs.bof());
     QStringList names;
-    for (; !rs.eof(); rs.moveNext()) names << rs.field("ItemName").toText();
+    for (; !rs.eof(); rs.moveNext())
+        names << rs.field("ItemName").toText();
     EXPECT_EQ(names, QStringList({"Item 1", "Item 2", "Item 3"}));
     EXPECT_EQ(errorNumber([&] { rs.moveNext(); }), Error::InvalidProcedureCall);
     rs.moveFirst();
@@ -90,6 +92,8 @@ TEST_P(ConnectionTest, EngineErrorsReachTheCallerWithTheEnginesText) {
         {"SELEC 1", "syntax error", "syntax error"},
         {"SELECT NoSuchColumn FROM {Inventory.tbItem}", "no such column: NoSuchColumn",
          "column \"nosuchcolumn\" does not exist"},
+        // A second statement is refused, not skipped.
+        {"SELECT 1; DELETE FROM {Inventory.tbItem}", "multiple commands", "multiple commands"},
     };
     for (const Case& c : cases) {
         try {
@@ -102,7 +106,8 @@ TEST_P(ConnectionTest, EngineErrorsReachTheCallerWithTheEnginesText) {
             EXPECT_EQ(e.source(), engineName(GetParam()));
         }
         // The connection stays usable after a failure.
-        EXPECT_EQ(conn().query(QStringLiteral("SELECT COUNT(*) AS n FROM {Inventory.tbItem}"))
+        EXPECT_EQ(conn()
+                      .query(QStringLiteral("SELECT COUNT(*) AS n FROM {Inventory.tbItem}"))
                       .field("n")
                       .toInt32(),
                   1);
@@ -133,14 +138,16 @@ TEST_P(ConnectionTest, HostileTextsRoundTripUnchanged) {
     id = 0;
     for (const QString& t : texts) {
         ++id;
-        RecordSet rs = conn().query(QStringLiteral("SELECT id, t FROM {Inventory.tbText} WHERE t = ?"), {t});
+        RecordSet rs =
+            conn().query(QStringLiteral("SELECT id, t FROM {Inventory.tbText} WHERE t = ?"), {t});
         ASSERT_EQ(rs.recordCount(), 1) << t.toStdString();
         EXPECT_EQ(rs.field("id").toInt32(), id);
         EXPECT_EQ(rs.field("t"), Value(t)) << t.toStdString();
     }
     // A bound pattern matches as a pattern, never as SQL.
     RecordSet like = conn().query(
-        QStringLiteral("SELECT id FROM {Inventory.tbText} WHERE t {like} ? ORDER BY id"), {"%o'b%"});
+        QStringLiteral("SELECT id FROM {Inventory.tbText} WHERE t {like} ? ORDER BY id"),
+        {"%o'b%"});
     EXPECT_EQ(like.recordCount(), 1);
     EXPECT_EQ(like.field("id").toInt32(), 1);
 }
@@ -163,13 +170,16 @@ TEST_P(ConnectionTest, ValuesComeBackTyped) {
 // Sets the workstation's time zone for one test, so that a shift anywhere would show.
 class TimeZoneScope {
 public:
-    explicit TimeZoneScope(const char* zone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
+    explicit TimeZoneScope(const char* zone)
+        : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
         qputenv("TZ", zone);
         tzset();
     }
     ~TimeZoneScope() {
-        if (m_had) qputenv("TZ", m_old);
-        else qunsetenv("TZ");
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
         tzset();
     }
 
@@ -180,7 +190,8 @@ private:
 
 TEST_P(ConnectionTest, DatesRoundTripAndCompareAsTimes) {
     TimeZoneScope berlin("Europe/Berlin"); // 2026-03-29 02:30 does not exist there
-    conn().execute(QStringLiteral("CREATE TABLE {Inventory.tbDates} (id INTEGER, d %1)").arg(db().dateType()));
+    conn().execute(
+        QStringLiteral("CREATE TABLE {Inventory.tbDates} (id INTEGER, d %1)").arg(db().dateType()));
     const DateTime dates[] = {
         DateTime::fromParts(2026, 3, 29, 2, 30, 0),
         DateTime::fromParts(2026, 7, 15, 23, 59, 59),
@@ -208,11 +219,13 @@ TEST_P(ConnectionTest, DatesRoundTripAndCompareAsTimes) {
         QStringLiteral("SELECT id FROM {Inventory.tbDates} WHERE d > ? AND d < ? ORDER BY d"),
         {DateTime::fromParts(2026, 1, 1, 12, 0, 0), DateTime::fromParts(2026, 3, 29, 2, 30, 0)});
     QList<int> ids;
-    for (; !later.eof(); later.moveNext()) ids << later.field("id").toInt32();
+    for (; !later.eof(); later.moveNext())
+        ids << later.field("id").toInt32();
     EXPECT_EQ(ids, QList<int>({4, 5}));
 
-    RecordSet same = conn().query(QStringLiteral("SELECT COUNT(*) AS n FROM {Inventory.tbDates} WHERE d = ?"),
-                                  {DateTime::fromParts(2026, 7, 15, 23, 59, 59)});
+    RecordSet same =
+        conn().query(QStringLiteral("SELECT COUNT(*) AS n FROM {Inventory.tbDates} WHERE d = ?"),
+                     {DateTime::fromParts(2026, 7, 15, 23, 59, 59)});
     EXPECT_EQ(same.field("n").toInt32(), 1);
 }
 
@@ -225,12 +238,17 @@ TEST_P(ConnectionTest, ServerDateIsADateTime) {
 
     // {now} compares with stored date-times on the engine.
     conn().execute(QStringLiteral("CREATE TABLE {Inventory.tbDates} (d %1)").arg(db().dateType()));
-    conn().execute(QStringLiteral("INSERT INTO {Inventory.tbDates} VALUES (?)"), {DateTime::fromParts(2000, 1, 1)});
-    EXPECT_EQ(conn().query(QStringLiteral("SELECT d FROM {Inventory.tbDates} WHERE d < {now}")).recordCount(), 1);
+    conn().execute(QStringLiteral("INSERT INTO {Inventory.tbDates} VALUES (?)"),
+                   {DateTime::fromParts(2000, 1, 1)});
+    EXPECT_EQ(conn()
+                  .query(QStringLiteral("SELECT d FROM {Inventory.tbDates} WHERE d < {now}"))
+                  .recordCount(),
+              1);
 }
 
 TEST_P(ConnectionTest, MoneyIsExact) {
-    conn().execute(QStringLiteral("CREATE TABLE {Inventory.tbMoney} (id INTEGER, m %1)").arg(db().moneyType()));
+    conn().execute(QStringLiteral("CREATE TABLE {Inventory.tbMoney} (id INTEGER, m %1)")
+                       .arg(db().moneyType()));
     const int64_t amounts[] = {1, -1, 123456789, 999999999999999, -999999999999999, 15000, 0};
     int id = 0;
     for (int64_t a : amounts)
@@ -250,7 +268,8 @@ TEST_P(ConnectionTest, MoneyIsExact) {
 TEST_P(ConnectionTest, ProceduresRunWithPositionalArguments) {
     if (isSqlite()) {
         conn().executeScript(QStringLiteral(
-            "CREATE TABLE cw_procedure (name TEXT PRIMARY KEY COLLATE NOCASE, parameters TEXT NOT NULL, "
+            "CREATE TABLE cw_procedure (name TEXT PRIMARY KEY COLLATE NOCASE, parameters TEXT NOT "
+            "NULL, "
             "body TEXT NOT NULL);"
             "CREATE TABLE tbLog (who TEXT, what TEXT);"
             "INSERT INTO cw_procedure VALUES ('sp_Test_Pair', 'first,second', "
@@ -273,9 +292,14 @@ TEST_P(ConnectionTest, ProceduresRunWithPositionalArguments) {
     EXPECT_EQ(rs.field("both").toText(), "O'Hara100%");
 
     const quint64 prepared = conn().preparedStatementCount();
-    for (int i = 0; i < 3; ++i) conn().callProcedure("Inventory", "sp_Test_Log", {"ADMIN", QString::number(i)});
+    for (int i = 0; i < 3; ++i)
+        conn().callProcedure("Inventory", "sp_Test_Log", {"ADMIN", QString::number(i)});
     EXPECT_LE(conn().preparedStatementCount(), prepared + 1); // the body is prepared once
-    EXPECT_EQ(conn().query(QStringLiteral("SELECT COUNT(*) AS n FROM {Inventory.tbLog}")).field("n").toInt32(), 3);
+    EXPECT_EQ(conn()
+                  .query(QStringLiteral("SELECT COUNT(*) AS n FROM {Inventory.tbLog}"))
+                  .field("n")
+                  .toInt32(),
+              3);
 
     QString text;
     EXPECT_EQ(errorNumber([&] { conn().callProcedure("Inventory", "sp_NoSuch", {}); }, &text),
@@ -326,7 +350,11 @@ TEST_P(ConnectionTest, AFailedStatementStopsTheCommit) {
     EXPECT_EQ(errorNumber([&] { conn().commit(); }, &text), Error::DatabaseError);
     EXPECT_TRUE(text.contains("rolled back")) << text.toStdString();
     EXPECT_FALSE(conn().inTransaction());
-    EXPECT_EQ(conn().query(QStringLiteral("SELECT COUNT(*) AS n FROM {Inventory.tbItem}")).field("n").toInt32(), 1);
+    EXPECT_EQ(conn()
+                  .query(QStringLiteral("SELECT COUNT(*) AS n FROM {Inventory.tbItem}"))
+                  .field("n")
+                  .toInt32(),
+              1);
 
     // Transactions do not nest, and a commit without one saves nothing.
     conn().begin();
@@ -339,7 +367,8 @@ TEST_P(ConnectionTest, AFailedStatementStopsTheCommit) {
 TEST_P(ConnectionTest, WriteLockKeepsAnotherWorkstationWaiting) {
     makeItems(1);
     auto other = db().openAnother();
-    const QString lockRow = QStringLiteral("SELECT ItemName FROM {Inventory.tbItem} WHERE ItemID = ? {forupdate}");
+    const QString lockRow =
+        QStringLiteral("SELECT ItemName FROM {Inventory.tbItem} WHERE ItemID = ? {forupdate}");
     // Give up after a tenth of a second instead of the usual wait.
     other->execute(isSqlite() ? QStringLiteral("PRAGMA busy_timeout = 100")
                               : QStringLiteral("SET lock_timeout = '100ms'"));
@@ -347,10 +376,12 @@ TEST_P(ConnectionTest, WriteLockKeepsAnotherWorkstationWaiting) {
     conn().begin(true);
     conn().query(lockRow, {1}).field("ItemName");
     QString text;
-    EXPECT_EQ(errorNumber([&] {
-                  other->begin(true);
-                  other->query(lockRow, {1});
-              }, &text),
+    EXPECT_EQ(errorNumber(
+                  [&] {
+                      other->begin(true);
+                      other->query(lockRow, {1});
+                  },
+                  &text),
               Error::DatabaseError);
     EXPECT_TRUE(text.contains("lock")) << text.toStdString();
     if (other->inTransaction()) other->rollback();
@@ -366,7 +397,9 @@ TEST_P(ConnectionTest, PreparedStatementsAreReusedWhenIdle) {
     conn().query(byId, {1});
     const quint64 prepared = conn().preparedStatementCount();
     const quint64 sent = conn().statementCount();
-    for (int i = 1; i <= 5; ++i) EXPECT_EQ(conn().query(byId, {i}).field("ItemName").toText(), QStringLiteral("Item %1").arg(i));
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(conn().query(byId, {i}).field("ItemName").toText(),
+                  QStringLiteral("Item %1").arg(i));
     EXPECT_EQ(conn().preparedStatementCount(), prepared);
     EXPECT_EQ(conn().statementCount(), sent + 5);
 
@@ -394,7 +427,8 @@ TEST_P(ConnectionTest, PreparedStatementsAreReusedWhenIdle) {
 
 TEST_P(ConnectionTest, RowsAreFetchedOnlyAsNeeded) {
     makeItems(1000);
-    RecordSet rs = conn().query(QStringLiteral("SELECT ItemID FROM {Inventory.tbItem} ORDER BY ItemID"));
+    RecordSet rs =
+        conn().query(QStringLiteral("SELECT ItemID FROM {Inventory.tbItem} ORDER BY ItemID"));
     EXPECT_TRUE(rs.hasAtLeast(10));
     EXPECT_LE(rs.fetchedRowCount(), 10);
     EXPECT_TRUE(rs.canFetchMore());
@@ -412,7 +446,8 @@ TEST_P(ConnectionTest, RowsAreFetchedOnlyAsNeeded) {
 
 TEST_P(ConnectionTest, CopiesShareRowsAndPosition) {
     makeItems(3);
-    RecordSet rs = conn().query(QStringLiteral("SELECT ItemID FROM {Inventory.tbItem} ORDER BY ItemID"));
+    RecordSet rs =
+        conn().query(QStringLiteral("SELECT ItemID FROM {Inventory.tbItem} ORDER BY ItemID"));
     RecordSet copy = rs;
     rs.moveNext();
     EXPECT_EQ(copy.currentRow(), 1);
@@ -425,7 +460,8 @@ TEST_P(ConnectionTest, CopiesShareRowsAndPosition) {
 
 TEST_P(ConnectionTest, OpenRecordSetKeepsItsRowsAcrossATransaction) {
     makeItems(600);
-    RecordSet rs = conn().query(QStringLiteral("SELECT ItemID FROM {Inventory.tbItem} ORDER BY ItemID"));
+    RecordSet rs =
+        conn().query(QStringLiteral("SELECT ItemID FROM {Inventory.tbItem} ORDER BY ItemID"));
     EXPECT_EQ(rs.field(0).toInt32(), 1);
     conn().begin(true);
     conn().execute(QStringLiteral("DELETE FROM {Inventory.tbItem}"));
@@ -437,14 +473,19 @@ TEST_P(ConnectionTest, OpenRecordSetKeepsItsRowsAcrossATransaction) {
 
 TEST_P(ConnectionTest, StatementsWithoutRows) {
     makeItems(5);
-    EXPECT_EQ(conn().execute(QStringLiteral("UPDATE {Inventory.tbItem} SET ItemName = ? WHERE ItemID > ?"),
-                             {"x", 2}),
+    EXPECT_EQ(conn().execute(
+                  QStringLiteral("UPDATE {Inventory.tbItem} SET ItemName = ? WHERE ItemID > ?"),
+                  {"x", 2}),
               3);
-    EXPECT_EQ(conn().execute(QStringLiteral("DELETE FROM {Inventory.tbItem} WHERE ItemID = ?"), {99}), 0);
+    EXPECT_EQ(
+        conn().execute(QStringLiteral("DELETE FROM {Inventory.tbItem} WHERE ItemID = ?"), {99}), 0);
     // Nothing to read: a closed record set, as the classic client gives.
-    RecordSet rs = conn().query(QStringLiteral("UPDATE {Inventory.tbItem} SET ItemName = ?"), {"y"});
+    RecordSet rs =
+        conn().query(QStringLiteral("UPDATE {Inventory.tbItem} SET ItemName = ?"), {"y"});
     EXPECT_FALSE(rs.isOpen());
-    EXPECT_EQ(conn().query(QStringLiteral("SELECT COUNT(*) AS n FROM {Inventory.tbItem} WHERE ItemName = 'y'"))
+    EXPECT_EQ(conn()
+                  .query(QStringLiteral(
+                      "SELECT COUNT(*) AS n FROM {Inventory.tbItem} WHERE ItemName = 'y'"))
                   .field("n")
                   .toInt32(),
               5);
@@ -460,7 +501,8 @@ TEST_P(ConnectionTest, InfoNeverCarriesThePassword) {
     if (!isSqlite()) {
         EXPECT_TRUE(c->info().target.contains("dbname=")) << c->info().target.toStdString();
         // A failed connection's message names the server, never the password.
-        ConnectionInfo bad = ConnectionInfo::postgres("host=127.0.0.1 port=1 connect_timeout=2", "s3cr3t-pw");
+        ConnectionInfo bad =
+            ConnectionInfo::postgres("host=127.0.0.1 port=1 connect_timeout=2", "s3cr3t-pw");
         QString text;
         EXPECT_EQ(errorNumber([&] { Connection::open(bad); }, &text), Error::DatabaseError);
         EXPECT_FALSE(text.isEmpty());
@@ -490,15 +532,20 @@ TEST(SqliteConnection, RefusesAMissingFileUnlessAskedToCreateIt) {
 TEST(SqliteConnection, ProcedureArgumentsMustMatchTheParameters) {
     auto db = TestDatabase::create(Engine::SQLite);
     Connection& c = db->connection();
-    c.executeScript(
-        "CREATE TABLE cw_procedure (name TEXT PRIMARY KEY COLLATE NOCASE, parameters TEXT NOT NULL, "
-        "body TEXT NOT NULL);"
-        "INSERT INTO cw_procedure VALUES ('sp_Two', 'a,b', 'SELECT :b AS b, :a AS a');"
-        "INSERT INTO cw_procedure VALUES ('sp_None', '', 'SELECT 7 AS seven');");
+    c.executeScript("CREATE TABLE cw_procedure (name TEXT PRIMARY KEY COLLATE NOCASE, parameters "
+                    "TEXT NOT NULL, "
+                    "body TEXT NOT NULL);"
+                    "INSERT INTO cw_procedure VALUES ('sp_Two', 'a,b', 'SELECT :b AS b, :a AS a');"
+                    "INSERT INTO cw_procedure VALUES ('sp_None', '', 'SELECT 7 AS seven');");
     QString text;
-    EXPECT_EQ(errorNumber([&] { c.callProcedure("Inventory", "sp_Two", {1}); }, &text), Error::DatabaseError);
+    EXPECT_EQ(errorNumber([&] { c.callProcedure("Inventory", "sp_Two", {1}); }, &text),
+              Error::DatabaseError);
     EXPECT_TRUE(text.contains("'b'")) << text.toStdString();
-    EXPECT_EQ(errorNumber([&] { c.callProcedure("Inventory", "sp_Two", {1, 2, 3}); }, &text),
+    EXPECT_EQ(errorNumber(
+                  [&] {
+                      c.callProcedure("Inventory", "sp_Two", {1, 2, 3});
+                  },
+                  &text),
               Error::DatabaseError);
     EXPECT_TRUE(text.contains("too many")) << text.toStdString();
     RecordSet rs = c.callProcedure("Inventory", "sp_two", {1, 2});
@@ -508,7 +555,11 @@ TEST(SqliteConnection, ProcedureArgumentsMustMatchTheParameters) {
 
     // Without the table of bodies there is no procedure at all.
     auto empty = TestDatabase::create(Engine::SQLite);
-    EXPECT_EQ(errorNumber([&] { empty->connection().callProcedure("Inventory", "sp_Two", {1, 2}); }, &text),
+    EXPECT_EQ(errorNumber(
+                  [&] {
+                      empty->connection().callProcedure("Inventory", "sp_Two", {1, 2});
+                  },
+                  &text),
               Error::DatabaseError);
     EXPECT_EQ(text, "Could not find stored procedure 'sp_Two'.");
 }
@@ -517,7 +568,8 @@ TEST(SqliteConnection, ARecordSetOutlivingItsConnectionSaysSo) {
     auto db = TestDatabase::create(Engine::SQLite);
     Connection& c = db->connection();
     c.execute("CREATE TABLE t (n INTEGER)");
-    for (int i = 0; i < 3; ++i) c.execute("INSERT INTO t VALUES (?)", {i});
+    for (int i = 0; i < 3; ++i)
+        c.execute("INSERT INTO t VALUES (?)", {i});
     auto other = db->openAnother();
     RecordSet rs = other->query("SELECT n FROM t ORDER BY n");
     EXPECT_EQ(rs.field("n").toInt32(), 0);

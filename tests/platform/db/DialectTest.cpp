@@ -74,7 +74,8 @@ TEST(PostgresMarkers, NumbersOnlyRealMarkers) {
         {"SELECT 1", "SELECT 1"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PostgresBackend::numberedMarkers(QString::fromUtf8(c.in)), QString::fromUtf8(c.out))
+        EXPECT_EQ(PostgresBackend::numberedMarkers(QString::fromUtf8(c.in)),
+                  QString::fromUtf8(c.out))
             << c.in;
 }
 

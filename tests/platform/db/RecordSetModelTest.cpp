@@ -26,7 +26,8 @@ protected:
 };
 
 TEST_F(RecordSetModelTest, FetchesPageByPage) {
-    RecordSet rs = conn().query("SELECT ItemID, ItemName AS \"Item Name\", Price FROM tbItem ORDER BY ItemID");
+    RecordSet rs =
+        conn().query("SELECT ItemID, ItemName AS \"Item Name\", Price FROM tbItem ORDER BY ItemID");
     RecordSetModel model;
     model.setRecordSet(rs);
 
@@ -45,14 +46,16 @@ TEST_F(RecordSetModelTest, FetchesPageByPage) {
     EXPECT_LE(model.rowCount(), before + 256);
     EXPECT_LT(rs.fetchedRowCount(), 1000);
 
-    while (model.canFetchMore({})) model.fetchMore({});
+    while (model.canFetchMore({}))
+        model.fetchMore({});
     EXPECT_EQ(model.rowCount(), 1000);
     EXPECT_EQ(model.data(model.index(999, 0)).toString(), "1000");
 }
 
 TEST_F(RecordSetModelTest, CellsShowTheValuesTextAndNullAsEmpty) {
     RecordSetModel model;
-    model.setRecordSet(conn().query("SELECT ItemID, ItemName, Price FROM tbItem WHERE ItemID <= 2 ORDER BY ItemID"));
+    model.setRecordSet(conn().query(
+        "SELECT ItemID, ItemName, Price FROM tbItem WHERE ItemID <= 2 ORDER BY ItemID"));
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), "Item 1");
     EXPECT_EQ(model.data(model.index(0, 2)).toString(), "1.25");

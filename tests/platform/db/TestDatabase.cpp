@@ -16,7 +16,8 @@ std::unique_ptr<TestDatabase> TestDatabase::create(Engine engine) {
     const QString server = qEnvironmentVariable("COUNTWELL_TEST_PG");
     if (server.isEmpty()) return nullptr;
     static int serial = 0;
-    db->m_name = QStringLiteral("cw_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+    db->m_name =
+        QStringLiteral("cw_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
     db->m_server = Connection::open(ConnectionInfo::postgres(server));
     db->m_server->execute(QStringLiteral("CREATE DATABASE ") + db->m_name);
     db->m_info = ConnectionInfo::postgres(server + QStringLiteral(" dbname=") + db->m_name);
@@ -29,7 +30,8 @@ TestDatabase::~TestDatabase() {
     m_connection.reset();
     if (m_server) {
         try {
-            m_server->execute(QStringLiteral("DROP DATABASE ") + m_name + QStringLiteral(" WITH (FORCE)"));
+            m_server->execute(QStringLiteral("DROP DATABASE ") + m_name +
+                              QStringLiteral(" WITH (FORCE)"));
         } catch (const std::exception& e) {
             ADD_FAILURE() << "could not drop " << m_name.toStdString() << ": " << e.what();
         }
@@ -45,13 +47,18 @@ QString TestDatabase::moneyType() const {
     return m_engine == Engine::SQLite ? QStringLiteral("MONEY") : QStringLiteral("numeric(19,4)");
 }
 
-QString TestDatabase::boolType() const { return QStringLiteral("BOOLEAN"); }
+QString TestDatabase::boolType() const {
+    return QStringLiteral("BOOLEAN");
+}
 
 const char* engineName(Engine e) {
     switch (e) {
-    case Engine::SQLite: return "SQLite";
-    case Engine::PostgreSQL: return "PostgreSQL";
-    case Engine::SQLServer: return "SQLServer";
+    case Engine::SQLite:
+        return "SQLite";
+    case Engine::PostgreSQL:
+        return "PostgreSQL";
+    case Engine::SQLServer:
+        return "SQLServer";
     }
     return "?";
 }

@@ -43,7 +43,9 @@ const char* engineName(Engine e);
 
 namespace platform::db {
 // Names the engine in test output.
-inline void PrintTo(Engine e, std::ostream* os) { *os << test::engineName(e); }
+inline void PrintTo(Engine e, std::ostream* os) {
+    *os << test::engineName(e);
+}
 } // namespace platform::db
 
 namespace platform::db::test {

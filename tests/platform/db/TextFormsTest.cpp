@@ -15,9 +15,10 @@ TEST(CanonicalDateText, WritesWallClockTimeToTheSecond) {
         {DateTime::fromParts(2026, 3, 29, 2, 30, 0), "2026-03-29 02:30:00"},
         {DateTime::fromParts(9999, 12, 31, 23, 59, 59), "9999-12-31 23:59:59"},
         {DateTime::fromParts(1899, 12, 29, 6, 0, 0), "1899-12-29 06:00:00"}, // before the zero
-        {DateTime(45000.0 + 86399.6 / 86400.0), "2023-03-16 00:00:00"},      // rounds into the next day
+        {DateTime(45000.0 + 86399.6 / 86400.0), "2023-03-16 00:00:00"}, // rounds into the next day
     };
-    for (const Case& c : cases) EXPECT_EQ(canonicalDateText(c.date), QString::fromLatin1(c.text)) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(canonicalDateText(c.date), QString::fromLatin1(c.text)) << c.text;
 }
 
 TEST(CanonicalDateText, ReadsItsOwnFormAndTheEnginesVariants) {
