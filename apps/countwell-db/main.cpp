@@ -1,0 +1,143 @@
+// countwell-db: makes the Countwell inventory database.
+//
+//   countwell-db create --sqlite FILE (--demo | --items N) [--force]
+//   countwell-db create --postgres CONNINFO (--demo | --items N) [--force]
+
+#include "apps/countwell-db/CreateCommand.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace {
+
+const char Usage[] =
+    "Usage:\n"
+    "  countwell-db create --sqlite FILE (--demo | --items N) [options]\n"
+    "  countwell-db create --postgres CONNINFO (--demo | --items N) [options]\n"
+    "\n"
+    "Makes the Countwell inventory database: the tables, their indexes and the stored\n"
+    "procedures, filled with the demo hospital pharmacy (--demo) or with a large generated\n"
+    "data set for benchmarks (--items N).\n"
+    "\n"
+    "  --sqlite FILE         the SQLite database file to make\n"
+    "  --postgres CONNINFO   a libpq connection string (\"host=... dbname=... user=...\");\n"
+    "                        the tables go into the schema inventory. A password is taken\n"
+    "                        from the environment variable PGPASSWORD.\n"
+    "  --demo                the demo data\n"
+    "  --items N             N generated items (1000000 for the benchmarks)\n"
+    "  --locations N         with --items: the number of locations (10)\n"
+    "  --locations-per-item N  with --items: where each item is stocked (3)\n"
+    "  --cards N             with --items: stock card rows (10 for each item)\n"
+    "  --force               replace an existing database (the file, or the schema)\n"
+    "  --help                this text\n";
+
+struct Parsed {
+    countwell::dbtool::CreateRequest request;
+    bool help = false;
+    QString error;
+};
+
+bool readCount(const QString& text, qint64& out) {
+    bool ok = false;
+    out = text.toLongLong(&ok);
+    return ok;
+}
+
+Parsed parse(const QStringList& args) {
+    Parsed p;
+    auto& r = p.request;
+    bool haveTarget = false, haveItems = false, haveCards = false;
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        p.help = true;
+        return p;
+    }
+    if (args.isEmpty() || args.first() != QStringLiteral("create")) {
+        p.error = args.isEmpty() ? QStringLiteral("no command given.")
+                                 : QStringLiteral("unknown command '%1'.").arg(args.first());
+        return p;
+    }
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        const auto value = [&](QString& out) {
+            if (i + 1 >= args.size()) {
+                p.error = QStringLiteral("%1 needs a value.").arg(a);
+                return false;
+            }
+            out = args.at(++i);
+            return true;
+        };
+        const auto count = [&](qint64& out) {
+            QString text;
+            if (!value(text)) return false;
+            if (!readCount(text, out)) {
+                p.error = QStringLiteral("%1 needs a whole number, not '%2'.").arg(a, text);
+                return false;
+            }
+            return true;
+        };
+        qint64 n = 0;
+        if (a == QStringLiteral("--sqlite") || a == QStringLiteral("--postgres")) {
+            if (haveTarget) {
+                p.error = QStringLiteral("give one database, --sqlite or --postgres.");
+                return p;
+            }
+            if (!value(r.target)) return p;
+            r.engine = a == QStringLiteral("--sqlite") ? platform::db::Engine::SQLite
+                                                       : platform::db::Engine::PostgreSQL;
+            haveTarget = true;
+        } else if (a == QStringLiteral("--demo")) {
+            r.demo = true;
+        } else if (a == QStringLiteral("--force")) {
+            r.force = true;
+        } else if (a == QStringLiteral("--items")) {
+            if (!count(n)) return p;
+            r.generator.items = n;
+            haveItems = true;
+        } else if (a == QStringLiteral("--cards")) {
+            if (!count(n)) return p;
+            r.generator.stockCardRows = n;
+            haveCards = true;
+        } else if (a == QStringLiteral("--locations")) {
+            if (!count(n)) return p;
+            r.generator.locations = int(std::clamp<qint64>(n, 0, 1000));
+        } else if (a == QStringLiteral("--locations-per-item")) {
+            if (!count(n)) return p;
+            r.generator.locationsPerItem = int(std::clamp<qint64>(n, 0, 1000));
+        } else {
+            p.error = QStringLiteral("unknown option '%1'.").arg(a);
+            return p;
+        }
+    }
+    if (!haveTarget)
+        p.error = QStringLiteral("say where: --sqlite FILE or --postgres CONNINFO.");
+    else if (r.target.isEmpty())
+        p.error = QStringLiteral("the database is named by an empty text.");
+    else if (r.demo == haveItems)
+        p.error = QStringLiteral("say what to fill it with: --demo or --items N.");
+    else if (!haveCards)
+        r.generator.stockCardRows = r.generator.items * 10;
+    return p;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout), err(stderr);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    Parsed p = parse(args);
+    if (p.help) {
+        out << Usage;
+        return 0;
+    }
+    if (!p.error.isEmpty()) {
+        err << "countwell-db: " << p.error << "\n\n" << Usage;
+        return 2;
+    }
+    p.request.password = qEnvironmentVariable("PGPASSWORD");
+    return countwell::dbtool::create(p.request, out, err);
+}
