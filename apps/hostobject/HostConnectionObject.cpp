@@ -4,9 +4,10 @@
 
 HostConnectionObject::HostConnectionObject(std::unique_ptr<platform::db::Connection> connection,
                                            QString employeeCode, QString accessCode,
-                                           QObject* parent)
+                                           QString password, QObject* parent)
     : QObject(parent), m_connection(std::move(connection)),
-      m_employeeCode(std::move(employeeCode)), m_accessCode(std::move(accessCode)) {}
+      m_employeeCode(std::move(employeeCode)), m_accessCode(std::move(accessCode)),
+      m_password(std::move(password)) {}
 
 HostConnectionObject::~HostConnectionObject() = default;
 
@@ -18,8 +19,4 @@ QString HostConnectionObject::userId() const {
     static const QRegularExpression user(QStringLiteral("(?:^|\\s)user\\s*=\\s*(\\S+)"));
     const auto match = user.match(m_connection->info().target);
     return match.hasMatch() ? match.captured(1) : QString();
-}
-
-QString HostConnectionObject::serverPassword() const {
-    return m_connection->database().password();
 }

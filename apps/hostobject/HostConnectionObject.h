@@ -18,9 +18,11 @@ class HostConnectionObject : public QObject {
     Q_PROPERTY(QString ServerPassword READ serverPassword)
 public:
     // Takes over an open connection. ServerName is what a report logs on to: the
-    // SQLite file, or the PostgreSQL connection string without its password.
+    // SQLite file, or the PostgreSQL connection string without its password, which
+    // travels apart in ServerPassword.
     HostConnectionObject(std::unique_ptr<platform::db::Connection> connection,
-                         QString employeeCode, QString accessCode, QObject* parent = nullptr);
+                         QString employeeCode, QString accessCode, QString password = {},
+                         QObject* parent = nullptr);
     ~HostConnectionObject() override;
 
     QObject* sqlConnection() const { return m_connection.get(); }
@@ -29,10 +31,11 @@ public:
     QString accessCode() const { return m_accessCode; }
     QString serverName() const;
     QString userId() const;
-    QString serverPassword() const;
+    QString serverPassword() const { return m_password; }
 
 private:
     std::unique_ptr<platform::db::Connection> m_connection;
     QString m_employeeCode;
     QString m_accessCode;
+    QString m_password;
 };
