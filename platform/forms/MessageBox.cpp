@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace platform::forms {
 
@@ -100,11 +101,15 @@ MessageBox::Result resultOf(int button, MessageBox::Buttons set) {
 }
 
 MessageBox::Result runRealBox(const MessageBox::Shown& s) {
-    QMessageBox box(standardIcon(s.icon), s.title, s.prompt, standardButtons(s.buttons),
-                    QApplication::activeWindow());
+    QPointer<QWidget> owner = QApplication::activeWindow();
+    QMessageBox box(standardIcon(s.icon), s.title, s.prompt, standardButtons(s.buttons), owner);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setDefaultButton(firstButton(s.buttons));
-    return resultOf(box.exec(), s.buttons);
+    const int clicked = box.exec();
+    // Without a window manager nothing hands the activation back, and a window that is not
+    // active takes no keys.
+    if (owner && owner->isVisible() && !QApplication::activeWindow()) owner->activateWindow();
+    return resultOf(clicked, s.buttons);
 }
 
 } // namespace

@@ -186,9 +186,20 @@ private:
         const bool leaving =
             (target && !inside(target, control)) || (button && !inside(button, control));
         if (!leaving) return false;
+        const QPointer<QWidget> to = target;
         if (passes(control)) {
-            markPassed(control);
-            return false;
+            if (QGuiApplication::mouseButtons() & me->button()) {
+                markPassed(control);
+                return false;
+            }
+            // The check ran a dialog and the button came up meanwhile: the click is over. The
+            // focus goes where it was clicked; a button is not pressed half-way.
+            if (to && control) {
+                m_passed = control;
+                to->setFocus(Qt::MouseFocusReason);
+                m_passed = nullptr;
+            }
+            return true;
         }
         m_eatMouseIn = top;
         return true;

@@ -142,6 +142,15 @@ TEST_P(FormsKeyPreview, ContextMenuPasteGoesThroughTheTextRule) {
     EXPECT_EQ(text(), "PQ");
 }
 
+// X11's middle-button paste of the selection; runs where the platform has a selection.
+TEST_P(FormsKeyPreview, MiddleButtonPasteGoesThroughTheTextRule) {
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        GTEST_SKIP() << "no selection on this platform";
+    QGuiApplication::clipboard()->setText("s't", QClipboard::Selection);
+    QTest::mouseClick(textWidget(), Qt::MiddleButton, {}, QPoint(5, 5));
+    EXPECT_EQ(text(), "ST");
+}
+
 TEST_P(FormsKeyPreview, TextSetByCodeIsLeftAlone) {
     switch (GetParam()) {
     case Kind::Line:

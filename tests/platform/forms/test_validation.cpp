@@ -161,10 +161,28 @@ TEST_F(FormsValidation, CheckShowingARealMessageBoxRunsOnce) {
     EXPECT_EQ(seen, "Invalid entry...");
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(clicks, 0);
-    // Without a window manager nobody hands the activation back; do what one would.
-    ASSERT_TRUE(showActive(form.get()));
-    EXPECT_EQ(focusName(), "txtChecked");
+    // The box hands the activation back to the form, which still has its focus.
+    EXPECT_TRUE(QTest::qWaitFor([] { return focusName() == "txtChecked"; }, 2000));
     EXPECT_EQ(checks, 1);
+}
+
+// A check that ran a dialog lets the focus go where the user clicked, but the click itself
+// ended in the dialog: the button is not left pressed half-way, nor clicked.
+TEST_F(FormsValidation, PassingCheckThatRanADialogMovesTheFocusOnly) {
+    MessageBox::setResponder({});
+    valid = true;
+    onCheck = [&] {
+        QTimer::singleShot(20, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        MessageBox::show("Pick one");
+    };
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(QTest::qWaitFor([] { return focusName() == "cmdSave"; }, 2000));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(button->isDown());
 }
 
 // A focus change that no key or click announced (here: code that moves the focus with a
