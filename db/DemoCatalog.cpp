@@ -77,7 +77,8 @@ struct GenericLine {
 };
 
 const GenericLine Medicines[] = {
-    {Analgesics, "", "PARACETAMOL", "500MG TABLET|250MG/5ML SYRUP 60ML|150MG/ML INJECTION 2ML AMPULE"},
+    {Analgesics, "", "PARACETAMOL",
+     "500MG TABLET|250MG/5ML SYRUP 60ML|150MG/ML INJECTION 2ML AMPULE"},
     {Analgesics, "", "IBUPROFEN", "200MG TABLET|400MG TABLET|100MG/5ML SUSPENSION 60ML"},
     {Analgesics, "", "MEFENAMIC ACID", "250MG CAPSULE|500MG TABLET"},
     {Analgesics, "", "CELECOXIB", "200MG CAPSULE"},
@@ -137,7 +138,8 @@ const GenericLine Medicines[] = {
     {Cardiovascular, "E", "AMIODARONE", "200MG TABLET|150MG/3ML INJECTION AMPULE"},
     {Hematologic, "", "WARFARIN SODIUM", "5MG TABLET"},
     {Hematologic, "", "HEPARIN SODIUM", "5000 IU/ML INJECTION 5ML VIAL"},
-    {Hematologic, "", "ENOXAPARIN SODIUM", "40MG/0.4ML PREFILLED SYRINGE|60MG/0.6ML PREFILLED SYRINGE"},
+    {Hematologic, "", "ENOXAPARIN SODIUM",
+     "40MG/0.4ML PREFILLED SYRINGE|60MG/0.6ML PREFILLED SYRINGE"},
     {Hematologic, "", "TRANEXAMIC ACID", "500MG CAPSULE|100MG/ML INJECTION 5ML AMPULE"},
     {Hematologic, "", "PHYTOMENADIONE", "10MG/ML INJECTION 1ML AMPULE"},
     {Endocrine, "", "METFORMIN HCL", "500MG TABLET|850MG TABLET"},
@@ -163,7 +165,8 @@ const GenericLine Medicines[] = {
     {Gastrointestinal, "", "PANTOPRAZOLE", "40MG TABLET|40MG VIAL"},
     {Gastrointestinal, "", "FAMOTIDINE", "20MG TABLET"},
     {Gastrointestinal, "X", "RANITIDINE", "150MG TABLET|25MG/ML INJECTION 2ML AMPULE"},
-    {Gastrointestinal, "", "ALUMINUM HYDROXIDE + MAGNESIUM HYDROXIDE", "225MG/200MG/5ML SUSPENSION 120ML"},
+    {Gastrointestinal, "", "ALUMINUM HYDROXIDE + MAGNESIUM HYDROXIDE",
+     "225MG/200MG/5ML SUSPENSION 120ML"},
     {Gastrointestinal, "", "METOCLOPRAMIDE", "10MG TABLET|5MG/ML INJECTION 2ML AMPULE"},
     {Gastrointestinal, "", "ONDANSETRON", "8MG TABLET|2MG/ML INJECTION 4ML AMPULE"},
     {Gastrointestinal, "", "LOPERAMIDE", "2MG CAPSULE"},
@@ -315,11 +318,11 @@ const SupplyLine Supplies[] = {
     {LaboratorySupplies, LaboratorySupply, Box, 1, "", "BLOOD GLUCOSE TEST STRIPS 50S"},
 };
 
-const char* const MedicineBrands[] = {"MEDIGEN", "CURAMED", "PHARMALINK", "ZENTRA", "ALVEX",
-                                      "NOVACARE", "TERRAMED", "BIOVITA", "RXPRIME", "HEALWELL",
-                                      "LIFEGEN", "SANTEX"};
-const char* const SupplyBrands[] = {"MEDISAFE", "SURGITEK", "CAREPLUS", "STERIMAX", "VITALINE",
-                                    "PROCLINIC"};
+const char* const MedicineBrands[] = {"MEDIGEN", "CURAMED",  "PHARMALINK", "ZENTRA",
+                                      "ALVEX",   "NOVACARE", "TERRAMED",   "BIOVITA",
+                                      "RXPRIME", "HEALWELL", "LIFEGEN",    "SANTEX"};
+const char* const SupplyBrands[] = {"MEDISAFE", "SURGITEK", "CAREPLUS",
+                                    "STERIMAX", "VITALINE", "PROCLINIC"};
 const char* const MedicineSuppliers[] = {"1001", "1002", "1005", "1007", "1008", "1012"};
 const char* const SupplySuppliers[] = {"1003", "1004", "1006", "1009"};
 
@@ -336,7 +339,8 @@ struct Form {
 
 // Checked in this order: the first word found at the end of the name decides.
 const Form Forms[] = {
-    {"PREFILLED SYRINGE", PrefilledSyringe, 10, "INJECTABLE", Kind::Injectable, "BOX OF 10", 300, 700},
+    {"PREFILLED SYRINGE", PrefilledSyringe, 10, "INJECTABLE", Kind::Injectable, "BOX OF 10", 300,
+     700},
     {"AMPULE", Ampule, 10, "INJECTABLE", Kind::Injectable, "BOX OF 10 AMPULES", 15, 900},
     {"VIAL", Vial, 1, "INJECTABLE", Kind::Injectable, "SINGLE VIAL", 60, 3500},
     {"BAG", Bag, 1, "INJECTABLE", Kind::Fluid, "SINGLE BAG", 45, 260},
@@ -364,17 +368,21 @@ double money(Random& rng, double lo, double hi) {
 
 QString barcodeFor(Random& rng) {
     QString twelve = QStringLiteral("480");
-    for (int i = 0; i < 9; ++i) twelve += QChar(u'0' + rng.below(10));
+    for (int i = 0; i < 9; ++i)
+        twelve += QChar(u'0' + rng.below(10));
     return twelve + QChar(u'0' + ean13CheckDigit(twelve));
 }
 
-QString sixDigits(int n) { return QStringLiteral("%1").arg(n, 6, 10, QChar(u'0')); }
+QString sixDigits(int n) {
+    return QStringLiteral("%1").arg(n, 6, 10, QChar(u'0'));
+}
 
 std::vector<Product> buildProducts() {
     Random rng(20240701);
     std::vector<Product> list;
     QHash<QString, int> genericIds;
-    for (const Code& g : generics()) genericIds.insert(g.text, g.id);
+    for (const Code& g : generics())
+        genericIds.insert(g.text, g.id);
 
     const auto add = [&](Product p) {
         p.code = sixDigits(int(list.size()) + 1);
@@ -457,9 +465,10 @@ std::vector<Product> buildProducts() {
         p.listCost = money(rng, 2, line.packing > 1 ? 60 : 450);
         p.inactive = QLatin1String(line.flags).contains(u'X');
         p.emergency = line.classification == MedicalSupply;
-        p.supplierId = line.group == LaboratorySupplies
-                           ? QStringLiteral("1011")
-                           : QLatin1String(SupplySuppliers[rng.below(int(std::size(SupplySuppliers)))]);
+        p.supplierId =
+            line.group == LaboratorySupplies
+                ? QStringLiteral("1011")
+                : QLatin1String(SupplySuppliers[rng.below(int(std::size(SupplySuppliers)))]);
         p.glCode = QStringLiteral("5-10-200");
         p.medicareType = QStringLiteral("SUPPLIES");
         p.vat = 12;
@@ -473,11 +482,10 @@ std::vector<Product> buildProducts() {
         p.averageCost = std::round(p.listCost * (0.96 + 0.08 * rng.unit()) * 10000.0) / 10000.0;
         p.markupIn = p.kind >= Kind::Supply ? 20 : 25;
         p.markupOut = p.kind >= Kind::Supply ? 30 : 35;
-        p.medicareCategory = rng.below(3) == 0 ? QStringLiteral("NON-ESSENTIAL")
-                                               : QStringLiteral("ESSENTIAL");
+        p.medicareCategory =
+            rng.below(3) == 0 ? QStringLiteral("NON-ESSENTIAL") : QStringLiteral("ESSENTIAL");
         // The new chart of accounts is not yet mapped for every item.
-        if (rng.below(6) != 0)
-            p.newGlCode = QString(p.glCode).remove(u'-') + QStringLiteral("0");
+        if (rng.below(6) != 0) p.newGlCode = QString(p.glCode).remove(u'-') + QStringLiteral("0");
     }
     return list;
 }
@@ -502,7 +510,9 @@ const std::vector<Location>& locations() {
     return list;
 }
 
-int demoLocationCount() { return 8; }
+int demoLocationCount() {
+    return 8;
+}
 
 Location locationAt(int index) {
     const auto& list = locations();
@@ -513,10 +523,8 @@ Location locationAt(int index) {
 
 const std::vector<User>& users() {
     static const std::vector<User> list = {
-        {"DEMO", "DEMO USER", ""},
-        {"ADMIN", "SYSTEM ADMINISTRATOR", "A"},
-        {"10023", "MARIA L. SANTOS", ""},
-        {"10045", "JOSE P. REYES", ""},
+        {"DEMO", "DEMO USER", ""},         {"ADMIN", "SYSTEM ADMINISTRATOR", "A"},
+        {"10023", "MARIA L. SANTOS", ""},  {"10045", "JOSE P. REYES", ""},
         {"10078", "ANA M. DELA CRUZ", ""},
     };
     return list;
@@ -524,15 +532,24 @@ const std::vector<User>& users() {
 
 const std::vector<Code>& unitsOfMeasure() {
     static const std::vector<Code> list = {
-        {Tablet, "TABLET", ""},       {Capsule, "CAPSULE", ""},
-        {Bottle, "BOTTLE", ""},       {Vial, "VIAL", ""},
-        {Ampule, "AMPULE", ""},       {Nebule, "NEBULE", ""},
-        {Tube, "TUBE", ""},           {Bag, "BAG", ""},
-        {Sachet, "SACHET", ""},       {Piece, "PIECE", ""},
-        {Box, "BOX", ""},             {Pack, "PACK", ""},
-        {Roll, "ROLL", ""},           {Pair, "PAIR", ""},
-        {Set, "SET", ""},             {Pen, "PEN", ""},
-        {Suppository, "SUPPOSITORY", ""}, {Inhaler, "INHALER", ""},
+        {Tablet, "TABLET", ""},
+        {Capsule, "CAPSULE", ""},
+        {Bottle, "BOTTLE", ""},
+        {Vial, "VIAL", ""},
+        {Ampule, "AMPULE", ""},
+        {Nebule, "NEBULE", ""},
+        {Tube, "TUBE", ""},
+        {Bag, "BAG", ""},
+        {Sachet, "SACHET", ""},
+        {Piece, "PIECE", ""},
+        {Box, "BOX", ""},
+        {Pack, "PACK", ""},
+        {Roll, "ROLL", ""},
+        {Pair, "PAIR", ""},
+        {Set, "SET", ""},
+        {Pen, "PEN", ""},
+        {Suppository, "SUPPOSITORY", ""},
+        {Inhaler, "INHALER", ""},
         {PrefilledSyringe, "PREFILLED SYRINGE", ""},
         {20, "GALLON", "I"},
     };
@@ -580,37 +597,38 @@ const std::vector<Code>& groupTypes() {
 
 const std::vector<Code>& cardTypes() {
     static const std::vector<Code> list = {
-        {1, "SENIOR CITIZEN", ""},
-        {2, "PERSON WITH DISABILITY", ""},
-        {3, "HMO MEMBER", ""},
-        {4, "HOSPITAL EMPLOYEE", ""},
-        {5, "CHARITY PATIENT", ""},
-        {6, "CORPORATE ACCOUNT", "I"},
+        {1, "SENIOR CITIZEN", ""},  {2, "PERSON WITH DISABILITY", ""},
+        {3, "HMO MEMBER", ""},      {4, "HOSPITAL EMPLOYEE", ""},
+        {5, "CHARITY PATIENT", ""}, {6, "CORPORATE ACCOUNT", "I"},
     };
     return list;
 }
 
 const std::vector<Terms>& terms() {
     static const std::vector<Terms> list = {
-        {1, "CASH ON DELIVERY", 0, ""}, {2, "NET 30 DAYS", 30, ""},
-        {3, "NET 60 DAYS", 60, ""},     {4, "NET 90 DAYS", 90, ""},
-        {5, "2/10 NET 30", 30, ""},     {6, "CONSIGNMENT", 0, "I"},
+        {1, "CASH ON DELIVERY", 0, ""}, {2, "NET 30 DAYS", 30, ""}, {3, "NET 60 DAYS", 60, ""},
+        {4, "NET 90 DAYS", 90, ""},     {5, "2/10 NET 30", 30, ""}, {6, "CONSIGNMENT", 0, "I"},
     };
     return list;
 }
 
 const std::vector<Supplier>& suppliers() {
     static const std::vector<Supplier> list = {
-        {"1001", "ALLIED MEDICAL DISTRIBUTORS INC.", "12 SAN MIGUEL AVE., PASIG CITY", "RAMON CRUZ", 2, ""},
+        {"1001", "ALLIED MEDICAL DISTRIBUTORS INC.", "12 SAN MIGUEL AVE., PASIG CITY", "RAMON CRUZ",
+         2, ""},
         {"1002", "METRO PHARMA TRADING CORP.", "88 QUEZON BLVD., QUEZON CITY", "LIZA TAN", 3, ""},
         {"1003", "O'NEILL SURGICAL SUPPLY CO.", "4 MABINI ST., MANILA", "PETER O'NEILL", 2, ""},
-        {"1004", "PACIFIC HEALTHCARE LOGISTICS", "PORT AREA WAREHOUSE 7, MANILA", "GRACE LIM", 4, ""},
+        {"1004", "PACIFIC HEALTHCARE LOGISTICS", "PORT AREA WAREHOUSE 7, MANILA", "GRACE LIM", 4,
+         ""},
         {"1005", "UNITED DRUG WHOLESALERS", "201 RIZAL AVE., CALOOCAN CITY", "EDWIN GO", 2, ""},
-        {"1006", "SOUTHERN STAR MEDICAL", "KM 18 SOUTH SUPERHIGHWAY, PARANAQUE", "NENA VILLAR", 1, ""},
-        {"1007", "GOLDEN CROSS PHARMACEUTICALS", "35 SHAW BLVD., MANDALUYONG CITY", "ARTURO DY", 5, ""},
+        {"1006", "SOUTHERN STAR MEDICAL", "KM 18 SOUTH SUPERHIGHWAY, PARANAQUE", "NENA VILLAR", 1,
+         ""},
+        {"1007", "GOLDEN CROSS PHARMACEUTICALS", "35 SHAW BLVD., MANDALUYONG CITY", "ARTURO DY", 5,
+         ""},
         {"1008", "ISLAND LIFE SCIENCES INC.", "LOT 9 LAGUNA TECHNOPARK, BINAN", "CARMEN UY", 3, ""},
         {"1009", "PRIME CARE MEDICAL SUPPLIES", "77 AURORA BLVD., SAN JUAN", "DENNIS SY", 2, ""},
-        {"1010", "NORTHGATE INFUSION PRODUCTS", "NORTHGATE CYBERZONE, MUNTINLUPA", "FE RAMOS", 4, ""},
+        {"1010", "NORTHGATE INFUSION PRODUCTS", "NORTHGATE CYBERZONE, MUNTINLUPA", "FE RAMOS", 4,
+         ""},
         {"1011", "EVERGREEN DIAGNOSTICS", "9 EVERGREEN ST., MAKATI CITY", "JOY PASCUAL", 2, "I"},
         {"1012", "CONTINENTAL LABORATORIES", "150 EDSA, MANDALUYONG CITY", "MARK CHUA", 6, ""},
     };
@@ -626,7 +644,8 @@ const std::vector<Code>& generics() {
             if (seen.contains(name)) continue;
             seen.append(name);
             const bool withdrawn = QLatin1String(line.flags).contains(u'X');
-            g.push_back({int(g.size()) + 1, name, withdrawn ? QStringLiteral("1") : QStringLiteral("0")});
+            g.push_back(
+                {int(g.size()) + 1, name, withdrawn ? QStringLiteral("1") : QStringLiteral("0")});
         }
         return g;
     }();
@@ -654,10 +673,8 @@ const std::vector<QString>& lossPurposes() {
 
 const std::vector<QString>& gainPurposes() {
     static const std::vector<QString> list = {
-        "COUNTING ERROR LAST CYCLE",
-        "FOUND DURING INVENTORY",
-        "UNRECORDED RETURN FROM WARD",
-        "WRONG ITEM CODE USED ON ISSUANCE",
+        "COUNTING ERROR LAST CYCLE",   "FOUND DURING INVENTORY",
+        "UNRECORDED RETURN FROM WARD", "WRONG ITEM CODE USED ON ISSUANCE",
         "PHYSICAL COUNT VARIANCE",
     };
     return list;
@@ -665,12 +682,8 @@ const std::vector<QString>& gainPurposes() {
 
 const std::vector<QString>& requisitionPurposes() {
     static const std::vector<QString> list = {
-        "REPLENISHMENT OF WARD STOCK",
-        "OR CASE REQUIREMENTS",
-        "ER STOCK REPLENISHMENT",
-        "ICU PATIENT REQUIREMENT",
-        "EMERGENCY USE",
-        "DELIVERY ROOM STOCK",
+        "REPLENISHMENT OF WARD STOCK", "OR CASE REQUIREMENTS", "ER STOCK REPLENISHMENT",
+        "ICU PATIENT REQUIREMENT",     "EMERGENCY USE",        "DELIVERY ROOM STOCK",
         "MONTHLY FLOOR STOCK",
     };
     return list;

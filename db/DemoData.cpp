@@ -14,12 +14,12 @@
 
 namespace countwell::kit {
 
+using catalog::Kind;
+using catalog::Product;
 using platform::Currency;
 using platform::DateTime;
 using platform::Value;
 using platform::db::Connection;
-using catalog::Kind;
-using catalog::Product;
 
 namespace {
 
@@ -28,16 +28,28 @@ const QDateTime HistoryStart(QDate(2024, 7, 1), QTime(0, 0));
 constexpr int HistoryDays = 365;
 const QDate CountDays[] = {QDate(2024, 9, 30), QDate(2024, 12, 31), QDate(2025, 3, 31)};
 
-Value at(const QDateTime& t) { return Value(DateTime::fromQDateTime(t)); }
-Value money(double v) { return Value(Currency::fromDouble(v)); }
-Value orNull(const QString& s) { return s.isEmpty() ? Value::null() : Value(s); }
-Value orNull(const QDateTime& t) { return t.isValid() ? at(t) : Value::null(); }
-Value flag(bool b) { return Value(int16_t(b ? 1 : 0)); }
+Value at(const QDateTime& t) {
+    return Value(DateTime::fromQDateTime(t));
+}
+Value money(double v) {
+    return Value(Currency::fromDouble(v));
+}
+Value orNull(const QString& s) {
+    return s.isEmpty() ? Value::null() : Value(s);
+}
+Value orNull(const QDateTime& t) {
+    return t.isValid() ? at(t) : Value::null();
+}
+Value flag(bool b) {
+    return Value(int16_t(b ? 1 : 0));
+}
 
 // Demo location indexes (catalog order).
 enum Site { Main, OperatingRoom, Emergency, Ward3, CentralSupply, Icu, Outpatient, DeliveryRoom };
 
-bool isMedicine(const Product& p) { return p.kind < Kind::Supply; }
+bool isMedicine(const Product& p) {
+    return p.kind < Kind::Supply;
+}
 
 // Whether a location keeps a product: the pharmacies the medicines, central supply the
 // supplies, the wards and units a part of what they use.
@@ -46,32 +58,38 @@ bool stocks(int site, const Product& p, Random& rng) {
     const bool supply = k == Kind::Supply, surgical = k == Kind::Surgical;
     if (p.inactive) return site == Main || site == CentralSupply;
     switch (site) {
-    case Main: return isMedicine(p) || p.classificationId == 7;
+    case Main:
+        return isMedicine(p) || p.classificationId == 7;
     case OperatingRoom:
         return p.groupCode == 8 || p.dangerous || surgical ||
-               (k == Kind::Injectable && rng.chance(0.6)) || (k == Kind::Fluid && rng.chance(0.8)) ||
-               (supply && rng.chance(0.5));
+               (k == Kind::Injectable && rng.chance(0.6)) ||
+               (k == Kind::Fluid && rng.chance(0.8)) || (supply && rng.chance(0.5));
     case Emergency:
         return (p.emergency && isMedicine(p)) || k == Kind::Fluid ||
-               (k == Kind::Injectable && rng.chance(0.4)) || (k == Kind::Oral && !p.dangerous && rng.chance(0.15)) ||
+               (k == Kind::Injectable && rng.chance(0.4)) ||
+               (k == Kind::Oral && !p.dangerous && rng.chance(0.15)) ||
                (supply && rng.chance(0.6)) || (surgical && rng.chance(0.3));
     case Ward3:
         if (p.dangerous) return false;
-        return (k == Kind::Oral && rng.chance(0.15)) || (k == Kind::Injectable && rng.chance(0.15)) ||
+        return (k == Kind::Oral && rng.chance(0.15)) ||
+               (k == Kind::Injectable && rng.chance(0.15)) ||
                (k == Kind::Fluid && rng.chance(0.5)) || (k == Kind::Topical && rng.chance(0.2)) ||
                (supply && rng.chance(0.4));
-    case CentralSupply: return !isMedicine(p);
+    case CentralSupply:
+        return !isMedicine(p);
     case Icu:
         return (p.emergency && isMedicine(p)) || k == Kind::Fluid ||
-               (k == Kind::Injectable && rng.chance(0.5)) || (k == Kind::Inhaled && rng.chance(0.6)) ||
-               (supply && rng.chance(0.5));
+               (k == Kind::Injectable && rng.chance(0.5)) ||
+               (k == Kind::Inhaled && rng.chance(0.6)) || (supply && rng.chance(0.5));
     case Outpatient:
         if (p.dangerous) return false;
-        return (k == Kind::Oral && rng.chance(0.7)) || ((k == Kind::Topical || k == Kind::Inhaled) && rng.chance(0.6));
+        return (k == Kind::Oral && rng.chance(0.7)) ||
+               ((k == Kind::Topical || k == Kind::Inhaled) && rng.chance(0.6));
     case DeliveryRoom:
         if (p.dangerous) return false;
         return p.obstetric || (k == Kind::Fluid && rng.chance(0.6)) ||
-               (k == Kind::Injectable && rng.chance(0.15)) || ((supply || surgical) && rng.chance(0.3));
+               (k == Kind::Injectable && rng.chance(0.15)) ||
+               ((supply || surgical) && rng.chance(0.3));
     }
     return false;
 }
@@ -80,12 +98,24 @@ bool stocks(int site, const Product& p, Random& rng) {
 int deliveryQuantity(const Product& p, int site, Random& rng) {
     double base = 50;
     switch (p.kind) {
-    case Kind::Oral: base = p.packing >= 100 ? 2000 : p.packing > 1 ? 250 : 80; break;
-    case Kind::Injectable: base = p.packing >= 10 ? 200 : 60; break;
-    case Kind::Fluid: base = 150; break;
-    case Kind::Inhaled: base = 120; break;
-    case Kind::Topical: base = 40; break;
-    default: base = p.packing >= 50 ? 1000 : p.packing >= 10 ? 200 : 50; break;
+    case Kind::Oral:
+        base = p.packing >= 100 ? 2000 : p.packing > 1 ? 250 : 80;
+        break;
+    case Kind::Injectable:
+        base = p.packing >= 10 ? 200 : 60;
+        break;
+    case Kind::Fluid:
+        base = 150;
+        break;
+    case Kind::Inhaled:
+        base = 120;
+        break;
+    case Kind::Topical:
+        base = 40;
+        break;
+    default:
+        base = p.packing >= 50 ? 1000 : p.packing >= 10 ? 200 : 50;
+        break;
     }
     static const double Share[] = {1.0, 0.3, 0.25, 0.1, 1.0, 0.3, 0.5, 0.15};
     return std::max(5, int(std::lround(base * Share[site] * (0.6 + 0.8 * rng.unit()))));
@@ -95,10 +125,13 @@ int deliveryQuantity(const Product& p, int site, Random& rng) {
 QString clerkAt(int site) {
     switch (site) {
     case Main:
-    case Outpatient: return QStringLiteral("10078");
+    case Outpatient:
+        return QStringLiteral("10078");
     case OperatingRoom:
-    case Emergency: return QStringLiteral("10023");
-    default: return defaultDemoUser();
+    case Emergency:
+        return QStringLiteral("10023");
+    default:
+        return defaultDemoUser();
     }
 }
 
@@ -106,9 +139,9 @@ QString clerkAt(int site) {
 class References {
 public:
     QString next(const QString& code, const QDateTime& when) {
-        static const QHash<QString, QString> Prefix = {
-            {"PU", "RR"}, {"WD", "RIV"}, {"CS", "CS"}, {"PH", "PH"}, {"RT", "RT"},
-            {"RS", "RS"}, {"CC", "CC"}, {"PC", "PC"}, {"PO", "PO"}};
+        static const QHash<QString, QString> Prefix = {{"PU", "RR"}, {"WD", "RIV"}, {"CS", "CS"},
+                                                       {"PH", "PH"}, {"RT", "RT"},  {"RS", "RS"},
+                                                       {"CC", "CC"}, {"PC", "PC"},  {"PO", "PO"}};
         const int n = ++m_counters[code];
         return QStringLiteral("%1-%2-%3")
             .arg(Prefix.value(code, code))
@@ -143,27 +176,54 @@ Anchors anchors() {
 class DemoBuilder {
 public:
     explicit DemoBuilder(Connection& c)
-        : m_rng(19990301),
-          m_master(c, "{Inventory.tbInvMaster}",
-                   {"ItemID", "ItemName", "ItemDesc", "BrandName", "GenericID", "ItemClassificationID",
-                    "ItemCategory", "GroupCode", "SupplierID", "UnitOfMeasureID", "Barcode", "Packing",
-                    "ItemStatus", "MarkupIn", "MarkupOut", "DownTime", "ListCost", "AverageCost",
-                    "Freight", "SalesTax", "VAT", "WithVAT", "OralInject", "IsSeniorDiscounted",
-                    "WithLotNumber", "MedicareType", "MedicareCategory", "GLCode", "NewGLCode"},
-                   50),
+        : m_rng(19990301), m_master(c, "{Inventory.tbInvMaster}",
+                                    {"ItemID",          "ItemName",     "ItemDesc",
+                                     "BrandName",       "GenericID",    "ItemClassificationID",
+                                     "ItemCategory",    "GroupCode",    "SupplierID",
+                                     "UnitOfMeasureID", "Barcode",      "Packing",
+                                     "ItemStatus",      "MarkupIn",     "MarkupOut",
+                                     "DownTime",        "ListCost",     "AverageCost",
+                                     "Freight",         "SalesTax",     "VAT",
+                                     "WithVAT",         "OralInject",   "IsSeniorDiscounted",
+                                     "WithLotNumber",   "MedicareType", "MedicareCategory",
+                                     "GLCode",          "NewGLCode"},
+                                    50),
           m_stock(c, "{Inventory.tbInvent}",
-                  {"LocationID", "ItemID", "OnHand", "OnOrder", "ManualCount", "LastInventoryCount",
-                   "ExpiryDate", "Markup_In", "Markup_Out", "NetAmount", "SellingPriceIn",
-                   "SellingPriceOut", "ItemStatus", "MinStockLevel", "MaxStocklevel", "AveConsumption",
-                   "POMonthsToDeliver", "MinimumOrAverage", "StartDate", "EndDate", "IsFloor",
-                   "IsCeiling", "Floor", "Ceiling", "IsADSStock", "ADSStock", "TransCode"},
+                  {"LocationID",
+                   "ItemID",
+                   "OnHand",
+                   "OnOrder",
+                   "ManualCount",
+                   "LastInventoryCount",
+                   "ExpiryDate",
+                   "Markup_In",
+                   "Markup_Out",
+                   "NetAmount",
+                   "SellingPriceIn",
+                   "SellingPriceOut",
+                   "ItemStatus",
+                   "MinStockLevel",
+                   "MaxStocklevel",
+                   "AveConsumption",
+                   "POMonthsToDeliver",
+                   "MinimumOrAverage",
+                   "StartDate",
+                   "EndDate",
+                   "IsFloor",
+                   "IsCeiling",
+                   "Floor",
+                   "Ceiling",
+                   "IsADSStock",
+                   "ADSStock",
+                   "TransCode"},
                   30),
           m_cards(c, "{Inventory.tbInvStockCard}",
                   {"LocationID", "ItemID", "TransDate", "RefNum", "SummaryCode", "ItemType",
                    "Quantity", "Balance", "UserID", "Consumption_Date"}),
           m_adjustments(c, "{Inventory.tbInvAdjustment}",
-                        {"LocationID", "ItemID", "TransNum", "TransDate", "OldBalance", "NewBalance",
-                         "AverageCost", "CorrectionDate", "UserID", "ExpiryDate", "Purpose"}),
+                        {"LocationID", "ItemID", "TransNum", "TransDate", "OldBalance",
+                         "NewBalance", "AverageCost", "CorrectionDate", "UserID", "ExpiryDate",
+                         "Purpose"}),
           m_lots(c, "{Inventory.tbInvRRDetails}",
                  {"RRNum", "ItemID", "LotNumber", "ExpiryDate", "Quantity", "UnitCost"}),
           m_requisitions(c, "{Inventory.tbInvRivHeader}",
@@ -171,15 +231,16 @@ public:
           m_log(c, "{Inventory.tbInvUserLog}", {"UserID", "AppName", "Activity", "LogDate"}) {}
 
     void run() {
-        for (const Product& p : catalog::products()) writeMaster(p);
+        for (const Product& p : catalog::products())
+            writeMaster(p);
         const int sites = catalog::demoLocationCount();
         for (int site = 0; site < sites; ++site)
             for (const Product& p : catalog::products())
                 if (forcedAt(site, p) || stocks(site, p, m_rng)) writeStock(site, p);
         writeRequisitions();
         writeLog();
-        for (RowWriter* w : {&m_master, &m_stock, &m_cards, &m_adjustments, &m_lots,
-                             &m_requisitions, &m_log})
+        for (RowWriter* w :
+             {&m_master, &m_stock, &m_cards, &m_adjustments, &m_lots, &m_requisitions, &m_log})
             w->flush();
     }
 
@@ -190,14 +251,35 @@ private:
     }
 
     void writeMaster(const Product& p) {
-        m_master.add({p.code, p.name, p.description, p.brand,
+        m_master.add({p.code,
+                      p.name,
+                      p.description,
+                      p.brand,
                       p.genericId ? Value(int32_t(p.genericId)) : Value::null(),
-                      int32_t(p.classificationId), p.category, int32_t(p.groupCode), p.supplierId,
-                      int32_t(p.unitOfMeasureId), orNull(p.barcode), int32_t(p.packing),
-                      flag(p.inactive), p.markupIn, p.markupOut, 0.0, money(p.listCost),
-                      money(p.averageCost), 0.0, 0.0, int16_t(p.vat), flag(p.vat > 0), orNull(p.route),
-                      flag(p.seniorDiscounted), flag(p.lotTracked), p.medicareType,
-                      p.medicareCategory, p.glCode, orNull(p.newGlCode)});
+                      int32_t(p.classificationId),
+                      p.category,
+                      int32_t(p.groupCode),
+                      p.supplierId,
+                      int32_t(p.unitOfMeasureId),
+                      orNull(p.barcode),
+                      int32_t(p.packing),
+                      flag(p.inactive),
+                      p.markupIn,
+                      p.markupOut,
+                      0.0,
+                      money(p.listCost),
+                      money(p.averageCost),
+                      0.0,
+                      0.0,
+                      int16_t(p.vat),
+                      flag(p.vat > 0),
+                      orNull(p.route),
+                      flag(p.seniorDiscounted),
+                      flag(p.lotTracked),
+                      p.medicareType,
+                      p.medicareCategory,
+                      p.glCode,
+                      orNull(p.newGlCode)});
     }
 
     QDateTime workingTime(int day) {
@@ -234,14 +316,14 @@ private:
             int day = m_rng.below(20);
             const auto book = [&](const QDateTime& when, const QString& code, double qty) {
                 balance += code == u"PU" || code == u"RT" || code == u"CC" || code == u"PC" ? qty
-                           : code == u"PO"                                               ? 0
-                                                                                         : -qty;
+                           : code == u"PO"                                                  ? 0
+                                                                                            : -qty;
                 if (code == u"WD" || code == u"CS" || code == u"PH") consumed += qty;
                 onOrder = code == u"PO" ? qty : code == u"PU" ? 0 : onOrder;
                 moves.push_back({when, code, m_refs.next(code, when), qty, balance});
                 if (code == u"PU" && p.lotTracked)
-                    m_lots.add({moves.back().reference, p.code, lotNumber(when), orNull(expiry), qty,
-                                money(p.averageCost)});
+                    m_lots.add({moves.back().reference, p.code, lotNumber(when), orNull(expiry),
+                                qty, money(p.averageCost)});
             };
             book(workingTime(day), QStringLiteral("PU"), first);
 
@@ -270,8 +352,9 @@ private:
                     code = QStringLiteral("PU");
                     qty = std::max(1.0, std::round(first * (0.6 + 0.4 * m_rng.unit())));
                 } else if (roll < 65) { // issues to wards, charges to patients, dispensing
-                    code = roll < 45 ? QStringLiteral("WD") : roll < 60 ? QStringLiteral("CS")
-                                                                        : QStringLiteral("PH");
+                    code = roll < 45   ? QStringLiteral("WD")
+                           : roll < 60 ? QStringLiteral("CS")
+                                       : QStringLiteral("PH");
                     qty = 1 + m_rng.below(std::max(1, int(balance * 0.3)));
                 } else if (roll < 85) { // returns from wards, cancelled charges
                     code = roll < 80 ? QStringLiteral("RT") : QStringLiteral("CC");
@@ -296,24 +379,40 @@ private:
         }
 
         for (const Movement& m : moves)
-            m_cards.add({location.code, p.code, at(m.when), m.reference, m.code, QStringLiteral("P"),
-                         m.quantity, m.balance, clerk,
+            m_cards.add({location.code, p.code, at(m.when), m.reference, m.code,
+                         QStringLiteral("P"), m.quantity, m.balance, clerk,
                          m.code == u"AD" ? orNull(expiry) : Value::null()});
 
         const double monthly = std::round(consumed / 12.0 * 100.0) / 100.0;
         const bool floorStock = site == Ward3 || site == DeliveryRoom;
         const bool cart = (site == Emergency || site == Icu) && p.emergency;
         const double minimum = std::ceil(monthly * 0.5), maximum = std::ceil(monthly * 3.0);
-        m_stock.add({location.code, p.code, balance, onOrder,
-                     countedAt.isValid() ? Value(counted) : Value::null(), orNull(countedAt),
-                     orNull(expiry), p.markupIn, p.markupOut, money(balance * p.averageCost),
+        m_stock.add({location.code,
+                     p.code,
+                     balance,
+                     onOrder,
+                     countedAt.isValid() ? Value(counted) : Value::null(),
+                     orNull(countedAt),
+                     orNull(expiry),
+                     p.markupIn,
+                     p.markupOut,
+                     money(balance * p.averageCost),
                      money(std::round(p.averageCost * (1 + p.markupIn / 100) * 100) / 100),
                      money(std::round(p.averageCost * (1 + p.markupOut / 100) * 100) / 100),
-                     flag(p.inactive), minimum, maximum, monthly,
-                     double(p.kind >= Kind::Supply ? 2 : 1), flag(m_rng.below(2) == 1),
-                     at(HistoryStart), at(HistoryStart.addDays(HistoryDays - 1)),
-                     flag(floorStock), flag(floorStock), floorStock ? minimum : 0.0,
-                     floorStock ? maximum : 0.0, flag(cart), cart ? double(m_rng.between(2, 10)) : 0.0,
+                     flag(p.inactive),
+                     minimum,
+                     maximum,
+                     monthly,
+                     double(p.kind >= Kind::Supply ? 2 : 1),
+                     flag(m_rng.below(2) == 1),
+                     at(HistoryStart),
+                     at(HistoryStart.addDays(HistoryDays - 1)),
+                     flag(floorStock),
+                     flag(floorStock),
+                     floorStock ? minimum : 0.0,
+                     floorStock ? maximum : 0.0,
+                     flag(cart),
+                     cart ? double(m_rng.between(2, 10)) : 0.0,
                      moves.empty() ? Value::null() : Value(moves.back().code)});
     }
 
@@ -326,14 +425,15 @@ private:
         balance += variance;
         const auto& purposes = variance < 0 ? catalog::lossPurposes() : catalog::gainPurposes();
         QString purpose = purposes[size_t(m_rng.below(int(purposes.size())))];
-        if (p.code == m_anchors.counted && site == Main) purpose = QStringLiteral("COUNTING ERROR LAST CYCLE");
+        if (p.code == m_anchors.counted && site == Main)
+            purpose = QStringLiteral("COUNTING ERROR LAST CYCLE");
         // One old correction predates the justification check.
         const bool unjustified = !m_unjustifiedWritten && p.code != m_anchors.counted;
         m_unjustifiedWritten = m_unjustifiedWritten || unjustified;
         const Value justification = unjustified ? Value::null() : Value(purpose);
-        m_adjustments.add({catalog::locationAt(site).code, p.code, QString(), at(when), before, balance,
-                           money(p.averageCost), at(when.addSecs(900 + m_rng.below(5400))), clerk,
-                           orNull(expiry), justification});
+        m_adjustments.add({catalog::locationAt(site).code, p.code, QString(), at(when), before,
+                           balance, money(p.averageCost), at(when.addSecs(900 + m_rng.below(5400))),
+                           clerk, orNull(expiry), justification});
         moves.push_back({when, QStringLiteral("AD"), QString(), balance, balance});
     }
 
@@ -344,8 +444,9 @@ private:
             const QDateTime when = workingTime(m_rng.below(HistoryDays));
             // Two old vouchers were filed without a purpose.
             const Value purpose = i == 5 ? Value::null()
-                                  : i == 11 ? Value(QString())
-                                            : Value(purposes[size_t(m_rng.below(int(purposes.size())))]);
+                                  : i == 11
+                                      ? Value(QString())
+                                      : Value(purposes[size_t(m_rng.below(int(purposes.size())))]);
             m_requisitions.add({QStringLiteral("RIV-%1-%2").arg(when.date().year()).arg(90001 + i),
                                 catalog::locationAt(site).code, at(when), purpose, clerkAt(site),
                                 QStringLiteral("POSTED")});
@@ -366,8 +467,8 @@ private:
             {"DEMO", "Close Adjust Physical Count", 273},
         };
         for (const auto& l : lines)
-            m_log.add({QString::fromLatin1(l.user), QStringLiteral("Inventory"), QString::fromLatin1(l.activity),
-                       at(workingTime(l.day))});
+            m_log.add({QString::fromLatin1(l.user), QStringLiteral("Inventory"),
+                       QString::fromLatin1(l.activity), at(workingTime(l.day))});
     }
 
     Random m_rng;

@@ -21,15 +21,19 @@ namespace {
 
 void check(bool ok, const QString& what) {
     if (!ok)
-        throw platform::Error(platform::Error::InvalidProcedureCall, QStringLiteral("countwell-db"), what);
+        throw platform::Error(platform::Error::InvalidProcedureCall, QStringLiteral("countwell-db"),
+                              what);
 }
 
 void validate(const GeneratorOptions& o) {
-    check(o.items >= 1 && o.items <= 9'999'999, QStringLiteral("The number of items must lie between 1 and 9999999."));
-    check(o.locations >= 1 && o.locations <= 99, QStringLiteral("The number of locations must lie between 1 and 99."));
+    check(o.items >= 1 && o.items <= 9'999'999,
+          QStringLiteral("The number of items must lie between 1 and 9999999."));
+    check(o.locations >= 1 && o.locations <= 99,
+          QStringLiteral("The number of locations must lie between 1 and 99."));
     check(o.locationsPerItem >= 1 && o.locationsPerItem <= o.locations,
           QStringLiteral("Each item is stocked at 1 to %1 locations.").arg(o.locations));
-    check(o.stockCardRows >= 0, QStringLiteral("The number of stock card rows cannot be negative."));
+    check(o.stockCardRows >= 0,
+          QStringLiteral("The number of stock card rows cannot be negative."));
 }
 
 // A large load on SQLite: no journal to speak of (the file is new), no waits for the
@@ -42,20 +46,22 @@ public:
         m_journal = read(QStringLiteral("PRAGMA journal_mode")).toLower();
         m_synchronous = read(QStringLiteral("PRAGMA synchronous"));
         m_cache = read(QStringLiteral("PRAGMA cache_size"));
-        c.executeScript(QStringLiteral(
-            "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; PRAGMA cache_size = -262144;"));
+        c.executeScript(QStringLiteral("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; "
+                                       "PRAGMA cache_size = -262144;"));
     }
     ~SqliteLoadSettings() {
         if (!m_active) return;
-        static const QStringList Journals = {"delete", "truncate", "persist", "memory", "wal", "off"};
+        static const QStringList Journals = {"delete", "truncate", "persist",
+                                             "memory", "wal",      "off"};
         bool numbers = false, cacheIsNumber = false;
         m_synchronous.toInt(&numbers);
         m_cache.toInt(&cacheIsNumber);
         if (!Journals.contains(m_journal) || !numbers || !cacheIsNumber) return;
         try {
-            m_connection.executeScript(QStringLiteral("PRAGMA journal_mode = %1; PRAGMA synchronous = %2; "
-                                                      "PRAGMA cache_size = %3;")
-                                           .arg(m_journal, m_synchronous, m_cache));
+            m_connection.executeScript(
+                QStringLiteral("PRAGMA journal_mode = %1; PRAGMA synchronous = %2; "
+                               "PRAGMA cache_size = %3;")
+                    .arg(m_journal, m_synchronous, m_cache));
         } catch (...) {
             // The settings last only as long as the connection.
         }
@@ -76,22 +82,55 @@ private:
 
 void insertProductLines(Connection& c) {
     RowWriter w(c, QStringLiteral("cw_generator_product"),
-                {"n", "ItemName", "ItemDesc", "BrandName", "GenericID", "ItemClassificationID",
-                 "ItemCategory", "GroupCode", "SupplierID", "UnitOfMeasureID", "Packing", "MarkupIn",
-                 "MarkupOut", "ListCost", "AverageCost", "VAT", "OralInject", "IsSeniorDiscounted",
-                 "WithLotNumber", "MedicareType", "MedicareCategory", "GLCode", "NewGLCode"},
+                {"n",
+                 "ItemName",
+                 "ItemDesc",
+                 "BrandName",
+                 "GenericID",
+                 "ItemClassificationID",
+                 "ItemCategory",
+                 "GroupCode",
+                 "SupplierID",
+                 "UnitOfMeasureID",
+                 "Packing",
+                 "MarkupIn",
+                 "MarkupOut",
+                 "ListCost",
+                 "AverageCost",
+                 "VAT",
+                 "OralInject",
+                 "IsSeniorDiscounted",
+                 "WithLotNumber",
+                 "MedicareType",
+                 "MedicareCategory",
+                 "GLCode",
+                 "NewGLCode"},
                 50);
     int64_t n = 0;
     for (const catalog::Product& p : catalog::products()) {
         if (p.inactive) continue;
-        w.add({n++, p.name, p.description, p.brand,
-               p.genericId ? Value(int32_t(p.genericId)) : Value::null(), int32_t(p.classificationId),
-               p.category, int32_t(p.groupCode), p.supplierId, int32_t(p.unitOfMeasureId),
-               int32_t(p.packing), p.markupIn, p.markupOut,
+        w.add({n++,
+               p.name,
+               p.description,
+               p.brand,
+               p.genericId ? Value(int32_t(p.genericId)) : Value::null(),
+               int32_t(p.classificationId),
+               p.category,
+               int32_t(p.groupCode),
+               p.supplierId,
+               int32_t(p.unitOfMeasureId),
+               int32_t(p.packing),
+               p.markupIn,
+               p.markupOut,
                Value(platform::Currency::fromDouble(p.listCost)),
-               Value(platform::Currency::fromDouble(p.averageCost)), int16_t(p.vat),
-               p.route.isEmpty() ? Value::null() : Value(p.route), int16_t(p.seniorDiscounted ? 1 : 0),
-               int16_t(p.lotTracked ? 1 : 0), p.medicareType, p.medicareCategory, p.glCode,
+               Value(platform::Currency::fromDouble(p.averageCost)),
+               int16_t(p.vat),
+               p.route.isEmpty() ? Value::null() : Value(p.route),
+               int16_t(p.seniorDiscounted ? 1 : 0),
+               int16_t(p.lotTracked ? 1 : 0),
+               p.medicareType,
+               p.medicareCategory,
+               p.glCode,
                p.newGlCode.isEmpty() ? Value::null() : Value(p.newGlCode)});
     }
     w.flush();
@@ -110,16 +149,18 @@ void generate(Connection& c, const GeneratorOptions& o, const Progress& progress
 
     SqliteLoadSettings settings(c);
     Work work(c);
-    say(QStringLiteral("Creating the tables, the code lists, %1 locations and the users").arg(o.locations));
+    say(QStringLiteral("Creating the tables, the code lists, %1 locations and the users")
+            .arg(o.locations));
     detail::createTables(c);
     detail::insertReferenceData(c, o.locations);
     c.executeScript(scripts::text(dir + QStringLiteral("setup.sql")));
     insertProductLines(c);
-    c.execute(QStringLiteral("INSERT INTO cw_generator (items, locations, per_item, stock_rows, cards, "
-                             "rounds, products, lo, hi) "
-                             "SELECT ?, ?, ?, ?, ?, ?, count(*), 0, 0 FROM cw_generator_product"),
-              {int64_t(o.items), int64_t(o.locations), int64_t(o.locationsPerItem), stockRows,
-               int64_t(o.stockCardRows), rounds});
+    c.execute(
+        QStringLiteral("INSERT INTO cw_generator (items, locations, per_item, stock_rows, cards, "
+                       "rounds, products, lo, hi) "
+                       "SELECT ?, ?, ?, ?, ?, ?, count(*), 0, 0 FROM cw_generator_product"),
+        {int64_t(o.items), int64_t(o.locations), int64_t(o.locationsPerItem), stockRows,
+         int64_t(o.stockCardRows), rounds});
 
     const auto chunks = [&](const QString& label, const QString& file, int64_t first, int64_t count,
                             int64_t size) {
@@ -135,7 +176,8 @@ void generate(Connection& c, const GeneratorOptions& o, const Progress& progress
     };
     chunks(QStringLiteral("Items"), QStringLiteral("items.sql"), 1, o.items, 500'000);
     chunks(QStringLiteral("Stock rows"), QStringLiteral("stock.sql"), 0, stockRows, 500'000);
-    chunks(QStringLiteral("Stock card rows"), QStringLiteral("cards.sql"), 0, o.stockCardRows, 1'000'000);
+    chunks(QStringLiteral("Stock card rows"), QStringLiteral("cards.sql"), 0, o.stockCardRows,
+           1'000'000);
 
     say(QStringLiteral("Building the indexes"));
     detail::createIndexes(c);

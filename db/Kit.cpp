@@ -26,8 +26,9 @@ void createProcedures(Connection& c) {
         return;
     }
     for (const scripts::Procedure& p : scripts::sqliteProcedures())
-        c.execute(QStringLiteral("INSERT INTO cw_procedure (name, parameters, body) VALUES (?, ?, ?)"),
-                  {p.name, p.parameters, p.body});
+        c.execute(
+            QStringLiteral("INSERT INTO cw_procedure (name, parameters, body) VALUES (?, ?, ?)"),
+            {p.name, p.parameters, p.body});
 }
 
 } // namespace detail
@@ -42,12 +43,14 @@ void createSchema(Connection& c) {
 
 bool schemaExists(Connection& c) {
     if (c.dialect().engine() == Engine::PostgreSQL)
-        return c.query(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"),
-                       {QStringLiteral("inventory")})
+        return c
+            .query(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"),
+                   {QStringLiteral("inventory")})
             .hasAtLeast(1);
-    return c.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
-                                  "name = ? COLLATE NOCASE"),
-                   {QStringLiteral("tbInvMaster")})
+    return c
+        .query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                              "name = ? COLLATE NOCASE"),
+               {QStringLiteral("tbInvMaster")})
         .hasAtLeast(1);
 }
 
@@ -63,11 +66,14 @@ void dropSchema(Connection& c) {
             tables.append(rs.field(QStringLiteral("name")).toText());
         // Names read from the file itself, quoted as identifiers.
         for (QString name : tables)
-            c.executeScript(QStringLiteral("DROP TABLE \"%1\"").arg(name.replace(u'"', QStringLiteral("\"\""))));
+            c.executeScript(QStringLiteral("DROP TABLE \"%1\"")
+                                .arg(name.replace(u'"', QStringLiteral("\"\""))));
     }
     work.commit();
 }
 
-QString defaultDemoUser() { return QString::fromLatin1(demo::DefaultUser); }
+QString defaultDemoUser() {
+    return QString::fromLatin1(demo::DefaultUser);
+}
 
 } // namespace countwell::kit

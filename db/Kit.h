@@ -43,7 +43,9 @@
 //     movement at all (on hand 0, never counted, no expiry, null "Last DDate").
 //   - 000216 GAUZE PAD 4X4 STERILE at 05: delivered, never counted, no expiry.
 //   - 000131 RANITIDINE 150MG TABLET: inactive (ItemStatus 1), still stocked at 01.
-//   - Every other stock row has a "PU" delivery as its first movement.
+//   - Every other stock row has a "PU" delivery as its first movement, and its OnHand is
+//     the Balance of its latest stock card row. A counted row's LastInventoryCount is the
+//     TransDate of its tbInvAdjustment row and of an "AD" stock card row.
 //   - Stored texts with apostrophes: supplier 1003 "O'NEILL SURGICAL SUPPLY CO.",
 //     product "LACTATED RINGER'S SOLUTION 1L BAG".
 //   - One earlier adjustment has a null Purpose; the others carry justifications such as

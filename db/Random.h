@@ -13,8 +13,8 @@ public:
     explicit Random(uint32_t seed) : m_engine(seed) {}
 
     int below(int n) { return n <= 1 ? 0 : int(m_engine() % uint32_t(n)); } // 0 .. n-1
-    int between(int lo, int hi) { return lo + below(hi - lo + 1); }        // lo .. hi
-    double unit() { return double(m_engine()) / 4294967296.0; }           // [0, 1)
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); }         // lo .. hi
+    double unit() { return double(m_engine()) / 4294967296.0; }             // [0, 1)
     bool chance(double p) { return unit() < p; }
 
 private:

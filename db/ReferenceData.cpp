@@ -12,12 +12,15 @@ using platform::db::Connection;
 namespace {
 
 // An empty status is stored as null, as the code lists have it.
-Value status(const QString& s) { return s.isEmpty() ? Value::null() : Value(s); }
+Value status(const QString& s) {
+    return s.isEmpty() ? Value::null() : Value(s);
+}
 
 void insertCodes(Connection& c, const QString& table, const QStringList& columns,
                  const std::vector<catalog::Code>& codes) {
     RowWriter w(c, table, columns);
-    for (const catalog::Code& code : codes) w.add({int32_t(code.id), code.text, status(code.status)});
+    for (const catalog::Code& code : codes)
+        w.add({int32_t(code.id), code.text, status(code.status)});
     w.flush();
 }
 
@@ -44,7 +47,8 @@ void insertReferenceData(Connection& c, int locationCount) {
                 catalog::cardTypes());
 
     RowWriter generics(c, "{Inventory.tbForGeneric}", {"GenericID", "GenericName", "Status"});
-    for (const catalog::Code& g : catalog::generics()) generics.add({int32_t(g.id), g.text, g.status});
+    for (const catalog::Code& g : catalog::generics())
+        generics.add({int32_t(g.id), g.text, g.status});
     generics.flush();
 
     RowWriter terms(c, "{Inventory.tbInvTerms}", {"TermsID", "Terms", "Days", "Status"});
@@ -52,13 +56,15 @@ void insertReferenceData(Connection& c, int locationCount) {
         terms.add({int32_t(t.id), t.text, int32_t(t.days), status(t.status)});
     terms.flush();
 
-    RowWriter suppliers(c, "{Inventory.tbInvSupplier}",
-                        {"SupplierID", "SupplierName", "Address", "ContactPerson", "TermsID", "Status"});
+    RowWriter suppliers(
+        c, "{Inventory.tbInvSupplier}",
+        {"SupplierID", "SupplierName", "Address", "ContactPerson", "TermsID", "Status"});
     for (const catalog::Supplier& s : catalog::suppliers())
         suppliers.add({s.id, s.name, s.address, s.contact, int32_t(s.termsId), status(s.status)});
     suppliers.flush();
 
-    RowWriter locations(c, "{Inventory.tbInvLocation}", {"LocationID", "Location", "LocationType", "Status"});
+    RowWriter locations(c, "{Inventory.tbInvLocation}",
+                        {"LocationID", "Location", "LocationType", "Status"});
     QStringList codes;
     for (int i = 0; i < locationCount; ++i) {
         const catalog::Location l = catalog::locationAt(i);
@@ -68,11 +74,13 @@ void insertReferenceData(Connection& c, int locationCount) {
     locations.flush();
 
     RowWriter users(c, "{Inventory.tbInvUser}", {"UserID", "UserName", "AccessCode", "Status"});
-    for (const catalog::User& u : catalog::users()) users.add({u.id, u.name, u.accessCode, Value::null()});
+    for (const catalog::User& u : catalog::users())
+        users.add({u.id, u.name, u.accessCode, Value::null()});
     users.flush();
 
     RowWriter assigned(c, "{Inventory.tbInvUserLocation}", {"UserID", "LocationID"});
-    for (const QString& code : codes) assigned.add({defaultDemoUser(), code});
+    for (const QString& code : codes)
+        assigned.add({defaultDemoUser(), code});
     for (const Assignment& a : Assignments)
         if (codes.contains(QLatin1String(a.location)))
             assigned.add({QString::fromLatin1(a.user), QString::fromLatin1(a.location)});

@@ -30,11 +30,13 @@ void RowWriter::flush() {
 
 QString RowWriter::statementFor(int rows) const {
     QString markers = QStringLiteral("(?");
-    for (int i = 1; i < m_columns.size(); ++i) markers += QStringLiteral(", ?");
+    for (int i = 1; i < m_columns.size(); ++i)
+        markers += QStringLiteral(", ?");
     markers += u')';
     QString sql = QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") +
                   m_columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ") + markers;
-    for (int i = 1; i < rows; ++i) sql += QStringLiteral(", ") + markers;
+    for (int i = 1; i < rows; ++i)
+        sql += QStringLiteral(", ") + markers;
     return sql;
 }
 

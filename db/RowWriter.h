@@ -16,7 +16,7 @@ public:
               int rowsPerStatement = 100);
 
     void add(const platform::db::Parameters& row); // one value per column, in order
-    void flush();                                   // sends what is waiting; call at the end
+    void flush();                                  // sends what is waiting; call at the end
     qint64 rowsWritten() const { return m_written; }
 
 private:

@@ -19,9 +19,12 @@ const char* const ProcedureNames[] = {"sp_Inv_UserLocation", "sp_Inv_SaveUserLog
 
 QString folderOf(platform::db::Engine engine) {
     switch (engine) {
-    case platform::db::Engine::SQLite: return QStringLiteral("sqlite");
-    case platform::db::Engine::PostgreSQL: return QStringLiteral("postgres");
-    case platform::db::Engine::SQLServer: break;
+    case platform::db::Engine::SQLite:
+        return QStringLiteral("sqlite");
+    case platform::db::Engine::PostgreSQL:
+        return QStringLiteral("postgres");
+    case platform::db::Engine::SQLServer:
+        break;
     }
     throw platform::Error(platform::Error::InvalidProcedureCall, QStringLiteral("countwell-db"),
                           QStringLiteral("There is no database kit for SQL Server yet."));
@@ -51,11 +54,12 @@ std::vector<Procedure> sqliteProcedures() {
         const QString header = text(file).section(u'\n', 0, 0);
         const QString marker = QStringLiteral("-- parameters:");
         if (!header.startsWith(marker))
-            throw platform::Error(platform::Error::InvalidProcedureCall,
-                                  QStringLiteral("countwell-db"),
-                                  QStringLiteral("%1 does not begin with its parameters.").arg(file));
+            throw platform::Error(
+                platform::Error::InvalidProcedureCall, QStringLiteral("countwell-db"),
+                QStringLiteral("%1 does not begin with its parameters.").arg(file));
         QStringList parameters = header.mid(marker.size()).split(u',');
-        for (QString& p : parameters) p = p.trimmed();
+        for (QString& p : parameters)
+            p = p.trimmed();
         list.push_back({QLatin1String(name), parameters.join(u','), statement(file)});
     }
     return list;

@@ -21,14 +21,16 @@ const char* const SideFiles[] = {"-wal", "-shm", "-journal"};
 
 void removeDatabaseFiles(const QString& file) {
     QFile::remove(file);
-    for (const char* side : SideFiles) QFile::remove(file + QLatin1String(side));
+    for (const char* side : SideFiles)
+        QFile::remove(file + QLatin1String(side));
 }
 
 class Reporter {
 public:
     explicit Reporter(QTextStream& out) : m_out(out) { m_clock.start(); }
     void operator()(const QString& step) {
-        m_out << QStringLiteral("[%1 s] ").arg(m_clock.elapsed() / 1000.0, 6, 'f', 1) << step << Qt::endl;
+        m_out << QStringLiteral("[%1 s] ").arg(m_clock.elapsed() / 1000.0, 6, 'f', 1) << step
+              << Qt::endl;
     }
 
 private:
@@ -51,11 +53,13 @@ void fill(Connection& c, const CreateRequest& r, Reporter& report) {
 int createSqlite(const CreateRequest& r, QTextStream& out, QTextStream& err) {
     const QFileInfo target(r.target);
     if (target.exists() && !r.force) {
-        err << "countwell-db: " << r.target << " already exists; use --force to replace it." << Qt::endl;
+        err << "countwell-db: " << r.target << " already exists; use --force to replace it."
+            << Qt::endl;
         return 1;
     }
     if (!target.absoluteDir().exists()) {
-        err << "countwell-db: the folder " << target.absolutePath() << " does not exist." << Qt::endl;
+        err << "countwell-db: the folder " << target.absolutePath() << " does not exist."
+            << Qt::endl;
         return 1;
     }
     const QString file = target.absoluteFilePath();

@@ -32,7 +32,8 @@ Outcome countwellDb(const QStringList& args, const QString& password = {}) {
     p.start(QStringLiteral(COUNTWELL_DB_COMMAND), args);
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 // A line of our own in the database, to see whether it was replaced.
@@ -44,7 +45,8 @@ void mark(const ConnectionInfo& where) {
 
 bool marked(const ConnectionInfo& where) {
     auto c = Connection::open(where);
-    return c->query("SELECT 1 FROM {Inventory.tbInvUserLog} WHERE UserID = ?", {"MARKER"}).hasAtLeast(1);
+    return c->query("SELECT 1 FROM {Inventory.tbInvUserLog} WHERE UserID = ?", {"MARKER"})
+        .hasAtLeast(1);
 }
 
 TEST(CountwellDbCommand, SqliteRefusesToOverwriteUnlessForced) {
@@ -68,7 +70,8 @@ TEST(CountwellDbCommand, SqliteRefusesToOverwriteUnlessForced) {
 TEST(CountwellDbCommand, SqliteGeneratesWithProgress) {
     QTemporaryDir folder;
     const QString file = folder.filePath("large.sqlite");
-    Outcome r = countwellDb({"create", "--sqlite", file, "--items", "300", "--locations", "3", "--cards", "900"});
+    Outcome r = countwellDb(
+        {"create", "--sqlite", file, "--items", "300", "--locations", "3", "--cards", "900"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Stock card rows: 900 of 900")) << r.out.toStdString();
     // Nothing of the work in progress is left beside it.
@@ -99,11 +102,15 @@ TEST(CountwellDbCommand, ExplainsWrongUse) {
     Outcome help = countwellDb({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("--postgres CONNINFO"));
-    EXPECT_NE(countwellDb({"create", "--sqlite", folder.filePath("no/such/folder/x.sqlite"), "--demo"}).exitCode, 0);
+    EXPECT_NE(
+        countwellDb({"create", "--sqlite", folder.filePath("no/such/folder/x.sqlite"), "--demo"})
+            .exitCode,
+        0);
 }
 
 TEST(CountwellDbCommand, PostgresRefusesToOverwriteUnlessForcedAndNeverShowsThePassword) {
-    if (!TestDatabase::available(Engine::PostgreSQL)) GTEST_SKIP() << "COUNTWELL_TEST_PG is not set";
+    if (!TestDatabase::available(Engine::PostgreSQL))
+        GTEST_SKIP() << "COUNTWELL_TEST_PG is not set";
     auto db = TestDatabase::create(Engine::PostgreSQL, Content::Empty);
     const QString secret = QStringLiteral("s3cret-Pa55");
     // The throwaway server trusts its users, so a password is accepted and ignored.

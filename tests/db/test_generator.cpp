@@ -47,7 +47,8 @@ TEST_P(Generator, MakesTheSizesAskedForWithADeliveryPerStockRow) {
     EXPECT_EQ(rs.field("ItemID").toText(), QStringLiteral("0000600"));
     EXPECT_FALSE(rs.field("Last DDate").isNull());
     EXPECT_FALSE(rs.field("StartDate").isNull());
-    EXPECT_EQ(connection().callProcedure("Inventory", "sp_Inv_UserLocation", {"DEMO"}).recordCount(), 4);
+    EXPECT_EQ(
+        connection().callProcedure("Inventory", "sp_Inv_UserLocation", {"DEMO"}).recordCount(), 4);
 }
 
 TEST_P(Generator, RefusesImpossibleSizesBeforeWritingAnything) {

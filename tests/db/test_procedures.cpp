@@ -18,7 +18,8 @@ using platform::db::RecordSet;
 class Procedures : public countwell::testing::EngineTest {
 protected:
     RecordSet searchItem(const QString& item, const QString& location) {
-        return connection().callProcedure("Inventory", "sp_Inv_SearchItem_In_Invent", {item, location});
+        return connection().callProcedure("Inventory", "sp_Inv_SearchItem_In_Invent",
+                                          {item, location});
     }
     RecordSet userLocations(const QString& user) {
         return connection().callProcedure("Inventory", "sp_Inv_UserLocation", {user});
@@ -33,7 +34,8 @@ protected:
     }
     void insert(const QString& table, const QString& columns, const Parameters& values) {
         QStringList marks;
-        for (int i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
+        for (int i = 0; i < values.size(); ++i)
+            marks << QStringLiteral("?");
         connection().execute(QStringLiteral("INSERT INTO {Inventory.%1} (%2) VALUES (%3)")
                                  .arg(table, columns, marks.join(u',')),
                              values);
@@ -48,34 +50,65 @@ struct Column {
     bool nullFails;
 };
 const Column Columns[] = {
-    {"LocationID", As::Text, false},       {"ItemID", As::Text, true},
-    {"Markup_In", As::Double, false},      {"Markup_Out", As::Double, false},
-    {"NetAmount", As::Money, false},       {"OnHand", As::Double, false},
-    {"OnOrder", As::Double, false},        {"SellingPriceIn", As::Money, false},
-    {"SellingPriceOut", As::Money, false}, {"ItemStatus", As::Int16, false},
-    {"AverageCost", As::Money, false},     {"MinStockLevel", As::Double, false},
-    {"MaxStocklevel", As::Double, false},  {"AveConsumption", As::Double, false},
-    {"LastInventoryCount", As::Date, false}, {"ExpiryDate", As::Date, false},
-    {"NewGLCode", As::Text, false},        {"POMonthsToDeliver", As::Double, false},
-    {"MinimumOrAverage", As::Bool, true},  {"StartDate", As::Text, true},
-    {"EndDate", As::Text, true},           {"ListCost", As::Double, true},
-    {"UnitOfMeasureID", As::Int16, true},  {"UnitOfMeasure", As::Text, false},
-    {"Last DDate", As::Date, true},        {"Last Qty", As::Double, true},
-    {"Packing", As::Int16, true},          {"IsFloor", As::Bool, true},
-    {"IsCeiling", As::Bool, true},         {"Floor", As::Double, true},
-    {"Ceiling", As::Double, true},         {"IsADSStock", As::Bool, true},
-    {"ADSStock", As::Double, true},        {"TransCode", As::Text, false},
+    {"LocationID", As::Text, false},
+    {"ItemID", As::Text, true},
+    {"Markup_In", As::Double, false},
+    {"Markup_Out", As::Double, false},
+    {"NetAmount", As::Money, false},
+    {"OnHand", As::Double, false},
+    {"OnOrder", As::Double, false},
+    {"SellingPriceIn", As::Money, false},
+    {"SellingPriceOut", As::Money, false},
+    {"ItemStatus", As::Int16, false},
+    {"AverageCost", As::Money, false},
+    {"MinStockLevel", As::Double, false},
+    {"MaxStocklevel", As::Double, false},
+    {"AveConsumption", As::Double, false},
+    {"LastInventoryCount", As::Date, false},
+    {"ExpiryDate", As::Date, false},
+    {"NewGLCode", As::Text, false},
+    {"POMonthsToDeliver", As::Double, false},
+    {"MinimumOrAverage", As::Bool, true},
+    {"StartDate", As::Text, true},
+    {"EndDate", As::Text, true},
+    {"ListCost", As::Double, true},
+    {"UnitOfMeasureID", As::Int16, true},
+    {"UnitOfMeasure", As::Text, false},
+    {"Last DDate", As::Date, true},
+    {"Last Qty", As::Double, true},
+    {"Packing", As::Int16, true},
+    {"IsFloor", As::Bool, true},
+    {"IsCeiling", As::Bool, true},
+    {"Floor", As::Double, true},
+    {"Ceiling", As::Double, true},
+    {"IsADSStock", As::Bool, true},
+    {"ADSStock", As::Double, true},
+    {"TransCode", As::Text, false},
     {"WithVAT", As::Bool, false},
 };
 
 void convert(const Value& v, As as) {
     switch (as) {
-    case As::Text: v.toText(); break;
-    case As::Double: v.toDouble(); break;
-    case As::Money: EXPECT_EQ(v.type(), Value::Type::Currency); v.toCurrency(); break;
-    case As::Int16: v.toInt16(); break;
-    case As::Bool: v.toBool(); break;
-    case As::Date: EXPECT_EQ(v.type(), Value::Type::Date); v.toDate(); break;
+    case As::Text:
+        v.toText();
+        break;
+    case As::Double:
+        v.toDouble();
+        break;
+    case As::Money:
+        EXPECT_EQ(v.type(), Value::Type::Currency);
+        v.toCurrency();
+        break;
+    case As::Int16:
+        v.toInt16();
+        break;
+    case As::Bool:
+        v.toBool();
+        break;
+    case As::Date:
+        EXPECT_EQ(v.type(), Value::Type::Date);
+        v.toDate();
+        break;
     }
 }
 
@@ -83,7 +116,8 @@ TEST_P(Procedures, SearchItemGivesTheStockRecordsColumns) {
     RecordSet rs = searchItem(demo::ItemWithBarcode, demo::MainPharmacy);
     ASSERT_EQ(rs.recordCount(), 1);
     QStringList expected;
-    for (const Column& c : Columns) expected << QString::fromLatin1(c.name);
+    for (const Column& c : Columns)
+        expected << QString::fromLatin1(c.name);
     EXPECT_EQ(rs.fieldNames(), expected); // exact names, order, blanks and case
 
     // A delivered, counted row: every column converts, and none that may not be null is.
@@ -137,8 +171,9 @@ TEST_P(Procedures, LastDeliveryIsTheLatestPurchaseAtTheLocation) {
     insert("tbInvent", "LocationID, ItemID, OnHand", {"01", "900001", 25.0});
     insert("tbInvent", "LocationID, ItemID, OnHand", {"02", "900001", 99.0});
     const auto card = [&](const char* location, int month, const char* code, double qty) {
-        insert("tbInvStockCard", "LocationID, ItemID, TransDate, SummaryCode, Quantity, Balance",
-               {location, "900001", DateTime::fromParts(2025, month, 10, 9, 30, 15), code, qty, qty});
+        insert(
+            "tbInvStockCard", "LocationID, ItemID, TransDate, SummaryCode, Quantity, Balance",
+            {location, "900001", DateTime::fromParts(2025, month, 10, 9, 30, 15), code, qty, qty});
     };
     card("01", 1, "PU", 40);
     card("01", 2, "PU", 20);
@@ -158,7 +193,7 @@ TEST_P(Procedures, UserLocationListsTheUsersLocationsByName) {
         const char* user;
         QString codes;
     } cases[] = {
-        {"DEMO", all},    {"ADMIN", all}, // access code A: every location
+        {"DEMO", all},      {"ADMIN", all}, // access code A: every location
         {"10023", "03 02"}, {"10078", "01 07"}, {"10045", ""}, {"NOBODY", ""},
     };
     for (const auto& c : cases) {
@@ -173,18 +208,19 @@ TEST_P(Procedures, UserLocationListsTheUsersLocationsByName) {
 }
 
 TEST_P(Procedures, SaveUserLogWritesOneLineDatedByTheServer) {
-    const int before = connection().query(QStringLiteral("SELECT * FROM {Inventory.tbInvUserLog}")).recordCount();
+    const int before =
+        connection().query(QStringLiteral("SELECT * FROM {Inventory.tbInvUserLog}")).recordCount();
     saveUserLog("10023", "Inventory", "Open Adjust Physical Count");
-    EXPECT_EQ(connection().query(QStringLiteral("SELECT * FROM {Inventory.tbInvUserLog}")).recordCount(),
-              before + 1);
+    EXPECT_EQ(
+        connection().query(QStringLiteral("SELECT * FROM {Inventory.tbInvUserLog}")).recordCount(),
+        before + 1);
     RecordSet line = lastLogLine();
     EXPECT_EQ(line.field("UserID").toText(), QStringLiteral("10023"));
     EXPECT_EQ(line.field("AppName").toText(), QStringLiteral("Inventory"));
     EXPECT_EQ(line.field("Activity").toText(), QStringLiteral("Open Adjust Physical Count"));
     ASSERT_EQ(line.field("LogDate").type(), Value::Type::Date);
-    const DateTime server = connection().query(connection().dialect().serverDateStatement())
-                                .field("CurDate")
-                                .toDate();
+    const DateTime server =
+        connection().query(connection().dialect().serverDateStatement()).field("CurDate").toDate();
     EXPECT_NEAR(line.field("LogDate").toDate().days(), server.days(), 120.0 / 86400);
 }
 
@@ -215,7 +251,8 @@ TEST_P(Procedures, HostileTextsRoundTripThroughEveryProcedure) {
         EXPECT_EQ(rs.field("Location").toText(), t);
         EXPECT_EQ(rs.field("LocationID").toText(), code);
     }
-    EXPECT_GT(connection().query(QStringLiteral("SELECT * FROM {Inventory.tbInvent}")).recordCount(), 0);
+    EXPECT_GT(
+        connection().query(QStringLiteral("SELECT * FROM {Inventory.tbInvent}")).recordCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Procedures, countwell::testing::allEngines(),

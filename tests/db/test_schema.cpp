@@ -25,13 +25,18 @@ const TableColumns Used[] = {
     {"tbInvLocation", "Location, LocationID"},
     {"tbInvMaster",
      "ItemID, ItemName, ItemDesc, MarkupIn, MarkupOut, DownTime, ListCost, Freight, SalesTax, "
-     "ItemStatus, Packing, VAT, barcode, OralInject, AverageCost, IsSeniorDiscounted, WithLotNumber, "
-     "MedicareType, MedicareCategory, GLCode, ItemCategory, BrandName, SupplierID, ItemClassificationID"},
-    {"tbInvent", "LocationID, ItemID, Onhand, ManualCount, LastInventoryCount, ExpiryDate, ItemStatus"},
-    {"tbInvAdjustment", "LocationID, ItemID, TransNum, TransDate, OldBalance, NewBalance, AverageCost, "
-                        "CorrectionDate, UserID, ExpiryDate, Purpose"},
-    {"tbInvStockCard", "LocationID, ItemID, TransDate, RefNum, SummaryCode, ItemType, Quantity, Balance, "
-                       "UserID, Consumption_Date"},
+     "ItemStatus, Packing, VAT, barcode, OralInject, AverageCost, IsSeniorDiscounted, "
+     "WithLotNumber, "
+     "MedicareType, MedicareCategory, GLCode, ItemCategory, BrandName, SupplierID, "
+     "ItemClassificationID"},
+    {"tbInvent",
+     "LocationID, ItemID, Onhand, ManualCount, LastInventoryCount, ExpiryDate, ItemStatus"},
+    {"tbInvAdjustment",
+     "LocationID, ItemID, TransNum, TransDate, OldBalance, NewBalance, AverageCost, "
+     "CorrectionDate, UserID, ExpiryDate, Purpose"},
+    {"tbInvStockCard",
+     "LocationID, ItemID, TransDate, RefNum, SummaryCode, ItemType, Quantity, Balance, "
+     "UserID, Consumption_Date"},
     {"tbInvSupplier", "SupplierID, SupplierName, Status"},
     {"tbinvSupplier", "SupplierName, SupplierID, Status"},
     {"tbinvTerms", "Terms, TermsID, Status"},
@@ -74,8 +79,8 @@ TEST_P(Schema, MoneyAndDatesComeBackTyped) {
         QStringLiteral("INSERT INTO {Inventory.tbInvent} (LocationID, ItemID, OnHand, NetAmount, "
                        "LastInventoryCount, ExpiryDate) VALUES (?, ?, ?, ?, ?, ?)"),
         {"01", "000123", 12.5, Currency::fromScaled(123456), counted, Value::null()});
-    auto rs = connection().query(QStringLiteral(
-        "SELECT OnHand, NetAmount, LastInventoryCount, ExpiryDate, IsFloor FROM {Inventory.tbInvent}"));
+    auto rs = connection().query(QStringLiteral("SELECT OnHand, NetAmount, LastInventoryCount, "
+                                                "ExpiryDate, IsFloor FROM {Inventory.tbInvent}"));
     ASSERT_FALSE(rs.eof());
     EXPECT_EQ(rs.field("OnHand").toDouble(), 12.5);
     EXPECT_EQ(rs.field("NetAmount"), Value(Currency::fromScaled(123456)));
@@ -99,9 +104,7 @@ TEST_P(Schema, DropsAndCreatesAgain) {
     countwell::kit::dropSchema(connection());
     EXPECT_FALSE(countwell::kit::schemaExists(connection()));
     countwell::kit::createSchema(connection());
-    EXPECT_TRUE(connection()
-                    .callProcedure("Inventory", "sp_Inv_UserLocation", {"DEMO"})
-                    .eof());
+    EXPECT_TRUE(connection().callProcedure("Inventory", "sp_Inv_UserLocation", {"DEMO"}).eof());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Schema, countwell::testing::allEngines(),

@@ -20,7 +20,8 @@ namespace {
 
 // The server's connection string pointed at another database of it.
 QString withDatabase(const QString& conninfo, const QString& name) {
-    static const QRegularExpression dbname(QStringLiteral(R"(\bdbname\s*=\s*('(?:[^'\\]|\\.)*'|\S+))"));
+    static const QRegularExpression dbname(
+        QStringLiteral(R"(\bdbname\s*=\s*('(?:[^'\\]|\\.)*'|\S+))"));
     QString s = conninfo;
     return s.remove(dbname).simplified() + QStringLiteral(" dbname=") + name;
 }
@@ -42,10 +43,13 @@ void fill(Connection& c, Content content) {
 
 } // namespace
 
-QString postgresTestServer() { return qEnvironmentVariable("COUNTWELL_TEST_PG"); }
+QString postgresTestServer() {
+    return qEnvironmentVariable("COUNTWELL_TEST_PG");
+}
 
 bool TestDatabase::available(Engine engine) {
-    return engine == Engine::SQLite || (engine == Engine::PostgreSQL && !postgresTestServer().isEmpty());
+    return engine == Engine::SQLite ||
+           (engine == Engine::PostgreSQL && !postgresTestServer().isEmpty());
 }
 
 std::unique_ptr<TestDatabase> TestDatabase::create(Engine engine, Content content) {
@@ -61,7 +65,8 @@ std::unique_ptr<TestDatabase> TestDatabase::create(Engine engine, Content conten
         if (!db->m_folder->isValid())
             throw platform::Error(platform::Error::PathNotFound, QStringLiteral("TestDatabase"),
                                   QStringLiteral("No temporary folder for the test database."));
-        db->m_info = ConnectionInfo::sqlite(db->m_folder->filePath(QStringLiteral("countwell.sqlite")));
+        db->m_info =
+            ConnectionInfo::sqlite(db->m_folder->filePath(QStringLiteral("countwell.sqlite")));
         db->m_info.createIfMissing = true;
     }
     db->m_connection = Connection::open(db->m_info);
@@ -75,7 +80,8 @@ TestDatabase::~TestDatabase() {
     if (m_server) {
         try {
             // FORCE: connections a test left open do not keep the database alive.
-            m_server->executeScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+            m_server->executeScript(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
         } catch (const platform::Error& e) {
             ADD_FAILURE() << "could not drop the test database " << m_name.toStdString() << ": "
                           << e.description().toStdString();
@@ -83,7 +89,9 @@ TestDatabase::~TestDatabase() {
     }
 }
 
-std::unique_ptr<Connection> TestDatabase::openAnother() const { return Connection::open(m_info); }
+std::unique_ptr<Connection> TestDatabase::openAnother() const {
+    return Connection::open(m_info);
+}
 
 void EngineTest::SetUp() {
     if (!TestDatabase::available(GetParam()))
@@ -95,7 +103,9 @@ void EngineTest::SetUp() {
     }
 }
 
-void EngineTest::TearDown() { m_database.reset(); }
+void EngineTest::TearDown() {
+    m_database.reset();
+}
 
 ::testing::internal::ParamGenerator<Engine> allEngines() {
     return ::testing::ValuesIn(std::vector<Engine>{Engine::SQLite, Engine::PostgreSQL});
@@ -103,9 +113,12 @@ void EngineTest::TearDown() { m_database.reset(); }
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
     switch (info.param) {
-    case Engine::SQLite: return "SQLite";
-    case Engine::PostgreSQL: return "PostgreSQL";
-    case Engine::SQLServer: return "SQLServer";
+    case Engine::SQLite:
+        return "SQLite";
+    case Engine::PostgreSQL:
+        return "PostgreSQL";
+    case Engine::SQLServer:
+        return "SQLServer";
     }
     return "Unknown";
 }

@@ -12,7 +12,9 @@
 // string, as scripts/with-postgres exports it), dropped when the test ends; without the
 // variable the PostgreSQL case is skipped. By default the database holds the kit's
 // schema and the demo data (the facts to rely on are listed in db/Kit.h); override
-// content() for an empty database or the bare schema.
+// content() for an empty database or the bare schema. A fixture with a SetUp of its own
+// calls EngineTest::SetUp() first and returns at once when IsSkipped() or
+// HasFatalFailure(): there is no database then.
 //
 // Link cw_testdb.
 
@@ -55,9 +57,9 @@ private:
     TestDatabase() = default;
 
     platform::db::ConnectionInfo m_info;
-    std::optional<QTemporaryDir> m_folder;                 // SQLite
-    std::unique_ptr<platform::db::Connection> m_server;    // PostgreSQL: where it was made
-    QString m_name;                                        // PostgreSQL: its name
+    std::optional<QTemporaryDir> m_folder;              // SQLite
+    std::unique_ptr<platform::db::Connection> m_server; // PostgreSQL: where it was made
+    QString m_name;                                     // PostgreSQL: its name
     std::unique_ptr<platform::db::Connection> m_connection;
 };
 
