@@ -80,7 +80,8 @@ struct Connection::Impl {
     QHash<QString, Pool*> byExpanded;
     QHash<QString, Pool*> byStatement;          // the caller's text, so a repeat skips expanding
     QHash<QString, StoredProcedure> procedures; // by lower-case name
-    // Record sets with unread rows on an engine whose cursors pin a snapshot.
+    // Record sets with unread rows on an engine whose cursors pin a snapshot; read to
+    // the end before the next statement runs.
     std::vector<std::weak_ptr<RecordSetData>> readers;
     quint64 sent = 0;
     quint64 prepared = 0;
@@ -117,6 +118,7 @@ struct Connection::Impl {
 
     // An idle statement of the pool, prepared by `make` when every one is busy.
     template <class Prepare> std::shared_ptr<Statement> acquire(Pool& pool, Prepare make) {
+        drainReaders();
         for (const auto& s : pool.statements)
             if (s->isIdle()) return s;
         pool.statements.push_back(make());
@@ -133,20 +135,26 @@ struct Connection::Impl {
         if (!out.columns)
             return RecordSet(); // nothing to read: closed, as the classic client has it
         auto data = std::make_shared<RecordSetData>(std::move(out.columns), std::move(out.cursor));
-        if (data->canFetchMore() && backend->cursorsHoldSnapshot()) {
-            if (readers.size() >= 32)
-                std::erase_if(readers, [](const auto& w) { return w.expired(); });
-            readers.push_back(data);
-        }
+        if (data->canFetchMore() && backend->cursorsHoldSnapshot()) readers.push_back(data);
         return RecordSet(std::move(data));
     }
 
-    // Reads what open record sets still hold back, so that a transaction boundary
-    // neither fails on their pinned snapshot nor cuts their rows short.
+    // Reads what open record sets still hold back before anything else runs. On SQLite
+    // a statement with unread rows holds the connection's read snapshot: every other
+    // statement would see the database as it was when that record set opened, and a
+    // write transaction could not start once another workstation has saved. A record
+    // set whose reading fails keeps the error for its own next read.
     void drainReaders() {
-        for (const auto& w : readers)
-            if (auto data = w.lock(); data && data->isOpen()) data->fetchAll();
+        if (readers.empty()) return;
+        const auto pending = std::move(readers);
         readers.clear();
+        for (const auto& w : pending)
+            if (auto data = w.lock(); data && data->isOpen()) {
+                try {
+                    data->fetchAll();
+                } catch (const Error&) {
+                }
+            }
     }
 
     Outcome run(const std::shared_ptr<Statement>& st, const Parameters& params, bool wantRows) {
@@ -291,6 +299,7 @@ RecordSet Connection::callProcedure(const QString& database, const QString& proc
 }
 
 void Connection::executeScript(const QString& script) {
+    d->drainReaders();
     ++d->sent;
     try {
         d->backend->runScript(d->dialect->expand(script));
@@ -306,7 +315,6 @@ void Connection::executeScript(const QString& script) {
 void Connection::begin(bool writeLock) {
     if (inTransaction())
         throw d->error(QStringLiteral("A transaction is already open on this connection."));
-    d->drainReaders();
     const QString sql = writeLock ? d->dialect->beginWriteTransaction() : QString();
     d->runPlain(sql.isEmpty() ? QStringLiteral("BEGIN") : sql);
     d->transactionFailed = false;
@@ -321,14 +329,12 @@ void Connection::commit() {
         throw d->error(QStringLiteral("A statement of the transaction failed, so the transaction "
                                       "was rolled back and nothing was saved."));
     }
-    d->drainReaders();
     d->runPlain(QStringLiteral("COMMIT"));
 }
 
 // Nothing to undo without an open transaction (the engine may have ended it itself).
 void Connection::rollback() {
     if (!inTransaction()) return;
-    d->drainReaders();
     d->transactionFailed = false;
     d->runPlain(QStringLiteral("ROLLBACK"));
 }

@@ -65,13 +65,15 @@ RecordSetData::RecordSetData(std::shared_ptr<const Columns> columns, std::unique
 }
 
 bool RecordSetData::fetchUpTo(int rows) {
+    if (m_rows < rows && m_failure) throw *m_failure;
     while (m_rows < rows && m_cursor) {
         bool more = false;
         try {
             more = m_cursor->fetch(m_cells);
-        } catch (...) {
-            m_cells.resize(size_t(m_rows) * size_t(fieldCount())); // drop a half-read row
+        } catch (const Error& e) {
+            m_cells.resize(size_t(m_rows) * size_t(fieldCount()), Value()); // drop a half-read row
             m_cursor.reset();
+            m_failure = e;
             throw;
         }
         if (more)
@@ -89,6 +91,7 @@ void RecordSetData::fetchAll() {
 
 void RecordSetData::close() {
     m_cursor.reset();
+    m_failure.reset();
     m_cells = {};
     m_rows = 0;
     position = 0;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/db/Backend.h"
+#include "platform/value/Error.h"
+
+#include <optional>
 
 namespace platform::db {
 
@@ -14,6 +17,7 @@ public:
     const Columns& columns() const { return *m_columns; }
 
     // Reads until at least `rows` rows are held or the result ends; whether it has them.
+    // A failed read is raised again by every later read past the rows held.
     bool fetchUpTo(int rows);
     void fetchAll();
     bool canFetchMore() const { return m_cursor != nullptr; }
@@ -31,7 +35,8 @@ public:
 private:
     std::shared_ptr<const Columns> m_columns;
     std::unique_ptr<Cursor> m_cursor; // null once every row is read
-    std::vector<Value> m_cells;       // row after row
+    std::optional<Error> m_failure;
+    std::vector<Value> m_cells; // row after row
     int m_rows = 0;
     bool m_open = true;
 };

@@ -302,8 +302,9 @@ sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql) {
     for (; tail && *tail; ++tail)
         if (*tail != ';' && !std::isspace(static_cast<unsigned char>(*tail))) {
             sqlite3_finalize(st);
-            throw Error(Error::DatabaseError, SqliteBackend::source(),
-                        QStringLiteral("cannot insert multiple commands into a prepared statement"));
+            throw Error(
+                Error::DatabaseError, SqliteBackend::source(),
+                QStringLiteral("cannot insert multiple commands into a prepared statement"));
         }
     return st;
 }

@@ -403,26 +403,20 @@ TEST_P(ConnectionTest, PreparedStatementsAreReusedWhenIdle) {
     EXPECT_EQ(conn().preparedStatementCount(), prepared);
     EXPECT_EQ(conn().statementCount(), sent + 5);
 
-    // A record set still reading holds its statement; the same text runs beside it.
+    // A record set still reading is read to the end before the same text runs again,
+    // so both have all their rows and one statement serves them.
     const QString all = QStringLiteral("SELECT ItemID FROM {Inventory.tbItem} ORDER BY ItemID");
     RecordSet first = conn().query(all);
+    first.moveNext();
     const quint64 afterFirst = conn().preparedStatementCount();
     RecordSet second = conn().query(all);
     second.moveNext();
-    first.moveNext();
     first.moveNext();
     EXPECT_EQ(first.field(0).toInt32(), 3);
     EXPECT_EQ(second.field(0).toInt32(), 2);
     EXPECT_EQ(first.recordCount(), 10);
     EXPECT_EQ(second.recordCount(), 10);
-    if (isSqlite()) {
-        EXPECT_EQ(conn().preparedStatementCount(), afterFirst + 1);
-    }
-    first.close();
-    second.close();
-    const quint64 afterBoth = conn().preparedStatementCount();
-    conn().query(all).recordCount();
-    EXPECT_EQ(conn().preparedStatementCount(), afterBoth);
+    EXPECT_EQ(conn().preparedStatementCount(), afterFirst);
 }
 
 TEST_P(ConnectionTest, RowsAreFetchedOnlyAsNeeded) {
@@ -458,17 +452,34 @@ TEST_P(ConnectionTest, CopiesShareRowsAndPosition) {
     EXPECT_EQ(errorNumber([&] { rs.field(0); }), 3704);
 }
 
-TEST_P(ConnectionTest, OpenRecordSetKeepsItsRowsAcrossATransaction) {
+TEST_P(ConnectionTest, OpenRecordSetDoesNotBlockALaterPosting) {
     makeItems(600);
     RecordSet rs =
         conn().query(QStringLiteral("SELECT ItemID FROM {Inventory.tbItem} ORDER BY ItemID"));
-    EXPECT_EQ(rs.field(0).toInt32(), 1);
+    EXPECT_EQ(rs.field(0).toInt32(), 1); // still reading: the engine holds its snapshot
+
+    // Another workstation saves meanwhile: what is read here next is what it saved, and
+    // the posting here still gets its lock.
+    auto other = db().openAnother();
+    const QString rename =
+        QStringLiteral("UPDATE {Inventory.tbItem} SET ItemName = ? WHERE ItemID = ?");
+    const QString name = QStringLiteral("SELECT ItemName FROM {Inventory.tbItem} WHERE ItemID = ?");
+    other->execute(rename, {"changed", 1});
+    EXPECT_EQ(conn().query(name, {1}).field(0).toText(), "changed");
+
+    RecordSet again =
+        conn().query(QStringLiteral("SELECT ItemID FROM {Inventory.tbItem} ORDER BY ItemID"));
+    other->execute(rename, {"changed again", 1});
     conn().begin(true);
+    EXPECT_EQ(conn().query(name, {1}).field(0).toText(), "changed again");
     conn().execute(QStringLiteral("DELETE FROM {Inventory.tbItem}"));
     conn().rollback();
+
+    // The record sets keep every row of their results.
     EXPECT_EQ(rs.recordCount(), 600);
     rs.move(599);
     EXPECT_EQ(rs.field(0).toInt32(), 600);
+    EXPECT_EQ(again.recordCount(), 600);
 }
 
 TEST_P(ConnectionTest, StatementsWithoutRows) {
