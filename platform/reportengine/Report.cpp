@@ -63,6 +63,8 @@ std::shared_ptr<RenderJob> Report::render() {
     return m_job;
 }
 
+int Report::connectionCount() const { return m_connections->openCount(); }
+
 int Report::print(QPrinter& printer) {
     const std::shared_ptr<RenderJob> job = render();
     job->runToEnd();

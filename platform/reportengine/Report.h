@@ -63,6 +63,9 @@ public:
     // number of pages printed. Throws platform::Error when it cannot render or print.
     int print(QPrinter& printer);
 
+    // Connections open for the report's logons (one per distinct logon).
+    int connectionCount() const;
+
 private:
     friend class Application;
     Report(std::shared_ptr<const ReportDefinition> definition, QString originalPath,

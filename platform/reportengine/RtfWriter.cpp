@@ -202,6 +202,9 @@ QByteArray rtfText(const QString& s) {
             continue;
         } else if (c < 0x80) {
             out += char(c);
+        } else if (c >= 0xA0 && c <= 0xFF) {
+            // Readers without Unicode take the code page 1252 byte that follows.
+            out += "\\u" + QByteArray::number(int(c)) + "\\'" + QByteArray::number(int(c), 16);
         } else {
             out += "\\u" + QByteArray::number(int(int16_t(c))) + '?';
         }

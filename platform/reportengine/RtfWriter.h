@@ -12,7 +12,8 @@ namespace platform::report {
 // header and footer with the page number and count as fields.
 QByteArray writeRtf(const ExportInput& in);
 
-// Text for an RTF group: control characters escaped, anything beyond ASCII as \uN?.
+// Text for an RTF group: control characters escaped, anything beyond ASCII as \uN
+// followed by its code page 1252 byte where it has one, else "?".
 QByteArray rtfText(const QString& s);
 
 } // namespace platform::report

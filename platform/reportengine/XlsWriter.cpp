@@ -416,7 +416,7 @@ void Workbook::globals(Biff& g, uint32_t, qsizetype& boundSheetAt) {
     auto font = [&](uint16_t height, bool bold) {
         g.record(rFONT, [&](ByteWriter& w) {
             w.u16(height); // twips
-            w.u16(0);
+            w.u16(bold ? 0x0001 : 0); // readers take bold from here as well as from the weight
             w.u16(0x7FFF);
             w.u16(bold ? 700 : 400);
             w.u16(0);
