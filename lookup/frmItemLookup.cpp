@@ -91,6 +91,12 @@ void frmItemLookup::Load() {
 
 void frmItemLookup::ShowModal() {
     if (!d->loaded) Load();
+    exec();
+    if (d->loaded) Unload();
+}
+
+void frmItemLookup::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
     // Each showing starts at the first control of the tab order that can take the focus.
     for (QWidget* w : std::initializer_list<QWidget*>{ui->grdLookup, ui->cmdOptions_1,
                                                       ui->cmdOptions_0, ui->txtSearch}) {
@@ -99,8 +105,6 @@ void frmItemLookup::ShowModal() {
             break;
         }
     }
-    exec();
-    if (d->loaded) Unload();
 }
 
 void frmItemLookup::Unload() {

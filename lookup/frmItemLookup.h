@@ -45,6 +45,7 @@ private:
     bool Search(const QString& text);
     void setGridReachable(bool reachable);
     void reject() override; // Escape and the close control act as the cancel button
+    void showEvent(QShowEvent* e) override;
 
 private slots:
     void cmdSearch_Click();

@@ -1,0 +1,203 @@
+#include "tests/lookup/LookupFixture.h"
+
+#include "host/Context.h"
+#include "lookup/frmItemLookup.h"
+#include "platform/forms/RecordGrid.h"
+#include "platform/value/Error.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using countwell::frmItemLookup;
+using countwell::gLookupResult;
+using namespace countwell::test;
+
+namespace {
+
+class ItemLookup : public LookupTest {
+protected:
+    frmItemLookup& dlg = frmItemLookup::instance();
+
+    // Loads the dialog as the callers do.
+    void load(const QString& locationCode, const QString& search) {
+        dlg.setLocationName(locationCode.isEmpty() ? QString() : "WARD " + locationCode);
+        dlg.setLocationCode(locationCode);
+        dlg.setSearchString(search);
+        dlg.Load();
+    }
+    QLineEdit* txtSearch() { return dlg.findChild<QLineEdit*>("txtSearch"); }
+    QPushButton* button(const char* name) { return dlg.findChild<QPushButton*>(name); }
+    void showModal(const std::function<void()>& script) {
+        whileShown(
+            dlg, [this] { dlg.ShowModal(); }, script);
+    }
+};
+
+TEST_P(ItemLookup, SingleMatchIsTakenWithoutShowingTheDialog) {
+    gLookupResult = QString("STALE");
+    load("", "000123");
+    EXPECT_EQ(gLookupResult, platform::Value(QString())) << "loading empties the result";
+    EXPECT_TRUE(dlg.blnExactMatch);
+    EXPECT_EQ(dlg.SearchString(), "000123");
+    EXPECT_FALSE(dlg.isVisible());
+
+    // The callers' side of the protocol.
+    gLookupResult = dlg.SearchString();
+    dlg.Unload();
+    EXPECT_FALSE(dlg.isLoaded());
+    EXPECT_FALSE(dlg.isVisible());
+
+    // A later load that finds several starts again from false.
+    load("", "para");
+    EXPECT_FALSE(dlg.blnExactMatch);
+    dlg.Unload();
+}
+
+struct SearchCase {
+    const char* search;
+    QStringList codes;
+};
+
+TEST_P(ItemLookup, SearchTextsOverTheWholeItemMaster) {
+    const SearchCase cases[] = {
+        {"000123", {"000123"}},
+        {" 000200 ", {"000200"}},
+        {"123", {}},                              // codes compare as text: no 000123
+        {"000400", {}},                           // inactive
+        {"para", {"000124", "000123", "000300"}}, // anywhere in the name; name, then description
+        {"", {"000200", "000500", "000124", "000123", "000300"}},
+        {"P_RACET", {"000124", "000123"}}, // the user's pattern characters keep their meaning
+        {"%GEL", {"000300"}},
+        {"x' OR '1'='1", {}},
+    };
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(c.search);
+        load("", c.search);
+        EXPECT_EQ(column(dlg, 0), c.codes);
+        EXPECT_EQ(dlg.blnExactMatch, c.codes.size() == 1);
+        EXPECT_EQ(button("cmdOptions_1")->isEnabled(), !c.codes.isEmpty());
+        EXPECT_EQ(grid(dlg).tabStop(), !c.codes.isEmpty());
+        dlg.Unload();
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_P(ItemLookup, WholeItemMasterColumns) {
+    load("   ", ""); // a blank location is the whole item master
+    EXPECT_EQ(headers(dlg), (QStringList{"Code", "Product Name", "Description", "Supplier",
+                                         "Status", "Packing", "ItemClassificationName"}));
+    EXPECT_EQ(column(dlg, 3),
+              (QStringList{"BETA MEDICAL", "ALPHA PHARMA", "ALPHA PHARMA", "ALPHA PHARMA", ""}));
+    EXPECT_EQ(column(dlg, 4), QStringList(5, "Active"));
+    EXPECT_EQ(column(dlg, 6),
+              (QStringList{"ANTIBIOTIC", "ANALGESIC", "ANALGESIC", "ANALGESIC", ""}));
+    EXPECT_EQ(grid(dlg).columnWidth(1), 200); // 3000 twips at 96 dpi
+    dlg.Unload();
+}
+
+TEST_P(ItemLookup, LocationListsOnlyItsActiveStockRows) {
+    load("L01", "");
+    EXPECT_EQ(headers(dlg), (QStringList{"Code", "Product Name", "Description", "Supplier",
+                                         "OnHand", "Status", "Packing", "ItemClassificationName"}));
+    EXPECT_EQ(column(dlg, 0), (QStringList{"000124", "000123"}));
+    EXPECT_EQ(column(dlg, 4), (QStringList{"0", "40"}));
+    EXPECT_EQ(column(dlg, 5), (QStringList{"Active", "Active"}));
+    dlg.Unload();
+
+    load("L01", "amox"); // its stock row there is inactive
+    EXPECT_TRUE(column(dlg, 0).isEmpty());
+    dlg.Unload();
+
+    load("L02", "");
+    EXPECT_TRUE(column(dlg, 0).isEmpty());
+    EXPECT_FALSE(dlg.blnExactMatch);
+    EXPECT_FALSE(button("cmdOptions_1")->isEnabled());
+    dlg.Unload();
+}
+
+TEST_P(ItemLookup, TypeSearchAndPickWithTheKeyboard) {
+    load("L02", "");
+    EXPECT_EQ(dlg.findChild<QLineEdit*>("txtLocation")->text(), "WARD L02");
+    dlg.setLocationCode(""); // the next searches run over the whole item master
+    showModal([&] {
+        // Nothing found: the grid and Select are out of reach, so Close has the focus.
+        EXPECT_EQ(focusName(), "cmdOptions_0");
+        txtSearch()->setFocus();
+        QTest::keyClicks(txtSearch(), "zzz");
+        EXPECT_EQ(txtSearch()->text(), "ZZZ");
+        QTest::keyClick(txtSearch(), Qt::Key_Return);
+        EXPECT_EQ(focusName(), "txtSearch");
+        EXPECT_FALSE(button("cmdOptions_1")->isEnabled());
+
+        QTest::keyClick(txtSearch(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(txtSearch(), "para");
+        QTest::keyClick(txtSearch(), Qt::Key_Return);
+        EXPECT_EQ(focusName(), "grdLookup");
+        EXPECT_EQ(column(dlg, 0), (QStringList{"000124", "000123", "000300"}));
+        QTest::keyClick(&grid(dlg), Qt::Key_Down);
+        QTest::keyClick(&grid(dlg), Qt::Key_Return);
+    });
+    EXPECT_EQ(gLookupResult, platform::Value(QString("000123")));
+    EXPECT_FALSE(dlg.isLoaded());
+}
+
+TEST_P(ItemLookup, GridKeysEditTheSearchText) {
+    load("", "PARA");
+    showModal([&] {
+        EXPECT_EQ(focusName(), "grdLookup");
+        for (const char* expected : {"PAR", "PA", "P", "", ""}) {
+            QTest::keyClick(&grid(dlg), Qt::Key_Backspace);
+            EXPECT_EQ(txtSearch()->text(), expected);
+        }
+        EXPECT_EQ(focusName(), "grdLookup");
+        EXPECT_EQ(column(dlg, 0).size(), 3) << "no search ran";
+
+        QTest::keyClick(&grid(dlg), Qt::Key_I);
+        EXPECT_EQ(focusName(), "txtSearch");
+        EXPECT_EQ(txtSearch()->text(), "I");
+        EXPECT_EQ(txtSearch()->cursorPosition(), 1);
+        QTest::keyClick(txtSearch(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(gLookupResult, platform::Value(QString()));
+    EXPECT_FALSE(dlg.isLoaded());
+}
+
+TEST_P(ItemLookup, DoubleClickPicksThatRow) {
+    load("", "para");
+    showModal([&] {
+        platform::forms::RecordGrid& g = grid(dlg);
+        const QRect cell = g.visualRect(g.model()->index(2, 1));
+        QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, cell.center());
+    });
+    EXPECT_EQ(gLookupResult, platform::Value(QString("000300")));
+}
+
+TEST_P(ItemLookup, SearchErrorIsShownWithItsDescription) {
+    hostConnection().execute("DROP TABLE {Inventory.tbInvSupplier}");
+    load("", "para");
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_FALSE(boxes()[0].prompt.isEmpty());
+    EXPECT_EQ(boxes()[0].title, "Countwell");
+    EXPECT_EQ(boxes()[0].buttons, platform::forms::MessageBox::OK);
+    EXPECT_EQ(boxes()[0].icon, platform::forms::MessageBox::NoIcon);
+    EXPECT_FALSE(dlg.blnExactMatch);
+    EXPECT_TRUE(column(dlg, 0).isEmpty());
+    EXPECT_FALSE(button("cmdOptions_1")->isEnabled());
+    dlg.Unload();
+}
+
+TEST(ItemLookupType, OutsideSixteenBitsOverflows) {
+    frmItemLookup::instance().setLookupType(32767);
+    try {
+        frmItemLookup::instance().setLookupType(32768);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.number(), platform::Error::Overflow);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ItemLookup, countwell::testing::allEngines(),
+                         countwell::testing::engineName);
+
+} // namespace
