@@ -12,7 +12,7 @@ namespace {
 
 const QString Source = QStringLiteral("RecordSet");
 
-// ADO's number for an operation on a closed record set.
+// The classic number for an operation on a closed record set.
 constexpr int32_t ObjectClosed = 3704;
 
 // Column names are nearly always ASCII: compare those without Unicode case folding,

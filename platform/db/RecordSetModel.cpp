@@ -20,15 +20,17 @@ void RecordSetModel::setRecordSet(const RecordSet& rs) {
     m_rs = rs;
     m_columns = m_rs.fieldCount();
     m_rows = 0;
+    QString failure;
     if (m_rs.isOpen()) {
         try {
             m_rs.hasAtLeast(PageSize);
         } catch (const Error& e) {
-            emit fetchFailed(e.description()); // a view cannot take an exception
+            failure = e.description(); // a view cannot take an exception
         }
-        m_rows = m_rs.fetchedRowCount();
+        m_rows = std::min(m_rs.fetchedRowCount(), PageSize);
     }
     endResetModel();
+    if (!failure.isEmpty()) emit fetchFailed(failure);
 }
 
 int RecordSetModel::rowCount(const QModelIndex& parent) const {

@@ -50,6 +50,12 @@ TEST_F(RecordSetModelTest, FetchesPageByPage) {
         model.fetchMore({});
     EXPECT_EQ(model.rowCount(), 1000);
     EXPECT_EQ(model.data(model.index(999, 0)).toString(), "1000");
+
+    // Rows already read elsewhere are still shown a page at a time.
+    RecordSetModel again;
+    again.setRecordSet(rs);
+    EXPECT_EQ(again.rowCount(), 256);
+    EXPECT_TRUE(again.canFetchMore({}));
 }
 
 TEST_F(RecordSetModelTest, CellsShowTheValuesTextAndNullAsEmpty) {
