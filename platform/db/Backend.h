@@ -45,7 +45,7 @@ public:
     // Binds `params` in order and runs. Without wantRows the statement runs to its end
     // and only the number of rows it changed comes back.
     virtual Outcome run(const Parameters& params, bool wantRows) = 0;
-    // The engine connection goes away; cursors still holding the statement end.
+    // The engine connection goes away; a cursor still reading fails on its next row.
     virtual void finalize() = 0;
 };
 
