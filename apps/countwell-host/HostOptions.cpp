@@ -21,11 +21,7 @@ bool takeValue(const QStringList& args, qsizetype& i, const QString& name, QStri
     if (arg.startsWith(name + QLatin1Char('='))) {
         *value = arg.mid(name.size() + 1);
     } else if (arg == name) {
-        if (i + 1 >= args.size()) {
-            *problem = QStringLiteral("%1 needs a value").arg(name);
-            return false;
-        }
-        *value = args[++i];
+        if (i + 1 < args.size()) *value = args[++i];
     } else {
         return false;
     }

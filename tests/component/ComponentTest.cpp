@@ -143,9 +143,14 @@ TEST(ComponentLibraryFile, ExportsOnlyTheFourEntryPoints) {
                                     QStringLiteral("--format=posix"), componentFile()});
     ASSERT_TRUE(nm.waitForFinished(30000));
     ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+    // The linker's own section markers are always there.
+    const QSet<QString> markers{QStringLiteral("__bss_start"), QStringLiteral("_edata"),
+                                QStringLiteral("_end"), QStringLiteral("_init"),
+                                QStringLiteral("_fini")};
     QSet<QString> exported;
     for (const QString& line : QString::fromUtf8(nm.readAllStandardOutput()).split(u'\n'))
-        if (!line.isEmpty()) exported.insert(line.section(u' ', 0, 0));
+        if (const QString name = line.section(u' ', 0, 0); !name.isEmpty() && !markers.contains(name))
+            exported.insert(name);
     EXPECT_EQ(exported, QSet<QString>({QStringLiteral("DllRegisterServer"),
                                        QStringLiteral("DllUnregisterServer"),
                                        QStringLiteral("DllGetClassObject"),

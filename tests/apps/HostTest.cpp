@@ -1,0 +1,141 @@
+// The demo host as a user runs it: its arguments, its messages when something is
+// missing, and a real window under Xvfb that a clerk closes.
+#include "tests/component/ComponentFixture.h"
+
+#include <QStandardPaths>
+
+namespace {
+
+const QString kHost = QStringLiteral(HOST_FILE);
+
+class Host : public ComponentProcess {
+protected:
+    ProcessResult host(const QStringList& args) const { return run(kHost, args); }
+};
+
+TEST_F(Host, RefusesArgumentsThatMakeNoSense) {
+    struct Case {
+        QStringList args;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown argument \"--bogus\""},
+        {{"--sqlite"}, "--sqlite needs a value"},
+        {{"--user="}, "--user needs a value"},
+        {{"--sqlite", "a.sqlite", "--postgres", "dbname=x"}, "not both"},
+        {{"--postgres", "host=localhost password=s3cret dbname=x"}, "set PGPASSWORD instead"},
+        {{"--postgres=postgresql://clerk:s3cret@localhost/x"}, "set PGPASSWORD instead"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const ProcessResult r = host(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.problem))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Usage: countwell-host")));
+        EXPECT_FALSE(r.err.contains(QStringLiteral("s3cret")));
+    }
+}
+
+TEST_F(Host, WithoutADisplaySaysHowToRunUnderXvfb) {
+    QProcessEnvironment environment = env;
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    const ProcessResult r = run(kHost, {QStringLiteral("--sqlite"), demoDatabase(QStringLiteral("demo.sqlite"))},
+                                environment);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("there is no display"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("xvfb-run -a countwell-host"))) << r.err.toStdString();
+}
+
+TEST_F(Host, MakesAMissingDemoFileThenAsksForTheComponentToBeRegistered) {
+    const QString file = dir.filePath(QStringLiteral("data/new.sqlite"));
+    const ProcessResult r = host({QStringLiteral("--sqlite"), file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Created the demo database ") + file)) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("\"Countwell.clsInventory\" is not registered")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("countwell-register ") + componentFile()))
+        << r.err.toStdString();
+
+    std::unique_ptr<platform::db::Connection> c =
+        platform::db::Connection::open(platform::db::ConnectionInfo::sqlite(file));
+    EXPECT_EQ(c->query(QStringLiteral("SELECT ItemID FROM {Inventory.tbInvMaster}")).recordCount(),
+              countwell::kit::demo::ProductCount);
+}
+
+TEST_F(Host, TellsWhatIsWrongWithTheDatabaseOrTheUser) {
+    registerComponent();
+    const QString demo = demoDatabase(QStringLiteral("demo.sqlite"));
+    const QString notADatabase = dir.filePath(QStringLiteral("notes.sqlite"));
+    {
+        QFile f(notADatabase);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a database, just notes\n");
+    }
+    const QString empty = dir.filePath(QStringLiteral("empty.sqlite"));
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        QStringList args;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {{"--sqlite", notADatabase}, {"Cannot open the database file " + notADatabase}},
+        {{"--sqlite", empty},
+         {"holds no inventory tables", "countwell-db create --sqlite " + empty + " --demo"}},
+        {{"--sqlite", demo, "--user", "NOBODY"},
+         {"Unknown user \"NOBODY\"", "Known users: 10023, 10045, 10078, ADMIN, DEMO"}},
+        {{"--postgres", "host=" + dir.path() + " dbname=inventory"},
+         {"Cannot open the PostgreSQL database \"host=" + dir.path() + " dbname=inventory\""}},
+    };
+    QProcessEnvironment environment = env;
+    environment.insert(QStringLiteral("PGPASSWORD"), QStringLiteral("s3cret"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const ProcessResult r = run(kHost, c.args, environment);
+        EXPECT_EQ(r.exitCode, 1);
+        for (const QString& message : c.messages)
+            EXPECT_TRUE(r.err.contains(message)) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("s3cret")));
+    }
+}
+
+// A real display, a clerk's keys: the host opens the window for the default user and
+// ends when it closes.
+TEST_F(Host, OpensTheWindowAndEndsWhenTheClerkExits) {
+    for (const char* tool : {"xvfb-run", "xdotool", "xauth"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    registerComponent();
+    const QString demo = demoDatabase(QStringLiteral("demo.sqlite"));
+    const qsizetype before = log(demo).size();
+
+    // The location is picked first: leaving the combo empty keeps the focus there.
+    const QString clerk = QStringLiteral(
+        "\"$HOST\" --sqlite \"$DB\" & host=$!\n"
+        "window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Adjust Physical Count$' "
+        "| head -n1)\n"
+        "[ -n \"$window\" ] || { kill $host; exit 10; }\n"
+        "xdotool windowfocus --sync \"$window\"\n"
+        "xdotool type --delay 30 'MAIN PHARMACY'\n"
+        "xdotool key Tab alt+x\n"
+        "wait $host\n");
+    QProcessEnvironment environment = env;
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("HOST"), kHost);
+    environment.insert(QStringLiteral("DB"), demo);
+    const ProcessResult r =
+        run(QStringLiteral("timeout"),
+            {QStringLiteral("60"), QStringLiteral("xvfb-run"), QStringLiteral("-a"),
+             QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp"),
+             QStringLiteral("sh"), QStringLiteral("-c"), clerk},
+            environment);
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(log(demo).mid(before),
+              QList<LogLine>({{"DEMO", QStringLiteral("Open Adjust Physical Count")},
+                              {"DEMO", QStringLiteral("Close Adjust Physical Count")}}));
+}
+
+} // namespace
