@@ -247,3 +247,33 @@ TEST(LogOn, PostgresTableQualifiedByTheLocationsDatabase) {
     EXPECT_EQ(job->content().rows.at(0).at(1), Value(QStringLiteral("from b too")));
     c->executeScript(QStringLiteral("DROP SCHEMA rptengine_a CASCADE; DROP SCHEMA rptengine_b CASCADE;"));
 }
+
+// The fixture report end to end on PostgreSQL: its own types for dates and money.
+TEST(LogOn, PostgresRendersTheFixtureReport) {
+    const QString conninfo = qEnvironmentVariable("COUNTWELL_TEST_PG");
+    if (conninfo.isEmpty()) GTEST_SKIP() << "COUNTWELL_TEST_PG is not set";
+    auto c = db::Connection::open(db::ConnectionInfo::postgres(conninfo));
+    c->executeScript(QStringLiteral(
+        "DROP SCHEMA IF EXISTS rptengine_c CASCADE; CREATE SCHEMA rptengine_c;"
+        "CREATE TABLE rptengine_c.tbcount (countdate timestamp(0), itemcode text, itemname text, before integer,"
+        " after integer, unitcost numeric(19,4), remarks text, loccode text, docnumber text);"));
+    for (int i = 0; i < 7; ++i) {
+        const cwtest::CountRow r = cwtest::countRow(i, 3);
+        c->execute(QStringLiteral("INSERT INTO {RPTENGINE_C.tbCount} VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {r.date, r.code, r.name, r.before, r.after, r.cost, r.remarks, r.location, r.document});
+    }
+    auto report = Application().OpenReport(cwtest::fixture(QStringLiteral("counts.rpt")), 1);
+    DatabaseTable& t = report->Database().Tables().front();
+    t.setLocation(QStringLiteral("RPTENGINE_C.dbo.tbCount"));
+    t.SetLogOnInfo(conninfo, QStringLiteral("RPTENGINE_C"), {}, {});
+    report->ParameterFields().at(0).AddCurrentValue(QStringLiteral("MAIN"));
+    auto job = report->render();
+    job->runToEnd();
+    ASSERT_EQ(job->content().rows.size(), 7);
+    const cwtest::CountRow first = cwtest::countRow(0, 3);
+    EXPECT_NEAR(job->content().rows.at(0).at(0).toDate().days(), first.date.days(), 1e-6);
+    EXPECT_EQ(job->content().rows.at(0).at(6), Value(Currency::fromScaled(-25000)));
+    EXPECT_EQ(job->groups().size(), 3);
+    EXPECT_EQ(job->content().bands.last().sums.at(6), Value(Currency::fromScaled(-67500)));
+    c->executeScript(QStringLiteral("DROP SCHEMA rptengine_c CASCADE;"));
+}

@@ -179,3 +179,36 @@ TEST(Render, FirstPagesComeBeforeTheEnd) {
     job->runToEnd();
     EXPECT_EQ(job->rowsRead(), 3000);
 }
+
+// An outer date-part group around an inner value group: inner groups close first.
+TEST(Render, NestedGroupsByMonthAndValue) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("n.db"));
+    cwtest::makeCountDatabase(file, 12, 5);
+    const QByteArray text = R"({"countwellReport": 1, "title": "Nested",
+      "database": {"tables": [{"alias": "t", "location": "X.dbo.tbCount"}]},
+      "source": "SELECT CountDate, ItemName, After - Before AS Diff FROM {t} WHERE LocCode = 'MAIN' ORDER BY strftime('%Y-%m', CountDate), ItemName",
+      "columns": [{"field": "ItemName"}, {"field": "Diff", "type": "integer"}],
+      "groups": [{"field": "CountDate", "by": "month", "footer": "{value}: {count}", "sum": ["Diff"]},
+                 {"field": "ItemName", "header": "{value}", "footer": "{count}", "sum": ["Diff"]}]})";
+    auto report = Application().OpenReport(cwtest::writeFile(dir, QStringLiteral("n.rpt"), text), 1);
+    report->Database().Tables().front().SetLogOnInfo(file, QStringLiteral("INVENTORY"), {}, {});
+    auto job = report->render();
+    job->runToEnd();
+
+    QStringList outline;
+    for (const Band& b : job->content().bands) {
+        if (b.kind == Band::Kind::GroupHeader) outline << QStringLiteral("+%1 %2").arg(b.level).arg(b.text);
+        if (b.kind == Band::Kind::GroupFooter) outline << QStringLiteral("-%1 %2 %3").arg(b.level).arg(b.text, b.sums.at(1).toText());
+    }
+    ASSERT_EQ(outline.size(), 18);
+    EXPECT_EQ(outline.first(), QStringLiteral("+0 March 2024"));
+    EXPECT_EQ(outline.at(1), QStringLiteral("+1 Amoxicillin 250 mg capsule"));
+    // Amoxicillin: rows 1 and 9, differences -1 and +2.
+    EXPECT_EQ(outline.at(2), QStringLiteral("-1 2 1"));
+    EXPECT_EQ(outline.last(), QStringLiteral("-0 March 2024: 12 %1").arg([] {
+        int sum = 0;
+        for (int i = 0; i < 12; ++i) sum += cwtest::countRow(i, 5).after - cwtest::countRow(i, 5).before;
+        return sum;
+    }()));
+}
