@@ -1,8 +1,7 @@
 #include "records/clsItemMaster.h"
 
-#include "platform/value/Conversions.h"
-#include "platform/value/DateTime.h"
 #include "records/ActiveConnection.h"
+#include "records/TodayText.h"
 
 namespace countwell {
 
@@ -28,7 +27,7 @@ void clsItemMaster::initialize() {
     m.Category.clear();
     m.MacDiscAmount = QStringLiteral("0");
     m.MacDiscPercent = QStringLiteral("0");
-    m.ExpiryDate = platform::formatShortDate(platform::DateTime::today());
+    m.ExpiryDate = records::todayShortDate();
     m.FixedPrice = {};
     m.FixedCharge = {};
     m.FixedEmp = {};
