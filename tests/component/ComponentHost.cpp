@@ -16,8 +16,10 @@
 #include "platform/value/Error.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
@@ -70,33 +72,62 @@ std::unique_ptr<HostConnectionObject> hostObject(const QString& file, const QStr
 }
 
 // Closes each showing of the window as a clerk would ("E&xit"), after noting what it
-// showed and typing into two fields, so that the next showing can be compared with it.
+// showed and typing into its fields, so that the next showing can be compared with it.
+// The first time a product code is left in, so that Exit asks first; the question is
+// noted and answered Yes.
 QPointer<QWidget> lastWindow;
-int showings = 0;
+int shown = 0;    // times the window was shown
+int showings = 0; // showings noted and closed
+
+class ShowWatcher : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("frmAdjustCount"))
+            ++shown;
+        return false;
+    }
+};
+
+void answerQuestion(QMessageBox* box) {
+    print(QStringLiteral("box=%1|%2").arg(box->windowTitle(), box->text()));
+    if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+        yes->click();
+    else
+        box->reject();
+}
 
 void closeWindowWhenShown() {
     QWidget* w = QApplication::activeModalWidget();
-    if (!w || w->objectName() != QLatin1String("frmAdjustCount")) return;
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        answerQuestion(box);
+        return;
+    }
+    if (!w || w->objectName() != QLatin1String("frmAdjustCount") || showings == shown) return;
     ++showings;
+    auto* code = w->findChild<QLineEdit*>(QStringLiteral("txtProdCode"));
     auto* count = w->findChild<QLineEdit*>(QStringLiteral("txtManualCount"));
     auto* remarks = w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"));
     auto* exitButton = w->findChild<QAbstractButton*>(QStringLiteral("cmdOption_1"));
-    if (!count || !remarks || !exitButton) {
+    if (!code || !count || !remarks || !exitButton) {
         print(QStringLiteral("showing=%1 controls missing").arg(showings));
         std::_Exit(3);
     }
-    print(QStringLiteral("showing=%1|%2|%3|%4|%5")
+    print(QStringLiteral("showing=%1|%2|%3|%4|%5|%6")
               .arg(showings)
               .arg(lastWindow && lastWindow == w ? QStringLiteral("same") : QStringLiteral("new"))
-              .arg(w->windowTitle(), count->text(), remarks->toPlainText()));
+              .arg(w->windowTitle(), code->text(), count->text(), remarks->toPlainText()));
     lastWindow = w;
+    if (showings == 1) code->setText(QStringLiteral("000001"));
     count->setText(QStringLiteral("7"));
     remarks->setPlainText(QStringLiteral("COUNTED BY THE TEST"));
-    exitButton->click();
+    // Queued: the question Exit may ask runs a loop of its own, in which this poller
+    // must answer it.
+    QMetaObject::invokeMethod(exitButton, &QAbstractButton::click, Qt::QueuedConnection);
 }
 
 // Armed as soon as there is an application object, whoever makes it.
 void armCloser() {
+    QCoreApplication::instance()->installEventFilter(new ShowWatcher);
     auto* timer = new QTimer(QCoreApplication::instance());
     QObject::connect(timer, &QTimer::timeout, closeWindowWhenShown);
     timer->start(20);

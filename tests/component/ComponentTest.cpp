@@ -101,19 +101,22 @@ TEST_F(Component, ShowsOneWindowFromItsOpeningStateAndFollowsTheLatestConnection
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
 
     // Each showing starts cleared although the one before was closed with a count and a
-    // justification typed in.
-    const QString opening = QStringLiteral("|%1|0|").arg(kWindowTitle);
-    EXPECT_EQ(r.lines(), QStringList({
-                             QStringLiteral("setConnection=ok"),
-                             QStringLiteral("showing=1|new") + opening,
-                             QStringLiteral("Adjust=ok"),
-                             QStringLiteral("showing=2|same") + opening,
-                             QStringLiteral("Adjust=ok"),
-                             QStringLiteral("setConnection=ok"),
-                             QStringLiteral("showing=3|same") + opening,
-                             QStringLiteral("Adjust=ok"),
-                             QStringLiteral("application=QApplication"),
-                         }));
+    // justification typed in (the first also with a product code, so that Exit asked
+    // under the library's title).
+    const QString opening = QStringLiteral("|%1||0|").arg(kWindowTitle);
+    EXPECT_EQ(r.lines(),
+              QStringList({
+                  QStringLiteral("setConnection=ok"),
+                  QStringLiteral("showing=1|new") + opening,
+                  QStringLiteral("box=Countwell|Are you sure you want to exit w/o saving?"),
+                  QStringLiteral("Adjust=ok"),
+                  QStringLiteral("showing=2|same") + opening,
+                  QStringLiteral("Adjust=ok"),
+                  QStringLiteral("setConnection=ok"),
+                  QStringLiteral("showing=3|same") + opening,
+                  QStringLiteral("Adjust=ok"),
+                  QStringLiteral("application=QApplication"),
+              }));
 
     // The second connection and its user took over: its showing was logged there only.
     EXPECT_EQ(log(first).mid(firstBefore.size()),
