@@ -145,16 +145,15 @@ struct Connection::Impl {
     // write transaction could not start once another workstation has saved. A record
     // set whose reading fails keeps the error for its own next read.
     void drainReaders() {
-        if (readers.empty()) return;
-        const auto pending = std::move(readers);
-        readers.clear();
-        for (const auto& w : pending)
+        // Reading rows runs no statement, so nothing is added to the list meanwhile.
+        for (const auto& w : readers)
             if (auto data = w.lock(); data && data->isOpen()) {
                 try {
                     data->fetchAll();
                 } catch (const Error&) {
                 }
             }
+        readers.clear(); // keeps its capacity: one entry comes and goes with most queries
     }
 
     Outcome run(const std::shared_ptr<Statement>& st, const Parameters& params, bool wantRows) {
