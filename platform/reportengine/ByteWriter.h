@@ -25,7 +25,8 @@ public:
     void bytes(const QByteArray& b) { m_out.append(b); }
     void zeros(qsizetype n) { m_out.append(n, '\0'); }
     void utf16(const QString& s) {
-        for (QChar c : s) u16(c.unicode());
+        for (QChar c : s)
+            u16(c.unicode());
     }
     qsizetype size() const { return m_out.size(); }
 
@@ -34,7 +35,9 @@ public:
     void patch16(qsizetype at, uint16_t v) { qToLittleEndian(v, m_out.data() + at); }
 
 private:
-    template <class T> void append(T v) { m_out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    template <class T> void append(T v) {
+        m_out.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
     QByteArray& m_out;
 };
 

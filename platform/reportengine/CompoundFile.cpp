@@ -20,7 +20,9 @@ constexpr qsizetype MiniCutoff = 4096;
 constexpr qsizetype IdsPerSector = SectorSize / 4;
 constexpr qsizetype HeaderDifat = 109;
 
-qsizetype sectorsFor(qsizetype bytes, qsizetype size) { return (bytes + size - 1) / size; }
+qsizetype sectorsFor(qsizetype bytes, qsizetype size) {
+    return (bytes + size - 1) / size;
+}
 
 // Directory order: shorter names first, then by upper-case code units.
 bool nameLess(const QString& a, const QString& b) {
@@ -33,7 +35,7 @@ bool nameLess(const QString& a, const QString& b) {
 
 struct Entry {
     QString name;
-    uint8_t type = 0; // 2 stream, 5 root
+    uint8_t type = 0;  // 2 stream, 5 root
     uint8_t color = 1; // 0 red, 1 black
     uint32_t left = NoStream, right = NoStream, child = NoStream;
     uint32_t start = EndOfChain;
@@ -42,8 +44,8 @@ struct Entry {
 
 // A balanced tree over ids[lo, hi): the deepest level red, every other black, which
 // keeps the red-black rules with equal black heights.
-uint32_t buildTree(std::vector<Entry>& entries, const std::vector<uint32_t>& ids, qsizetype lo, qsizetype hi,
-                   int depth, int maxDepth, bool perfect) {
+uint32_t buildTree(std::vector<Entry>& entries, const std::vector<uint32_t>& ids, qsizetype lo,
+                   qsizetype hi, int depth, int maxDepth, bool perfect) {
     if (lo >= hi) return NoStream;
     const qsizetype mid = (lo + hi) / 2;
     const uint32_t id = ids[size_t(mid)];
@@ -125,7 +127,8 @@ QByteArray CompoundFileWriter::write() const {
     auto chain = [&](qsizetype count) -> uint32_t {
         if (count == 0) return EndOfChain;
         const uint32_t first = next;
-        for (qsizetype k = 0; k < count; ++k, ++next) fat[next] = k + 1 < count ? next + 1 : EndOfChain;
+        for (qsizetype k = 0; k < count; ++k, ++next)
+            fat[next] = k + 1 < count ? next + 1 : EndOfChain;
         return first;
     };
     const uint32_t dirStart = chain(dirSectors);
@@ -134,10 +137,12 @@ QByteArray CompoundFileWriter::write() const {
     entries[0].size = uint64_t(mini.size());
     for (qsizetype i = 0; i < m_streams.size(); ++i)
         if (m_streams.at(i).data.size() >= MiniCutoff)
-            entries[size_t(i + 1)].start = chain(sectorsFor(m_streams.at(i).data.size(), SectorSize));
+            entries[size_t(i + 1)].start =
+                chain(sectorsFor(m_streams.at(i).data.size(), SectorSize));
 
     std::vector<uint32_t> children;
-    for (uint32_t id = 1; id < entries.size(); ++id) children.push_back(id);
+    for (uint32_t id = 1; id < entries.size(); ++id)
+        children.push_back(id);
     std::sort(children.begin(), children.end(),
               [&](uint32_t a, uint32_t b) { return nameLess(entries[a].name, entries[b].name); });
     const qsizetype n = qsizetype(children.size());
@@ -166,9 +171,11 @@ QByteArray CompoundFileWriter::write() const {
     w.u32(uint32_t(miniFatSectors));
     w.u32(difatSectors ? difatIds.front() : EndOfChain);
     w.u32(uint32_t(difatSectors));
-    for (qsizetype i = 0; i < HeaderDifat; ++i) w.u32(i < fatSectors ? fatIds[size_t(i)] : FreeSect);
+    for (qsizetype i = 0; i < HeaderDifat; ++i)
+        w.u32(i < fatSectors ? fatIds[size_t(i)] : FreeSect);
 
-    for (uint32_t v : fat) w.u32(v);
+    for (uint32_t v : fat)
+        w.u32(v);
     for (qsizetype d = 0; d < difatSectors; ++d) {
         for (qsizetype k = 0; k < IdsPerSector - 1; ++k) {
             const qsizetype f = HeaderDifat + d * (IdsPerSector - 1) + k;
@@ -201,7 +208,8 @@ QByteArray CompoundFileWriter::write() const {
         w.u64(e.size);
     }
 
-    for (uint32_t v : miniFat) w.u32(v);
+    for (uint32_t v : miniFat)
+        w.u32(v);
     w.zeros(miniFatSectors * SectorSize - qsizetype(miniFat.size()) * 4);
     w.bytes(mini);
     w.zeros(miniStreamSectors * SectorSize - mini.size());

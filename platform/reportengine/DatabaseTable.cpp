@@ -14,14 +14,15 @@ void DatabaseTable::setLocation(const QString& location) {
     ++*m_revision;
 }
 
-void DatabaseTable::SetLogOnInfo(const QString& server, const QString& database, const QString& user,
-                                 const QString& password) {
+void DatabaseTable::SetLogOnInfo(const QString& server, const QString& database,
+                                 const QString& user, const QString& password) {
     m_logOn = LogOnInfo{server, database, user, password};
     ++*m_revision;
 }
 
 void DatabaseTable::resolveLocation(const QString& alias, const QString& location,
-                                    const QString& logOnDatabase, QString& database, QString& table) {
+                                    const QString& logOnDatabase, QString& database,
+                                    QString& table) {
     static const QRegularExpression name(QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_]*$)"));
     const QString loc = location.trimmed();
     const qsizetype first = loc.indexOf(u'.');
@@ -33,12 +34,15 @@ void DatabaseTable::resolveLocation(const QString& alias, const QString& locatio
         table = loc.mid(loc.lastIndexOf(u'.') + 1).trimmed();
     }
     auto bad = [&](const QString& why) {
-        return reportError(errors::InvalidLocation,
-                           QStringLiteral("The table '%1' has the location '%2', %3.").arg(alias, location, why));
+        return reportError(
+            errors::InvalidLocation,
+            QStringLiteral("The table '%1' has the location '%2', %3.").arg(alias, location, why));
     };
     if (!name.match(table).hasMatch()) throw bad(QStringLiteral("which names no table"));
-    if (database.isEmpty()) throw bad(QStringLiteral("which names no database, and its logon names none"));
-    if (!name.match(database).hasMatch()) throw bad(QStringLiteral("whose database part is no plain name"));
+    if (database.isEmpty())
+        throw bad(QStringLiteral("which names no database, and its logon names none"));
+    if (!name.match(database).hasMatch())
+        throw bad(QStringLiteral("whose database part is no plain name"));
 }
 
 DatabaseTable* ReportDatabase::table(const QString& alias) {

@@ -9,9 +9,9 @@ class ReportExportOptions {
 public:
     enum Destination { DiskFile = 1 };
     enum Format {
-        RichText = 4,  // RTF
-        Excel97 = 29,  // Excel 97-2003 workbook (.xls)
-        Pdf = 31,      // PDF through Qt's printing
+        RichText = 4, // RTF
+        Excel97 = 29, // Excel 97-2003 workbook (.xls)
+        Pdf = 31,     // PDF through Qt's printing
     };
 
     int DestinationType() const { return m_destination; }

@@ -14,7 +14,8 @@ namespace {
 // A conninfo value, quoted when it has to be.
 QString conninfoValue(const QString& v) {
     bool plain = !v.isEmpty();
-    for (QChar c : v) plain = plain && !c.isSpace() && c != u'\'' && c != u'\\';
+    for (QChar c : v)
+        plain = plain && !c.isSpace() && c != u'\'' && c != u'\\';
     if (plain) return v;
     QString q = v;
     q.replace(u'\\', QStringLiteral("\\\\"));
@@ -56,7 +57,8 @@ db::ConnectionInfo connectionInfoFor(const LogOnInfo& logOn) {
         if (!user.isEmpty()) parts << pair(QStringLiteral("user"), user);
         const QUrlQuery query(url);
         for (const auto& item : query.queryItems(QUrl::FullyDecoded))
-            if (item.first.compare(u"password", Qt::CaseInsensitive) != 0) parts << pair(item.first, item.second);
+            if (item.first.compare(u"password", Qt::CaseInsensitive) != 0)
+                parts << pair(item.first, item.second);
         const QString password = logOn.password.isEmpty() ? url.password() : logOn.password;
         return db::ConnectionInfo::postgres(parts.join(u' '), password);
     }

@@ -14,8 +14,8 @@ namespace platform::report {
 struct PageItem {
     enum class Kind { Text, Line, Fill };
     Kind kind = Kind::Text;
-    QRectF rect;         // a line runs from rect.topLeft() to rect.bottomRight()
-    QString text;        // lines separated by '\n'; each elided if it does not fit
+    QRectF rect;  // a line runs from rect.topLeft() to rect.bottomRight()
+    QString text; // lines separated by '\n'; each elided if it does not fit
     TextStyle style = TextStyle::Detail;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool pageFields = false; // text holds PageNumberMark / TotalPagesMark

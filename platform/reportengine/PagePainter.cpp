@@ -32,7 +32,9 @@ void PagePainter::paint(QPainter& p, const Page& page, QPointF origin, double sc
     for (const PageItem& item : page.items) {
         const QRectF r = map(item.rect);
         switch (item.kind) {
-        case PageItem::Kind::Fill: p.fillRect(r, item.color); break;
+        case PageItem::Kind::Fill:
+            p.fillRect(r, item.color);
+            break;
         case PageItem::Kind::Line: {
             QPen pen(item.color);
             pen.setWidthF(std::max(0.6, item.lineWidth * scale));
@@ -52,14 +54,16 @@ void PagePainter::paint(QPainter& p, const Page& page, QPointF origin, double sc
             const QStringList lines = text.split(u'\n');
             const Qt::Alignment h = item.align & Qt::AlignHorizontal_Mask;
             if (lines.size() == 1 && !(item.align & Qt::AlignTop)) {
-                p.drawText(r, int(h | Qt::AlignVCenter), fm.elidedText(text, Qt::ElideRight, r.width()));
+                p.drawText(r, int(h | Qt::AlignVCenter),
+                           fm.elidedText(text, Qt::ElideRight, r.width()));
                 break;
             }
             const double lh = fm.lineSpacing();
             for (int i = 0; i < lines.size(); ++i) {
                 const QRectF lr(r.x(), r.y() + i * lh, r.width(), lh);
                 if (lr.top() >= r.bottom() - 0.5) break;
-                p.drawText(lr, int(h | Qt::AlignVCenter), fm.elidedText(lines.at(i), Qt::ElideRight, r.width()));
+                p.drawText(lr, int(h | Qt::AlignVCenter),
+                           fm.elidedText(lines.at(i), Qt::ElideRight, r.width()));
             }
             break;
         }

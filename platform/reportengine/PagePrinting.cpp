@@ -18,16 +18,19 @@ int paintPages(const RenderJob& job, QPagedPaintDevice& device, int first, int l
     first = std::max(first, 0);
     QPainter painter;
     if (!painter.begin(&device))
-        throw reportError(errors::FileAccess, QStringLiteral("The report cannot be printed: the printer "
-                                                             "or file does not accept pages."));
+        throw reportError(errors::FileAccess,
+                          QStringLiteral("The report cannot be printed: the printer "
+                                         "or file does not accept pages."));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QSizeF sheet = job.pageLayout().fullRect(QPageLayout::Point).size();
     const double scale = std::min(device.width() / sheet.width(), device.height() / sheet.height());
     for (int i = first; i <= last; ++i) {
         if (i > first && !device.newPage())
-            throw reportError(errors::FileAccess, QStringLiteral("The report cannot be printed: no new page "
-                                                                 "after page %1.").arg(i));
+            throw reportError(errors::FileAccess,
+                              QStringLiteral("The report cannot be printed: no new page "
+                                             "after page %1.")
+                                  .arg(i));
         job.paintPage(painter, i, QPointF(0, 0), scale);
     }
     painter.end();

@@ -33,7 +33,8 @@ void PageView::setPageSize(QSizeF points) {
 }
 
 QSize PageView::sizeHint() const {
-    return QSize(int(m_points.width() * m_scale) + 2 * Desk, int(m_points.height() * m_scale) + 2 * Desk);
+    return QSize(int(m_points.width() * m_scale) + 2 * Desk,
+                 int(m_points.height() * m_scale) + 2 * Desk);
 }
 
 void PageView::paintEvent(QPaintEvent*) {

@@ -13,9 +13,12 @@ const QColor GroupFill(232, 236, 240);
 
 Qt::Alignment qtAlign(Align a) {
     switch (a) {
-    case Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
-    case Align::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case Align::Right:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case Align::Center:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
@@ -26,7 +29,8 @@ Paginator::Paginator(const ReportDefinition& def, const ReportFonts& fonts,
     : m_def(def), m_fonts(fonts), m_content(content), m_texts(std::move(texts)) {
     m_paint = def.pageLayout().paintRect(QPageLayout::Point);
     double total = 0;
-    for (const ColumnDef& c : def.columns) total += c.width;
+    for (const ColumnDef& c : def.columns)
+        total += c.width;
     double x = m_paint.left();
     m_x << x;
     for (const ColumnDef& c : def.columns) {
@@ -67,23 +71,27 @@ void Paginator::newPage() {
     m_page.emplace();
     const bool first = m_done.isEmpty();
     const double ph = m_fonts.lineHeight(TextStyle::Page);
-    const Qt::Alignment aligns[3] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignVCenter,
+    const Qt::Alignment aligns[3] = {Qt::AlignLeft | Qt::AlignVCenter,
+                                     Qt::AlignHCenter | Qt::AlignVCenter,
                                      Qt::AlignRight | Qt::AlignVCenter};
     if (!m_def.pageHeader.isEmpty()) {
         const QRectF r(m_paint.left(), m_paint.top(), m_paint.width(), ph);
-        for (int i = 0; i < 3; ++i) text(r, m_texts.header[i], TextStyle::Page, aligns[i], true);
+        for (int i = 0; i < 3; ++i)
+            text(r, m_texts.header[i], TextStyle::Page, aligns[i], true);
         line(m_paint.left(), r.bottom() + 2, m_paint.right(), r.bottom() + 2, 0.4, Rule);
     }
     if (!m_def.pageFooter.isEmpty()) {
         const QRectF r(m_paint.left(), m_paint.bottom() - ph, m_paint.width(), ph);
         line(m_paint.left(), r.top() - 3, m_paint.right(), r.top() - 3, 0.4, Rule);
-        for (int i = 0; i < 3; ++i) text(r, m_texts.footer[i], TextStyle::Page, aligns[i], true);
+        for (int i = 0; i < 3; ++i)
+            text(r, m_texts.footer[i], TextStyle::Page, aligns[i], true);
     }
     m_y = m_bodyTop;
     if (first) {
         for (const TitleText& t : m_content.titleLines) {
             const double h = m_fonts.lineHeight(t.style) + 2;
-            text(QRectF(m_paint.left(), m_y, m_paint.width(), h), t.text, t.style, qtAlign(t.align));
+            text(QRectF(m_paint.left(), m_y, m_paint.width(), h), t.text, t.style,
+                 qtAlign(t.align));
             m_y += h;
         }
         if (!m_content.titleLines.isEmpty()) m_y += 8;
@@ -133,7 +141,8 @@ void Paginator::placeGroupHeader(int level, const QString& s) {
     text(QRectF(m_paint.left() + PadX + indent, m_y, m_paint.width() - 2 * PadX - indent, h), s,
          TextStyle::Group, Qt::AlignLeft | Qt::AlignVCenter);
     m_y += h;
-    while (m_openHeaders.size() <= level) m_openHeaders.append(QString());
+    while (m_openHeaders.size() <= level)
+        m_openHeaders.append(QString());
     m_openHeaders[level] = s;
     m_openHeaders.resize(level + 1);
 }
@@ -161,8 +170,8 @@ void Paginator::placeDetail(const Band& band) {
         const ColumnDef& col = m_def.columns.at(c);
         Qt::Alignment a = qtAlign(col.effectiveAlign());
         if (lines > 1) a = (a & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
-        text(QRectF(cellLeft(c) + PadX, m_y + PadY, cellWidth(c) - 2 * PadX, h - 2 * PadY), texts.at(c),
-             TextStyle::Detail, a);
+        text(QRectF(cellLeft(c) + PadX, m_y + PadY, cellWidth(c) - 2 * PadX, h - 2 * PadY),
+             texts.at(c), TextStyle::Detail, a);
     }
     m_y += h;
 }
@@ -177,14 +186,16 @@ void Paginator::placeSums(const Band& band, TextStyle style, bool doubleRule) {
         line(x1, m_y + 0.5, x2, m_y + 0.5, 0.6);
         if (doubleRule) line(x1, m_y + 2, x2, m_y + 2, 0.6);
         const ColumnDef& col = m_def.columns.at(c);
-        text(QRectF(x1, m_y + 2, x2 - x1, h), formatValue(band.sums.at(c), col.type, col.format), style,
-             qtAlign(col.effectiveAlign()));
+        text(QRectF(x1, m_y + 2, x2 - x1, h), formatValue(band.sums.at(c), col.type, col.format),
+             style, qtAlign(col.effectiveAlign()));
     }
     const double indent = style == TextStyle::Total ? 0 : 8.0 * band.level;
-    const double right = first > 0 ? cellLeft(first) : (first == 0 ? m_paint.left() : m_paint.right());
+    const double right =
+        first > 0 ? cellLeft(first) : (first == 0 ? m_paint.left() : m_paint.right());
     const double left = m_paint.left() + PadX + indent;
     if (right - left > PadX)
-        text(QRectF(left, m_y + 2, right - left - PadX, h), band.text, style, Qt::AlignLeft | Qt::AlignVCenter);
+        text(QRectF(left, m_y + 2, right - left - PadX, h), band.text, style,
+             Qt::AlignLeft | Qt::AlignVCenter);
     else if (first == 0)
         text(QRectF(left, m_y + 2 + h, m_paint.width() - PadX - indent, h), band.text, style,
              Qt::AlignLeft | Qt::AlignVCenter);
@@ -203,7 +214,9 @@ void Paginator::add(const Band& band) {
         placeGroupHeader(band.level, band.text);
         break;
     }
-    case Band::Kind::Detail: placeDetail(band); break;
+    case Band::Kind::Detail:
+        placeDetail(band);
+        break;
     case Band::Kind::GroupFooter:
         if (band.shown) {
             ensureRoom(m_fonts.lineHeight(TextStyle::Subtotal) + 2 * PadY + 6);

@@ -35,7 +35,8 @@ private:
     void newPage();
     void ensureRoom(double height);
     bool bodyEmpty() const { return m_y <= m_bodyStart + 0.01; }
-    void text(const QRectF& r, const QString& s, TextStyle style, Qt::Alignment align, bool pageFields = false);
+    void text(const QRectF& r, const QString& s, TextStyle style, Qt::Alignment align,
+              bool pageFields = false);
     void line(double x1, double y1, double x2, double y2, double width, QColor color = Qt::black);
     void placeCaptions();
     void placeGroupHeader(int level, const QString& text);

@@ -9,12 +9,18 @@ namespace {
 
 const char* typeText(FieldType t) {
     switch (t) {
-    case FieldType::Text: return "text";
-    case FieldType::Integer: return "a whole number";
-    case FieldType::Number: return "a number";
-    case FieldType::Currency: return "an amount of money";
-    case FieldType::Date: return "a date";
-    case FieldType::Boolean: return "true or false";
+    case FieldType::Text:
+        return "text";
+    case FieldType::Integer:
+        return "a whole number";
+    case FieldType::Number:
+        return "a number";
+    case FieldType::Currency:
+        return "an amount of money";
+    case FieldType::Date:
+        return "a date";
+    case FieldType::Boolean:
+        return "true or false";
     }
     return "";
 }
@@ -29,7 +35,9 @@ void ParameterField::AddCurrentValue(const Value& value) {
     try {
         if (value.isNull()) throw Error::standard(Error::InvalidUseOfNull);
         switch (m_def.type) {
-        case FieldType::Text: v = Value(value.toText()); break;
+        case FieldType::Text:
+            v = Value(value.toText());
+            break;
         case FieldType::Integer: {
             if (!value.isNumber() && !isNumeric(value)) throw Error::standard(Error::TypeMismatch);
             v = Value(int64_t(value.toInt32()));
@@ -43,15 +51,20 @@ void ParameterField::AddCurrentValue(const Value& value) {
             if (!value.isNumber() && !isNumeric(value)) throw Error::standard(Error::TypeMismatch);
             v = Value(value.toCurrency());
             break;
-        case FieldType::Date: v = Value(value.toDate()); break;
-        case FieldType::Boolean: v = Value(value.toBool()); break;
+        case FieldType::Date:
+            v = Value(value.toDate());
+            break;
+        case FieldType::Boolean:
+            v = Value(value.toBool());
+            break;
         }
     } catch (const Error&) {
-        throw reportError(errors::TypeMismatch,
-                          QStringLiteral("The value \"%1\" is not accepted for the parameter field %2, "
-                                         "which takes %3.")
-                              .arg(value.isNull() ? QStringLiteral("Null") : value.toText(),
-                                   ParameterFieldName(), QLatin1String(typeText(m_def.type))));
+        throw reportError(
+            errors::TypeMismatch,
+            QStringLiteral("The value \"%1\" is not accepted for the parameter field %2, "
+                           "which takes %3.")
+                .arg(value.isNull() ? QStringLiteral("Null") : value.toText(), ParameterFieldName(),
+                     QLatin1String(typeText(m_def.type))));
     }
     m_current = v;
     ++*m_revision;

@@ -27,7 +27,8 @@ namespace {
 Error dataError(const Error& e, const QString& password) {
     QString text = e.description();
     if (!password.isEmpty()) text.replace(password, QStringLiteral("********"));
-    return reportError(errors::DataError, QStringLiteral("The report's data cannot be read: ") + text);
+    return reportError(errors::DataError,
+                       QStringLiteral("The report's data cannot be read: ") + text);
 }
 
 } // namespace
@@ -42,10 +43,14 @@ RenderJob::~RenderJob() = default;
 
 QString RenderJob::resolve(const TextTemplate::Segment& s) const {
     switch (s.kind) {
-    case TextTemplate::Kind::Title: return m_setup.title;
-    case TextTemplate::Kind::PrintDate: return m_printDate;
-    case TextTemplate::Kind::PageNumber: return QString(QChar(PageNumberMark));
-    case TextTemplate::Kind::TotalPages: return QString(QChar(TotalPagesMark));
+    case TextTemplate::Kind::Title:
+        return m_setup.title;
+    case TextTemplate::Kind::PrintDate:
+        return m_printDate;
+    case TextTemplate::Kind::PageNumber:
+        return QString(QChar(PageNumberMark));
+    case TextTemplate::Kind::TotalPages:
+        return QString(QChar(TotalPagesMark));
     case TextTemplate::Kind::Parameter:
         for (const auto& [name, value] : m_setup.parameters) {
             if (name.compare(s.text, Qt::CaseInsensitive) != 0) continue;
@@ -53,7 +58,8 @@ QString RenderJob::resolve(const TextTemplate::Segment& s) const {
                 if (p.name == name) return formatValue(value, p.type, p.format);
         }
         return QString();
-    default: return QString();
+    default:
+        return QString();
     }
 }
 
@@ -62,14 +68,16 @@ void RenderJob::start() {
     m_started = true;
 
     QStringList aliases, names;
-    for (const TableSetup& t : m_setup.tables) aliases << t.alias;
+    for (const TableSetup& t : m_setup.tables)
+        aliases << t.alias;
     for (const auto& [name, value] : m_setup.parameters) {
         names << name;
         if (value.isEmpty())
-            throw reportError(errors::MissingParameterValue,
-                              QStringLiteral("Missing parameter value: the parameter field {?%1} has no "
-                                             "current value and no default.")
-                                  .arg(name));
+            throw reportError(
+                errors::MissingParameterValue,
+                QStringLiteral("Missing parameter value: the parameter field {?%1} has no "
+                               "current value and no default.")
+                    .arg(name));
     }
     const SourceStatement source = SourceStatement::parse(def.source, aliases, names);
 
@@ -82,15 +90,18 @@ void RenderJob::start() {
         for (const TableSetup& candidate : m_setup.tables)
             if (candidate.alias == alias) t = &candidate;
         if (!t->logOn)
-            throw reportError(errors::NoLogOn,
-                              QStringLiteral("The table '%1' (%2) has no logon; SetLogOnInfo gives it one.")
-                                  .arg(t->alias, t->location));
-        if (!first) first = t;
+            throw reportError(
+                errors::NoLogOn,
+                QStringLiteral("The table '%1' (%2) has no logon; SetLogOnInfo gives it one.")
+                    .arg(t->alias, t->location));
+        if (!first)
+            first = t;
         else if (!(*t->logOn == *first->logOn))
-            throw reportError(errors::NoLogOn,
-                              QStringLiteral("The tables '%1' and '%2' are read together but log on to "
-                                             "different servers or databases.")
-                                  .arg(first->alias, t->alias));
+            throw reportError(
+                errors::NoLogOn,
+                QStringLiteral("The tables '%1' and '%2' are read together but log on to "
+                               "different servers or databases.")
+                    .arg(first->alias, t->alias));
     }
     // Each table as the dialect's {Database.table}, so that the location's database
     // part decides how the engine qualifies it.
@@ -103,7 +114,8 @@ void RenderJob::start() {
             tableRefs.insert(alias, u'{' + database + u'.' + table + u'}');
         }
     }
-    const QString statement = source.statement([&](const QString& alias) { return tableRefs.value(alias); });
+    const QString statement =
+        source.statement([&](const QString& alias) { return tableRefs.value(alias); });
     db::Parameters params;
     for (const QString& name : source.parameterOrder())
         for (const auto& [n, value] : m_setup.parameters)
@@ -121,14 +133,17 @@ void RenderJob::start() {
     auto fieldOf = [&](const QString& name, const QString& what) {
         const int i = m_reader->rows.fieldIndex(name);
         if (i < 0)
-            throw reportError(errors::DataError,
-                              QStringLiteral("The report's %1 shows the field '%2', which its statement "
-                                             "does not give (it gives: %3).")
-                                  .arg(what, name, fields.join(QStringLiteral(", "))));
+            throw reportError(
+                errors::DataError,
+                QStringLiteral("The report's %1 shows the field '%2', which its statement "
+                               "does not give (it gives: %3).")
+                    .arg(what, name, fields.join(QStringLiteral(", "))));
         return i;
     };
-    for (const ColumnDef& c : def.columns) m_reader->columns << fieldOf(c.field, QStringLiteral("column"));
-    for (const GroupDef& g : def.groups) m_reader->groups << fieldOf(g.field, QStringLiteral("group"));
+    for (const ColumnDef& c : def.columns)
+        m_reader->columns << fieldOf(c.field, QStringLiteral("column"));
+    for (const GroupDef& g : def.groups)
+        m_reader->groups << fieldOf(g.field, QStringLiteral("group"));
 
     auto resolver = [this](const TextTemplate::Segment& s) { return resolve(s); };
     for (const TitleLine& l : def.titleBlock) {
@@ -155,8 +170,10 @@ void RenderJob::readRows(int rows) {
     QList<Value> groups(m_reader->groups.size());
     try {
         for (int n = 0; n < rows && !rs.eof(); ++n) {
-            for (int c = 0; c < values.size(); ++c) values[c] = rs.field(m_reader->columns.at(c));
-            for (int g = 0; g < groups.size(); ++g) groups[g] = rs.field(m_reader->groups.at(g));
+            for (int c = 0; c < values.size(); ++c)
+                values[c] = rs.field(m_reader->columns.at(c));
+            for (int g = 0; g < groups.size(); ++g)
+                groups[g] = rs.field(m_reader->groups.at(g));
             m_builder->addRow(values, groups);
             rs.moveNext();
         }
@@ -165,13 +182,15 @@ void RenderJob::readRows(int rows) {
         throw dataError(e, m_reader->password);
     }
     const QList<Band>& bands = m_content.bands;
-    for (; m_bandsLaidOut < bands.size(); ++m_bandsLaidOut) m_paginator->add(bands.at(m_bandsLaidOut));
+    for (; m_bandsLaidOut < bands.size(); ++m_bandsLaidOut)
+        m_paginator->add(bands.at(m_bandsLaidOut));
 }
 
 void RenderJob::finish() {
     m_builder->finish();
     const QList<Band>& bands = m_content.bands;
-    for (; m_bandsLaidOut < bands.size(); ++m_bandsLaidOut) m_paginator->add(bands.at(m_bandsLaidOut));
+    for (; m_bandsLaidOut < bands.size(); ++m_bandsLaidOut)
+        m_paginator->add(bands.at(m_bandsLaidOut));
     m_paginator->finish();
     m_finished = true;
     m_reader.reset(); // frees the statement; the connection stays with the report
@@ -196,7 +215,8 @@ void RenderJob::step(int rows) {
 }
 
 void RenderJob::runToEnd() {
-    while (!m_finished) step(5000);
+    while (!m_finished)
+        step(5000);
 }
 
 void RenderJob::runInBackground(int rowsPerSlice) {
@@ -217,9 +237,13 @@ void RenderJob::slice() {
     runInBackground(m_sliceRows);
 }
 
-int RenderJob::pageCount() const { return m_paginator ? int(m_paginator->pages().size()) : 0; }
+int RenderJob::pageCount() const {
+    return m_paginator ? int(m_paginator->pages().size()) : 0;
+}
 
-const Page& RenderJob::page(int index) const { return m_paginator->pages().at(index); }
+const Page& RenderJob::page(int index) const {
+    return m_paginator->pages().at(index);
+}
 
 const QList<GroupNode>& RenderJob::groups() const {
     static const QList<GroupNode> none;

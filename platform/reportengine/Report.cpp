@@ -22,22 +22,25 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw reportError(errors::FileAccess,
-                          QStringLiteral("The export file '%1' cannot be written: %2.").arg(path, f.errorString()));
+                          QStringLiteral("The export file '%1' cannot be written: %2.")
+                              .arg(path, f.errorString()));
 }
 
 } // namespace
 
 Report::Report(std::shared_ptr<const ReportDefinition> definition, QString originalPath,
                std::unique_ptr<QTemporaryFile> copy)
-    : m_definition(std::move(definition)), m_originalPath(std::move(originalPath)), m_copy(std::move(copy)),
-      m_connections(std::make_shared<ConnectionPool>()) {
+    : m_definition(std::move(definition)), m_originalPath(std::move(originalPath)),
+      m_copy(std::move(copy)), m_connections(std::make_shared<ConnectionPool>()) {
     m_workingPath = m_copy ? m_copy->fileName() : m_originalPath;
     m_author = m_definition->author;
     m_comments = m_definition->comments;
     m_database.m_tables.reserve(m_definition->tables.size());
-    for (const TableDef& t : m_definition->tables) m_database.m_tables.emplace_back(t.alias, t.location, &m_revision);
+    for (const TableDef& t : m_definition->tables)
+        m_database.m_tables.emplace_back(t.alias, t.location, &m_revision);
     m_parameters.reserve(m_definition->parameters.size());
-    for (const ParameterDef& p : m_definition->parameters) m_parameters.emplace_back(p, &m_revision);
+    for (const ParameterDef& p : m_definition->parameters)
+        m_parameters.emplace_back(p, &m_revision);
 }
 
 Report::~Report() = default;
@@ -56,14 +59,18 @@ std::shared_ptr<RenderJob> Report::render() {
     setup.definition = m_definition;
     setup.connections = m_connections;
     setup.title = m_definition->title;
-    for (const DatabaseTable& t : m_database.Tables()) setup.tables.push_back({t.Name(), t.Location(), t.logOn()});
-    for (const ParameterField& p : m_parameters) setup.parameters.emplace_back(p.Name(), p.effectiveValue());
+    for (const DatabaseTable& t : m_database.Tables())
+        setup.tables.push_back({t.Name(), t.Location(), t.logOn()});
+    for (const ParameterField& p : m_parameters)
+        setup.parameters.emplace_back(p.Name(), p.effectiveValue());
     m_job = std::make_shared<RenderJob>(std::move(setup));
     m_jobRevision = m_revision;
     return m_job;
 }
 
-int Report::connectionCount() const { return m_connections->openCount(); }
+int Report::connectionCount() const {
+    return m_connections->openCount();
+}
 
 int Report::print(QPrinter& printer) {
     const std::shared_ptr<RenderJob> job = render();
@@ -75,31 +82,42 @@ int Report::print(QPrinter& printer) {
 void Report::Export(bool) {
     const ReportExportOptions& o = m_exportOptions;
     if (o.DestinationType() != ReportExportOptions::DiskFile)
-        throw reportError(errors::InvalidExportOptions,
-                          QStringLiteral("The export destination %1 is not supported; 1 (a disk file) is.")
-                              .arg(o.DestinationType()));
+        throw reportError(
+            errors::InvalidExportOptions,
+            QStringLiteral("The export destination %1 is not supported; 1 (a disk file) is.")
+                .arg(o.DestinationType()));
     const int format = o.FormatType();
     if (format != ReportExportOptions::RichText && format != ReportExportOptions::Excel97 &&
         format != ReportExportOptions::Pdf)
-        throw reportError(errors::InvalidExportOptions,
-                          QStringLiteral("The export format %1 is not supported; 4 (rich text), 29 (Excel "
-                                         "97-2003) and 31 (PDF) are.")
-                              .arg(format));
+        throw reportError(
+            errors::InvalidExportOptions,
+            QStringLiteral("The export format %1 is not supported; 4 (rich text), 29 (Excel "
+                           "97-2003) and 31 (PDF) are.")
+                .arg(format));
     const QString path = o.DiskFileName().trimmed();
     if (path.isEmpty())
-        throw reportError(errors::InvalidExportOptions, QStringLiteral("The export has no file name."));
+        throw reportError(errors::InvalidExportOptions,
+                          QStringLiteral("The export has no file name."));
     if (QFileInfo(path).isDir())
-        throw reportError(errors::FileAccess,
-                          QStringLiteral("The export file '%1' cannot be written: it is a folder.").arg(path));
+        throw reportError(
+            errors::FileAccess,
+            QStringLiteral("The export file '%1' cannot be written: it is a folder.").arg(path));
 
     const std::shared_ptr<RenderJob> job = render();
     job->runToEnd();
-    const ExportInput in{job->definition(), job->content(), Title(), m_author, m_comments, job->pageTexts()};
+    const ExportInput in{job->definition(), job->content(), Title(),
+                         m_author,          m_comments,     job->pageTexts()};
     QByteArray bytes;
     switch (format) {
-    case ReportExportOptions::Excel97: bytes = writeXls(in); break;
-    case ReportExportOptions::RichText: bytes = writeRtf(in); break;
-    default: bytes = writePdf(*job, Title()); break;
+    case ReportExportOptions::Excel97:
+        bytes = writeXls(in);
+        break;
+    case ReportExportOptions::RichText:
+        bytes = writeRtf(in);
+        break;
+    default:
+        bytes = writePdf(*job, Title());
+        break;
     }
     writeFile(path, bytes);
 }

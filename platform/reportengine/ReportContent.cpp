@@ -34,15 +34,20 @@ QList<Value> ContentBuilder::sumsFor(const QStringList& fields, const QList<Valu
         const int c = m_def.columnIndex(f);
         const ColumnDef& col = m_def.columns.at(c);
         // A sum over no rows still reads as a zero of the column's type.
-        if (!sums.at(c).isEmpty()) out[c] = sums.at(c);
-        else if (col.type == FieldType::Integer) out[c] = Value(int64_t(0));
-        else if (col.type == FieldType::Currency) out[c] = Value(Currency());
-        else out[c] = Value(0.0);
+        if (!sums.at(c).isEmpty())
+            out[c] = sums.at(c);
+        else if (col.type == FieldType::Integer)
+            out[c] = Value(int64_t(0));
+        else if (col.type == FieldType::Currency)
+            out[c] = Value(Currency());
+        else
+            out[c] = Value(0.0);
     }
     return out;
 }
 
-QString ContentBuilder::groupText(const TextTemplate& t, int level, const Value& key, qint64 count) const {
+QString ContentBuilder::groupText(const TextTemplate& t, int level, const Value& key,
+                                  qint64 count) const {
     const GroupDef& g = m_def.groups.at(level);
     return t.expand([&](const TextTemplate::Segment& s) -> QString {
         switch (s.kind) {
@@ -50,13 +55,16 @@ QString ContentBuilder::groupText(const TextTemplate& t, int level, const Value&
             const DateTime* d = key.getIf<DateTime>();
             if (g.format.isEmpty() && d && g.by == GroupBy::Month)
                 return QLocale().toString(d->date(), QStringLiteral("MMMM yyyy"));
-            if (g.format.isEmpty() && d && g.by == GroupBy::Year) return QString::number(d->date().year());
+            if (g.format.isEmpty() && d && g.by == GroupBy::Year)
+                return QString::number(d->date().year());
             if (g.format.isEmpty() && d && g.by == GroupBy::Day)
                 return formatValue(key, g.type, QStringLiteral("Short Date"));
             return formatValue(key, g.type, g.format);
         }
-        case TextTemplate::Kind::Count: return QLocale().toString(count);
-        default: return m_resolve(s);
+        case TextTemplate::Kind::Count:
+            return QLocale().toString(count);
+        default:
+            return m_resolve(s);
         }
     });
 }
@@ -91,7 +99,8 @@ void ContentBuilder::closeFrom(int level) {
 
 void ContentBuilder::addRow(const QList<Value>& values, const QList<Value>& groupValues) {
     QList<Value> row(m_def.columns.size());
-    for (int c = 0; c < row.size(); ++c) row[c] = convertValue(values.at(c), m_def.columns.at(c).type);
+    for (int c = 0; c < row.size(); ++c)
+        row[c] = convertValue(values.at(c), m_def.columns.at(c).type);
 
     for (int l = 0; l < m_def.groups.size(); ++l) {
         const GroupDef& g = m_def.groups.at(l);

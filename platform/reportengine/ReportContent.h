@@ -15,13 +15,13 @@ namespace platform::report {
 struct Band {
     enum class Kind { GroupHeader, Detail, GroupFooter, Totals, NoRecords };
     Kind kind = Kind::Detail;
-    int level = 0;      // the group's level, 0 outermost
-    int row = -1;       // Detail: the row
-    Value key;          // GroupHeader/GroupFooter: the group's value
-    QString text;       // the header, footer, totals or no-records text
-    QList<Value> sums;  // GroupFooter/Totals: per column, empty where nothing adds up
-    qint64 count = 0;   // GroupFooter/Totals: detail rows counted
-    bool shown = true;  // a footer without text or sums takes no room
+    int level = 0;     // the group's level, 0 outermost
+    int row = -1;      // Detail: the row
+    Value key;         // GroupHeader/GroupFooter: the group's value
+    QString text;      // the header, footer, totals or no-records text
+    QList<Value> sums; // GroupFooter/Totals: per column, empty where nothing adds up
+    qint64 count = 0;  // GroupFooter/Totals: detail rows counted
+    bool shown = true; // a footer without text or sums takes no room
 };
 
 struct TitleText {

@@ -28,13 +28,20 @@ struct Fault {
 
 QString typeName(const QJsonValue& v) {
     switch (v.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("true/false");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::String: return QStringLiteral("a text");
-    case QJsonValue::Array: return QStringLiteral("a list");
-    case QJsonValue::Object: return QStringLiteral("an object");
-    case QJsonValue::Undefined: break;
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("true/false");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a text");
+    case QJsonValue::Array:
+        return QStringLiteral("a list");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Undefined:
+        break;
     }
     return QStringLiteral("nothing");
 }
@@ -45,7 +52,8 @@ public:
     Reader(const QJsonObject& o, QString where, QStringList known)
         : m_o(o), m_where(std::move(where)) {
         for (auto it = o.begin(); it != o.end(); ++it)
-            if (!known.contains(it.key())) fail(m_where, QStringLiteral("unknown key \"%1\"").arg(it.key()));
+            if (!known.contains(it.key()))
+                fail(m_where, QStringLiteral("unknown key \"%1\"").arg(it.key()));
     }
 
     QString path(const QString& key) const {
@@ -53,19 +61,22 @@ public:
     }
     bool has(const QString& key) const { return m_o.contains(key); }
 
-    QString text(const QString& key, const QString& fallback = QString(), bool required = false) const {
+    QString text(const QString& key, const QString& fallback = QString(),
+                 bool required = false) const {
         const QJsonValue v = m_o.value(key);
         if (v.isUndefined()) {
             if (required) fail(m_where, QStringLiteral("\"%1\" is missing").arg(key));
             return fallback;
         }
-        if (!v.isString()) fail(path(key), QStringLiteral("expected a text, found %1").arg(typeName(v)));
+        if (!v.isString())
+            fail(path(key), QStringLiteral("expected a text, found %1").arg(typeName(v)));
         return v.toString();
     }
     double number(const QString& key, double fallback, double min, double max) const {
         const QJsonValue v = m_o.value(key);
         if (v.isUndefined()) return fallback;
-        if (!v.isDouble()) fail(path(key), QStringLiteral("expected a number, found %1").arg(typeName(v)));
+        if (!v.isDouble())
+            fail(path(key), QStringLiteral("expected a number, found %1").arg(typeName(v)));
         const double d = v.toDouble();
         if (d < min || d > max)
             fail(path(key), QStringLiteral("%1 is outside %2 to %3").arg(d).arg(min).arg(max));
@@ -74,7 +85,8 @@ public:
     bool flag(const QString& key, bool fallback) const {
         const QJsonValue v = m_o.value(key);
         if (v.isUndefined()) return fallback;
-        if (!v.isBool()) fail(path(key), QStringLiteral("expected true or false, found %1").arg(typeName(v)));
+        if (!v.isBool())
+            fail(path(key), QStringLiteral("expected true or false, found %1").arg(typeName(v)));
         return v.toBool();
     }
     QJsonObject object(const QString& key, bool required = false) const {
@@ -83,7 +95,8 @@ public:
             if (required) fail(m_where, QStringLiteral("\"%1\" is missing").arg(key));
             return {};
         }
-        if (!v.isObject()) fail(path(key), QStringLiteral("expected an object, found %1").arg(typeName(v)));
+        if (!v.isObject())
+            fail(path(key), QStringLiteral("expected an object, found %1").arg(typeName(v)));
         return v.toObject();
     }
     QJsonArray list(const QString& key, bool required = false) const {
@@ -92,7 +105,8 @@ public:
             if (required) fail(m_where, QStringLiteral("\"%1\" is missing").arg(key));
             return {};
         }
-        if (!v.isArray()) fail(path(key), QStringLiteral("expected a list, found %1").arg(typeName(v)));
+        if (!v.isArray())
+            fail(path(key), QStringLiteral("expected a list, found %1").arg(typeName(v)));
         return v.toArray();
     }
     QJsonValue raw(const QString& key) const { return m_o.value(key); }
@@ -108,8 +122,9 @@ QJsonObject element(const QJsonArray& a, int i, const QString& where) {
     return a.at(i).toObject();
 }
 
-template <class E> E choose(const QString& where, const QString& text,
-                            std::initializer_list<std::pair<const char*, E>> choices) {
+template <class E>
+E choose(const QString& where, const QString& text,
+         std::initializer_list<std::pair<const char*, E>> choices) {
     QStringList names;
     for (const auto& c : choices) {
         if (text.compare(QLatin1String(c.first), Qt::CaseInsensitive) == 0) return c.second;
@@ -131,13 +146,15 @@ FieldType fieldType(const Reader& r, const QString& key, FieldType fallback) {
 
 Align alignment(const Reader& r, const QString& key, Align fallback) {
     if (!r.has(key)) return fallback;
-    return choose<Align>(r.path(key), r.text(key),
-                         {{"left", Align::Left}, {"center", Align::Center}, {"right", Align::Right}});
+    return choose<Align>(
+        r.path(key), r.text(key),
+        {{"left", Align::Left}, {"center", Align::Center}, {"right", Align::Right}});
 }
 
 QString formatOf(const Reader& r, const QString& key) {
     const QString f = r.text(key);
-    if (!f.isEmpty() && !isKnownFormat(f)) fail(r.path(key), QStringLiteral("unknown format \"%1\"").arg(f));
+    if (!f.isEmpty() && !isKnownFormat(f))
+        fail(r.path(key), QStringLiteral("unknown format \"%1\"").arg(f));
     return f;
 }
 
@@ -163,12 +180,15 @@ TextTemplate textTemplate(const QString& where, const QString& text, const Conte
         if (s.kind == TextTemplate::Kind::Literal) continue;
         if (s.kind == TextTemplate::Kind::Parameter) {
             bool found = false;
-            for (const QString& p : ctx.parameters) found = found || p.compare(s.text, Qt::CaseInsensitive) == 0;
-            if (!found) fail(where, QStringLiteral("{?%1} names no parameter of the report").arg(s.text));
+            for (const QString& p : ctx.parameters)
+                found = found || p.compare(s.text, Qt::CaseInsensitive) == 0;
+            if (!found)
+                fail(where, QStringLiteral("{?%1} names no parameter of the report").arg(s.text));
             continue;
         }
         if (std::find(allowed.begin(), allowed.end(), s.kind) == allowed.end())
-            fail(where, QStringLiteral("a placeholder that has no meaning here in \"%1\"").arg(text));
+            fail(where,
+                 QStringLiteral("a placeholder that has no meaning here in \"%1\"").arg(text));
     }
     return t;
 }
@@ -201,13 +221,17 @@ Value defaultValue(const QJsonValue& v, FieldType type, const QString& where) {
 }
 
 void readPage(const Reader& root, ReportDefinition& def) {
-    const Reader r(root.object(QStringLiteral("page")), QStringLiteral("page"),
-                   {QStringLiteral("size"), QStringLiteral("orientation"), QStringLiteral("margins")});
+    const Reader r(
+        root.object(QStringLiteral("page")), QStringLiteral("page"),
+        {QStringLiteral("size"), QStringLiteral("orientation"), QStringLiteral("margins")});
     if (r.has(QStringLiteral("size")))
-        def.pageSize = QPageSize(choose<QPageSize::PageSizeId>(
-            r.path(QStringLiteral("size")), r.text(QStringLiteral("size")),
-            {{"A4", QPageSize::A4}, {"A5", QPageSize::A5}, {"A3", QPageSize::A3},
-             {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal}}));
+        def.pageSize = QPageSize(choose<QPageSize::PageSizeId>(r.path(QStringLiteral("size")),
+                                                               r.text(QStringLiteral("size")),
+                                                               {{"A4", QPageSize::A4},
+                                                                {"A5", QPageSize::A5},
+                                                                {"A3", QPageSize::A3},
+                                                                {"Letter", QPageSize::Letter},
+                                                                {"Legal", QPageSize::Legal}}));
     if (r.has(QStringLiteral("orientation")))
         def.orientation = choose<QPageLayout::Orientation>(
             r.path(QStringLiteral("orientation")), r.text(QStringLiteral("orientation")),
@@ -215,7 +239,8 @@ void readPage(const Reader& root, ReportDefinition& def) {
     if (r.has(QStringLiteral("margins"))) {
         const QJsonArray m = r.list(QStringLiteral("margins"));
         const QString where = r.path(QStringLiteral("margins"));
-        if (m.size() != 4) fail(where, QStringLiteral("expected four numbers: left, top, right, bottom (mm)"));
+        if (m.size() != 4)
+            fail(where, QStringLiteral("expected four numbers: left, top, right, bottom (mm)"));
         double v[4];
         for (int i = 0; i < 4; ++i) {
             if (!m.at(i).isDouble() || m.at(i).toDouble() < 0 || m.at(i).toDouble() > 60)
@@ -232,9 +257,12 @@ PageBandDef pageBand(const Reader& root, const QString& key, const Context& ctx)
                    {QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right")});
     PageBandDef b;
     const auto allowed = {K::Title, K::PrintDate, K::PageNumber, K::TotalPages};
-    b.left = textTemplate(r.path(QStringLiteral("left")), r.text(QStringLiteral("left")), ctx, allowed);
-    b.center = textTemplate(r.path(QStringLiteral("center")), r.text(QStringLiteral("center")), ctx, allowed);
-    b.right = textTemplate(r.path(QStringLiteral("right")), r.text(QStringLiteral("right")), ctx, allowed);
+    b.left =
+        textTemplate(r.path(QStringLiteral("left")), r.text(QStringLiteral("left")), ctx, allowed);
+    b.center = textTemplate(r.path(QStringLiteral("center")), r.text(QStringLiteral("center")), ctx,
+                            allowed);
+    b.right = textTemplate(r.path(QStringLiteral("right")), r.text(QStringLiteral("right")), ctx,
+                           allowed);
     return b;
 }
 
@@ -245,9 +273,12 @@ QStringList sumList(const Reader& r, const QString& key, const ReportDefinition&
         const QString where = QStringLiteral("%1[%2]").arg(r.path(key)).arg(i);
         if (!a.at(i).isString()) fail(where, QStringLiteral("expected a column's field name"));
         const int c = def.columnIndex(a.at(i).toString());
-        if (c < 0) fail(where, QStringLiteral("\"%1\" is no column of the report").arg(a.at(i).toString()));
+        if (c < 0)
+            fail(where,
+                 QStringLiteral("\"%1\" is no column of the report").arg(a.at(i).toString()));
         if (!isNumericType(def.columns.at(c).type))
-            fail(where, QStringLiteral("the column \"%1\" holds no numbers to add up").arg(a.at(i).toString()));
+            fail(where, QStringLiteral("the column \"%1\" holds no numbers to add up")
+                            .arg(a.at(i).toString()));
         sums << def.columns.at(c).field;
     }
     return sums;
@@ -255,17 +286,18 @@ QStringList sumList(const Reader& r, const QString& key, const ReportDefinition&
 
 ReportDefinition parse(const QJsonObject& o) {
     using K = TextTemplate::Kind;
-    const Reader root(o, QString(),
-                      {QStringLiteral("countwellReport"), QStringLiteral("title"),
-                       QStringLiteral("summary"), QStringLiteral("font"), QStringLiteral("page"),
-                       QStringLiteral("database"), QStringLiteral("parameters"),
-                       QStringLiteral("source"), QStringLiteral("titleBlock"),
-                       QStringLiteral("pageHeader"), QStringLiteral("pageFooter"),
-                       QStringLiteral("printDateFormat"), QStringLiteral("emptyText"),
-                       QStringLiteral("columns"), QStringLiteral("groups"), QStringLiteral("totals")});
+    const Reader root(
+        o, QString(),
+        {QStringLiteral("countwellReport"), QStringLiteral("title"), QStringLiteral("summary"),
+         QStringLiteral("font"), QStringLiteral("page"), QStringLiteral("database"),
+         QStringLiteral("parameters"), QStringLiteral("source"), QStringLiteral("titleBlock"),
+         QStringLiteral("pageHeader"), QStringLiteral("pageFooter"),
+         QStringLiteral("printDateFormat"), QStringLiteral("emptyText"), QStringLiteral("columns"),
+         QStringLiteral("groups"), QStringLiteral("totals")});
     const QJsonValue version = root.raw(QStringLiteral("countwellReport"));
     if (version.isUndefined())
-        fail(QString(), QStringLiteral("this is no Countwell report (\"countwellReport\" is missing)"));
+        fail(QString(),
+             QStringLiteral("this is no Countwell report (\"countwellReport\" is missing)"));
     if (!version.isDouble() || version.toDouble() != 1)
         fail(QStringLiteral("countwellReport"), QStringLiteral("only version 1 is known"));
 
@@ -288,18 +320,24 @@ ReportDefinition parse(const QJsonObject& o) {
     const Reader db(root.object(QStringLiteral("database"), true), QStringLiteral("database"),
                     {QStringLiteral("tables")});
     const QJsonArray tables = db.list(QStringLiteral("tables"), true);
-    if (tables.isEmpty()) fail(QStringLiteral("database.tables"), QStringLiteral("the report reads no table"));
+    if (tables.isEmpty())
+        fail(QStringLiteral("database.tables"), QStringLiteral("the report reads no table"));
     QStringList aliases;
     for (int i = 0; i < tables.size(); ++i) {
         const QString where = QStringLiteral("database.tables[%1]").arg(i);
-        const Reader r(element(tables, i, where), where, {QStringLiteral("alias"), QStringLiteral("location")});
+        const Reader r(element(tables, i, where), where,
+                       {QStringLiteral("alias"), QStringLiteral("location")});
         TableDef t;
         t.alias = r.text(QStringLiteral("alias"), QString(), true);
         t.location = r.text(QStringLiteral("location"), QString(), true).trimmed();
-        if (!isName(t.alias)) fail(r.path(QStringLiteral("alias")), QStringLiteral("\"%1\" is no plain name").arg(t.alias));
+        if (!isName(t.alias))
+            fail(r.path(QStringLiteral("alias")),
+                 QStringLiteral("\"%1\" is no plain name").arg(t.alias));
         if (aliases.contains(t.alias, Qt::CaseInsensitive))
-            fail(r.path(QStringLiteral("alias")), QStringLiteral("\"%1\" is used twice").arg(t.alias));
-        if (t.location.isEmpty()) fail(r.path(QStringLiteral("location")), QStringLiteral("is empty"));
+            fail(r.path(QStringLiteral("alias")),
+                 QStringLiteral("\"%1\" is used twice").arg(t.alias));
+        if (t.location.isEmpty())
+            fail(r.path(QStringLiteral("location")), QStringLiteral("is empty"));
         aliases << t.alias;
         def.tables << t;
     }
@@ -313,11 +351,15 @@ ReportDefinition parse(const QJsonObject& o) {
                         QStringLiteral("prompt"), QStringLiteral("format")});
         ParameterDef p;
         p.name = r.text(QStringLiteral("name"), QString(), true);
-        if (!isName(p.name)) fail(r.path(QStringLiteral("name")), QStringLiteral("\"%1\" is no plain name").arg(p.name));
+        if (!isName(p.name))
+            fail(r.path(QStringLiteral("name")),
+                 QStringLiteral("\"%1\" is no plain name").arg(p.name));
         if (ctx.parameters.contains(p.name, Qt::CaseInsensitive))
-            fail(r.path(QStringLiteral("name")), QStringLiteral("\"%1\" is used twice").arg(p.name));
+            fail(r.path(QStringLiteral("name")),
+                 QStringLiteral("\"%1\" is used twice").arg(p.name));
         p.type = fieldType(r, QStringLiteral("type"), FieldType::Text);
-        p.defaultValue = defaultValue(r.raw(QStringLiteral("default")), p.type, r.path(QStringLiteral("default")));
+        p.defaultValue = defaultValue(r.raw(QStringLiteral("default")), p.type,
+                                      r.path(QStringLiteral("default")));
         p.prompt = r.text(QStringLiteral("prompt"));
         p.format = formatOf(r, QStringLiteral("format"));
         ctx.parameters << p.name;
@@ -332,7 +374,8 @@ ReportDefinition parse(const QJsonObject& o) {
     }
 
     const QJsonArray columns = root.list(QStringLiteral("columns"), true);
-    if (columns.isEmpty()) fail(QStringLiteral("columns"), QStringLiteral("the report shows no column"));
+    if (columns.isEmpty())
+        fail(QStringLiteral("columns"), QStringLiteral("the report shows no column"));
     for (int i = 0; i < columns.size(); ++i) {
         const QString where = QStringLiteral("columns[%1]").arg(i);
         const Reader r(element(columns, i, where), where,
@@ -342,7 +385,8 @@ ReportDefinition parse(const QJsonObject& o) {
         ColumnDef c;
         c.field = r.text(QStringLiteral("field"), QString(), true);
         if (def.columnIndex(c.field) >= 0)
-            fail(r.path(QStringLiteral("field")), QStringLiteral("\"%1\" is shown twice").arg(c.field));
+            fail(r.path(QStringLiteral("field")),
+                 QStringLiteral("\"%1\" is shown twice").arg(c.field));
         c.caption = r.text(QStringLiteral("caption"), c.field);
         c.type = fieldType(r, QStringLiteral("type"), FieldType::Text);
         c.width = r.number(QStringLiteral("width"), c.width, 1, 1000);
@@ -357,28 +401,32 @@ ReportDefinition parse(const QJsonObject& o) {
         const QString where = QStringLiteral("groups[%1]").arg(i);
         const Reader r(element(groups, i, where), where,
                        {QStringLiteral("field"), QStringLiteral("type"), QStringLiteral("by"),
-                        QStringLiteral("format"), QStringLiteral("header"), QStringLiteral("footer"),
-                        QStringLiteral("sum")});
+                        QStringLiteral("format"), QStringLiteral("header"),
+                        QStringLiteral("footer"), QStringLiteral("sum")});
         GroupDef g;
         g.field = r.text(QStringLiteral("field"), QString(), true);
         g.by = r.has(QStringLiteral("by"))
                    ? choose<GroupBy>(r.path(QStringLiteral("by")), r.text(QStringLiteral("by")),
-                                     {{"value", GroupBy::Value}, {"day", GroupBy::Day},
-                                      {"month", GroupBy::Month}, {"year", GroupBy::Year}})
+                                     {{"value", GroupBy::Value},
+                                      {"day", GroupBy::Day},
+                                      {"month", GroupBy::Month},
+                                      {"year", GroupBy::Year}})
                    : GroupBy::Value;
         const int c = def.columnIndex(g.field);
-        const FieldType shown = c >= 0 ? def.columns.at(c).type
-                                       : (g.by == GroupBy::Value ? FieldType::Text : FieldType::Date);
+        const FieldType shown = c >= 0
+                                    ? def.columns.at(c).type
+                                    : (g.by == GroupBy::Value ? FieldType::Text : FieldType::Date);
         g.type = fieldType(r, QStringLiteral("type"), shown);
         if (g.by != GroupBy::Value && g.type != FieldType::Date)
             fail(r.path(QStringLiteral("by")), QStringLiteral("a date part needs a date field"));
         g.format = formatOf(r, QStringLiteral("format"));
-        if (g.format.isEmpty() && c >= 0 && g.by == GroupBy::Value) g.format = def.columns.at(c).format;
+        if (g.format.isEmpty() && c >= 0 && g.by == GroupBy::Value)
+            g.format = def.columns.at(c).format;
         g.header = textTemplate(r.path(QStringLiteral("header")),
                                 r.text(QStringLiteral("header"), QStringLiteral("{value}")), ctx,
                                 {K::Title, K::Value});
-        g.footer = textTemplate(r.path(QStringLiteral("footer")), r.text(QStringLiteral("footer")), ctx,
-                                {K::Title, K::Value, K::Count});
+        g.footer = textTemplate(r.path(QStringLiteral("footer")), r.text(QStringLiteral("footer")),
+                                ctx, {K::Title, K::Value, K::Count});
         g.sums = sumList(r, QStringLiteral("sum"), def);
         if (!g.sums.isEmpty() && g.footer.isEmpty())
             g.footer = TextTemplate::parse(QStringLiteral("Total {value}"), where);
@@ -390,8 +438,8 @@ ReportDefinition parse(const QJsonObject& o) {
                        {QStringLiteral("label"), QStringLiteral("sum")});
         def.totals.present = true;
         def.totals.label = textTemplate(r.path(QStringLiteral("label")),
-                                        r.text(QStringLiteral("label"), QStringLiteral("Total")), ctx,
-                                        {K::Title, K::Count});
+                                        r.text(QStringLiteral("label"), QStringLiteral("Total")),
+                                        ctx, {K::Title, K::Count});
         def.totals.sums = sumList(r, QStringLiteral("sum"), def);
     }
 
@@ -402,10 +450,12 @@ ReportDefinition parse(const QJsonObject& o) {
                        {QStringLiteral("text"), QStringLiteral("style"), QStringLiteral("align"),
                         QStringLiteral("whenNotEmpty")});
         TitleLine l;
-        l.text = textTemplate(r.path(QStringLiteral("text")), r.text(QStringLiteral("text"), QString(), true),
-                              ctx, {K::Title, K::PrintDate});
+        l.text = textTemplate(r.path(QStringLiteral("text")),
+                              r.text(QStringLiteral("text"), QString(), true), ctx,
+                              {K::Title, K::PrintDate});
         l.style = r.has(QStringLiteral("style"))
-                      ? choose<TextStyle>(r.path(QStringLiteral("style")), r.text(QStringLiteral("style")),
+                      ? choose<TextStyle>(r.path(QStringLiteral("style")),
+                                          r.text(QStringLiteral("style")),
                                           {{"title", TextStyle::Title},
                                            {"subtitle", TextStyle::Subtitle},
                                            {"heading", TextStyle::Heading}})
@@ -420,8 +470,9 @@ ReportDefinition parse(const QJsonObject& o) {
                     found = true;
                 }
             }
-            if (!found) fail(r.path(QStringLiteral("whenNotEmpty")),
-                             QStringLiteral("\"%1\" names no parameter of the report").arg(l.whenNotEmpty));
+            if (!found)
+                fail(r.path(QStringLiteral("whenNotEmpty")),
+                     QStringLiteral("\"%1\" names no parameter of the report").arg(l.whenNotEmpty));
         }
         def.titleBlock << l;
     }
@@ -429,7 +480,8 @@ ReportDefinition parse(const QJsonObject& o) {
     def.pageFooter = pageBand(root, QStringLiteral("pageFooter"), ctx);
     def.printDateFormat = root.text(QStringLiteral("printDateFormat"), def.printDateFormat);
     if (!isKnownFormat(def.printDateFormat))
-        fail(QStringLiteral("printDateFormat"), QStringLiteral("unknown format \"%1\"").arg(def.printDateFormat));
+        fail(QStringLiteral("printDateFormat"),
+             QStringLiteral("unknown format \"%1\"").arg(def.printDateFormat));
     def.emptyText = root.text(QStringLiteral("emptyText"), def.emptyText);
     return def;
 }
@@ -449,8 +501,9 @@ QString position(const QByteArray& bytes, int offset) {
 }
 
 Error invalidFile(const QString& fileName, const QString& what) {
-    return reportError(errors::InvalidReportFile,
-                       QStringLiteral("The report file '%1' is not valid: %2.").arg(fileName, what));
+    return reportError(
+        errors::InvalidReportFile,
+        QStringLiteral("The report file '%1' is not valid: %2.").arg(fileName, what));
 }
 
 } // namespace
@@ -459,8 +512,10 @@ ReportDefinition parseReportDefinition(const QByteArray& bytes, const QString& f
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
     if (pe.error != QJsonParseError::NoError)
-        throw invalidFile(fileName, QStringLiteral("%1 at %2").arg(pe.errorString(), position(bytes, pe.offset)));
-    if (!doc.isObject()) throw invalidFile(fileName, QStringLiteral("the file holds no report object"));
+        throw invalidFile(
+            fileName, QStringLiteral("%1 at %2").arg(pe.errorString(), position(bytes, pe.offset)));
+    if (!doc.isObject())
+        throw invalidFile(fileName, QStringLiteral("the file holds no report object"));
     try {
         return parse(doc.object());
     } catch (const Fault& f) {
@@ -474,8 +529,9 @@ ReportDefinition readReportFile(const QString& path) {
         throw reportError(errors::FileNotFound,
                           QStringLiteral("The report file '%1' was not found.").arg(path));
     if (!f.open(QIODevice::ReadOnly))
-        throw reportError(errors::FileAccess, QStringLiteral("The report file '%1' cannot be read: %2.")
-                                                   .arg(path, f.errorString()));
+        throw reportError(
+            errors::FileAccess,
+            QStringLiteral("The report file '%1' cannot be read: %2.").arg(path, f.errorString()));
     return parseReportDefinition(f.readAll(), path);
 }
 

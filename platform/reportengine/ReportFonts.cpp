@@ -28,15 +28,36 @@ QFont ReportFonts::font(TextStyle style) const {
     double size = m_base;
     bool bold = false;
     switch (style) {
-    case TextStyle::Title: size = m_base * 1.9; bold = true; break;
-    case TextStyle::Subtitle: size = m_base * 1.15; break;
-    case TextStyle::Heading: size = m_base * 1.15; bold = true; break;
-    case TextStyle::Caption: bold = true; break;
-    case TextStyle::Detail: break;
-    case TextStyle::Group: size = m_base * 1.05; bold = true; break;
-    case TextStyle::Subtotal: bold = true; break;
-    case TextStyle::Total: size = m_base * 1.05; bold = true; break;
-    case TextStyle::Page: size = m_base * 0.9; break;
+    case TextStyle::Title:
+        size = m_base * 1.9;
+        bold = true;
+        break;
+    case TextStyle::Subtitle:
+        size = m_base * 1.15;
+        break;
+    case TextStyle::Heading:
+        size = m_base * 1.15;
+        bold = true;
+        break;
+    case TextStyle::Caption:
+        bold = true;
+        break;
+    case TextStyle::Detail:
+        break;
+    case TextStyle::Group:
+        size = m_base * 1.05;
+        bold = true;
+        break;
+    case TextStyle::Subtotal:
+        bold = true;
+        break;
+    case TextStyle::Total:
+        size = m_base * 1.05;
+        bold = true;
+        break;
+    case TextStyle::Page:
+        size = m_base * 0.9;
+        break;
     }
     f.setPointSizeF(size);
     f.setBold(bold);
@@ -49,9 +70,13 @@ const QFontMetricsF& ReportFonts::metrics(TextStyle style) const {
     return *m;
 }
 
-double ReportFonts::lineHeight(TextStyle style) const { return metrics(style).lineSpacing() * ToPoints; }
+double ReportFonts::lineHeight(TextStyle style) const {
+    return metrics(style).lineSpacing() * ToPoints;
+}
 
-double ReportFonts::ascent(TextStyle style) const { return metrics(style).ascent() * ToPoints; }
+double ReportFonts::ascent(TextStyle style) const {
+    return metrics(style).ascent() * ToPoints;
+}
 
 double ReportFonts::width(TextStyle style, const QString& text) const {
     return metrics(style).horizontalAdvance(text) * ToPoints;

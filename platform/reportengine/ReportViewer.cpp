@@ -87,7 +87,9 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     updateControls();
 }
 
-ReportViewer::~ReportViewer() { detachJob(); }
+ReportViewer::~ReportViewer() {
+    detachJob();
+}
 
 void ReportViewer::buildToolbar() {
     m_toolbar = new QToolBar(this);
@@ -102,7 +104,8 @@ void ReportViewer::buildToolbar() {
         m_toolbar->addWidget(b);
         return b;
     };
-    m_treeButton = button("btnGroupTree", tr("Show or hide the group tree"), QStyle::SP_FileDialogListView);
+    m_treeButton =
+        button("btnGroupTree", tr("Show or hide the group tree"), QStyle::SP_FileDialogListView);
     m_treeButton->setCheckable(true);
     m_treeButton->setText(tr("Groups"));
     m_toolbar->addSeparator()->setObjectName(QStringLiteral("sepGroupTree"));
@@ -120,7 +123,8 @@ void ReportViewer::buildToolbar() {
     m_zoomBox->setToolTip(tr("Zoom"));
     m_zoomBox->addItem(tr("Page Width"), int(PageWidth));
     m_zoomBox->addItem(tr("Whole Page"), int(WholePage));
-    for (int percent : {50, 75, 100, 125, 150, 200}) m_zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent);
+    for (int percent : {50, 75, 100, 125, 150, 200})
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent);
     m_toolbar->addWidget(m_zoomBox);
     m_toolbar->addSeparator();
     m_print = button("btnPrint", tr("Print the report"), QStyle::SP_DialogSaveButton);
@@ -135,7 +139,8 @@ void ReportViewer::buildToolbar() {
         m_displayTree = on;
         applyGroupTree();
     });
-    connect(m_zoomBox, &QComboBox::activated, this, [this](int index) { Zoom(m_zoomBox->itemData(index).toInt()); });
+    connect(m_zoomBox, &QComboBox::activated, this,
+            [this](int index) { Zoom(m_zoomBox->itemData(index).toInt()); });
     connect(m_print, &QToolButton::clicked, this, [this] {
         try {
             PrintReport();
@@ -178,19 +183,24 @@ void ReportViewer::Zoom(int level) {
     updateScale();
 }
 
-double ReportViewer::pixelsPerPoint() const { return m_view->scale(); }
+double ReportViewer::pixelsPerPoint() const {
+    return m_view->scale();
+}
 
 void ReportViewer::updateScale() {
-    const QSizeF page = m_report ? m_report->pageLayout().fullRect(QPageLayout::Point).size() : QSizeF(595, 842);
+    const QSizeF page =
+        m_report ? m_report->pageLayout().fullRect(QPageLayout::Point).size() : QSizeF(595, 842);
     const QSize area = m_scroll->viewport()->size();
     const double room = 2.0 * PageView::Desk;
     double scale = logicalDpiX() / 72.0 * m_zoom / 100.0;
     // At page width the page is taller than the view, so its scroll bar stays; keeping
     // it always there stops the width from flipping as the bar comes and goes.
-    m_scroll->setVerticalScrollBarPolicy(m_zoom == PageWidth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    m_scroll->setVerticalScrollBarPolicy(m_zoom == PageWidth ? Qt::ScrollBarAlwaysOn
+                                                             : Qt::ScrollBarAsNeeded);
     if (m_zoom == PageWidth) scale = std::max(0.05, (area.width() - room) / page.width());
     if (m_zoom == WholePage)
-        scale = std::max(0.05, std::min((area.width() - room) / page.width(), (area.height() - room) / page.height()));
+        scale = std::max(0.05, std::min((area.width() - room) / page.width(),
+                                        (area.height() - room) / page.height()));
     m_view->setScale(scale);
 }
 
@@ -216,7 +226,8 @@ void ReportViewer::applyGroupTree() {
 
 void ReportViewer::ViewReport() {
     if (!m_report)
-        throw reportError(errors::ObjectNotSet, QStringLiteral("The viewer has no report to show."));
+        throw reportError(errors::ObjectNotSet,
+                          QStringLiteral("The viewer has no report to show."));
     detachJob();
     m_message->hide();
     m_job = m_report->render();
@@ -229,7 +240,8 @@ void ReportViewer::ViewReport() {
     m_failed = connect(m_job.get(), &RenderJob::failed, this, &ReportViewer::onFailed);
     // A rendering shared with another viewer may be done already, or have failed.
     if (m_job->hasFailed()) throw reportError(errors::DataError, m_job->errorText());
-    while (!m_job->isFinished() && m_job->pageCount() == 0) m_job->step(FirstSliceRows);
+    while (!m_job->isFinished() && m_job->pageCount() == 0)
+        m_job->step(FirstSliceRows);
     m_page = 0;
     onProgress();
     showPage(1);
@@ -254,7 +266,9 @@ void ReportViewer::updateGroupTree() {
     const QList<GroupNode>& groups = m_job->groups();
     for (; m_groupsShown < groups.size(); ++m_groupsShown) {
         const GroupNode& g = groups.at(m_groupsShown);
-        QTreeWidgetItem* parent = g.level > 0 && g.level <= m_lastAtLevel.size() ? m_lastAtLevel.at(g.level - 1) : nullptr;
+        QTreeWidgetItem* parent = g.level > 0 && g.level <= m_lastAtLevel.size()
+                                      ? m_lastAtLevel.at(g.level - 1)
+                                      : nullptr;
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
         item->setText(0, g.text);
         item->setData(0, Qt::UserRole, g.page);
@@ -266,9 +280,12 @@ void ReportViewer::updateGroupTree() {
 void ReportViewer::updateControls() {
     const int n = pageCount();
     const int page = currentPage();
-    if (!m_job) m_pageLabel->setText(tr("No report"));
-    else if (n == 0) m_pageLabel->setText(tr("Rendering..."));
-    else m_pageLabel->setText(tr("Page %1 of %2").arg(page).arg(m_job->totalPagesText()));
+    if (!m_job)
+        m_pageLabel->setText(tr("No report"));
+    else if (n == 0)
+        m_pageLabel->setText(tr("Rendering..."));
+    else
+        m_pageLabel->setText(tr("Page %1 of %2").arg(page).arg(m_job->totalPagesText()));
     m_first->setEnabled(page > 1);
     m_previous->setEnabled(page > 1);
     m_next->setEnabled(page > 0 && page < n);
@@ -276,11 +293,17 @@ void ReportViewer::updateControls() {
     m_print->setEnabled(m_report != nullptr);
 }
 
-int ReportViewer::currentPage() const { return pageCount() > 0 ? m_page + 1 : 0; }
+int ReportViewer::currentPage() const {
+    return pageCount() > 0 ? m_page + 1 : 0;
+}
 
-int ReportViewer::pageCount() const { return m_job ? m_job->pageCount() : 0; }
+int ReportViewer::pageCount() const {
+    return m_job ? m_job->pageCount() : 0;
+}
 
-bool ReportViewer::isRenderingFinished() const { return m_job && m_job->isFinished(); }
+bool ReportViewer::isRenderingFinished() const {
+    return m_job && m_job->isFinished();
+}
 
 void ReportViewer::showPage(int page) {
     const int n = pageCount();
@@ -294,10 +317,14 @@ void ReportViewer::showPage(int page) {
     if (changed) emit pageChanged(index + 1);
 }
 
-void ReportViewer::setPrinterChoiceResponder(PrinterChoice r) { responder() = std::move(r); }
+void ReportViewer::setPrinterChoiceResponder(PrinterChoice r) {
+    responder() = std::move(r);
+}
 
 void ReportViewer::PrintReport() {
-    if (!m_report) throw reportError(errors::ObjectNotSet, QStringLiteral("The viewer has no report to print."));
+    if (!m_report)
+        throw reportError(errors::ObjectNotSet,
+                          QStringLiteral("The viewer has no report to print."));
     const std::shared_ptr<RenderJob> job = m_job ? m_job : m_report->render();
     job->runToEnd();
     QPrinter printer(QPrinter::HighResolution);
@@ -320,7 +347,9 @@ void ReportViewer::PrintReport() {
 }
 
 int ReportViewer::PrintReport(QPrinter* printer) {
-    if (!m_report) throw reportError(errors::ObjectNotSet, QStringLiteral("The viewer has no report to print."));
+    if (!m_report)
+        throw reportError(errors::ObjectNotSet,
+                          QStringLiteral("The viewer has no report to print."));
     const std::shared_ptr<RenderJob> job = m_job ? m_job : m_report->render();
     job->runToEnd();
     preparePrinter(*printer, *job);
@@ -333,8 +362,12 @@ int ReportViewer::PrintReport(QPrinter* printer) {
 bool ReportViewer::handleKey(QKeyEvent* e) {
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     switch (e->key()) {
-    case Qt::Key_PageDown: showPage(currentPage() + 1); return true;
-    case Qt::Key_PageUp: showPage(currentPage() - 1); return true;
+    case Qt::Key_PageDown:
+        showPage(currentPage() + 1);
+        return true;
+    case Qt::Key_PageUp:
+        showPage(currentPage() - 1);
+        return true;
     case Qt::Key_Home:
         if (!ctrl) return false;
         showPage(1);
@@ -343,7 +376,8 @@ bool ReportViewer::handleKey(QKeyEvent* e) {
         if (!ctrl) return false;
         showPage(pageCount());
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -353,7 +387,8 @@ void ReportViewer::keyPressEvent(QKeyEvent* e) {
 
 bool ReportViewer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) updateScale();
-    if (watched == m_scroll && event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
+    if (watched == m_scroll && event->type() == QEvent::KeyPress &&
+        handleKey(static_cast<QKeyEvent*>(event)))
         return true;
     return QWidget::eventFilter(watched, event);
 }

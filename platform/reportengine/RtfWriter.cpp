@@ -10,16 +10,25 @@ namespace platform::report {
 
 namespace {
 
-int twips(double points) { return int(std::lround(points * 20)); }
-int halfPoints(double points) { return int(std::lround(points * 2)); }
+int twips(double points) {
+    return int(std::lround(points * 20));
+}
+int halfPoints(double points) {
+    return int(std::lround(points * 2));
+}
 
-QByteArray number(qint64 v) { return QByteArray::number(v); }
+QByteArray number(qint64 v) {
+    return QByteArray::number(v);
+}
 
 const char* alignCode(Align a) {
     switch (a) {
-    case Align::Right: return "\\qr";
-    case Align::Center: return "\\qc";
-    default: return "\\ql";
+    case Align::Right:
+        return "\\qr";
+    case Align::Center:
+        return "\\qc";
+    default:
+        return "\\ql";
     }
 }
 
@@ -50,7 +59,8 @@ QByteArray Document::pageText(const QString& s) const {
     QByteArray out;
     qsizetype from = 0;
     for (qsizetype i = 0; i <= s.size(); ++i) {
-        if (i < s.size() && s.at(i) != QChar(PageNumberMark) && s.at(i) != QChar(TotalPagesMark)) continue;
+        if (i < s.size() && s.at(i) != QChar(PageNumberMark) && s.at(i) != QChar(TotalPagesMark))
+            continue;
         out += rtfText(s.mid(from, i - from));
         if (i < s.size())
             out += s.at(i) == QChar(PageNumberMark)
@@ -85,7 +95,8 @@ QByteArray Document::build() {
     const QMarginsF margins = layout.margins(QPageLayout::Point);
     const QRectF paint = layout.paintRect(QPageLayout::Point);
     double weights = 0;
-    for (const ColumnDef& c : m_def.columns) weights += c.width;
+    for (const ColumnDef& c : m_def.columns)
+        weights += c.width;
     double x = 0;
     m_edges << 0;
     for (const ColumnDef& c : m_def.columns) {
@@ -96,34 +107,39 @@ QByteArray Document::build() {
 
     m_out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n";
     m_out += "{\\fonttbl{\\f0\\fswiss\\fcharset0 " + rtfText(m_def.fontFamily) + ";}}\n";
-    m_out += "{\\colortbl;\\red0\\green0\\blue0;\\red90\\green90\\blue90;\\red232\\green236\\blue240;}\n";
+    m_out += "{\\colortbl;\\red0\\green0\\blue0;\\red90\\green90\\blue90;"
+             "\\red232\\green236\\blue240;}\n";
     m_out += "{\\info{\\title " + rtfText(m_in.title) + "}";
     if (!m_in.author.isEmpty()) m_out += "{\\author " + rtfText(m_in.author) + "}";
     if (!m_in.comments.isEmpty()) m_out += "{\\doccomm " + rtfText(m_in.comments) + "}";
     m_out += "}\n";
     m_out += "\\paperw" + number(twips(full.width())) + "\\paperh" + number(twips(full.height())) +
-             "\\margl" + number(twips(margins.left())) + "\\margr" + number(twips(margins.right())) +
-             "\\margt" + number(twips(margins.top())) + "\\margb" + number(twips(margins.bottom()));
+             "\\margl" + number(twips(margins.left())) + "\\margr" +
+             number(twips(margins.right())) + "\\margt" + number(twips(margins.top())) + "\\margb" +
+             number(twips(margins.bottom()));
     if (m_def.orientation == QPageLayout::Landscape) m_out += "\\landscape";
     m_out += "\n\\sectd";
     if (m_def.orientation == QPageLayout::Landscape) m_out += "\\lndscpsxn";
-    m_out += "\\headery" + number(twips(margins.top() / 2)) + "\\footery" + number(twips(margins.bottom() / 2)) + "\n";
+    m_out += "\\headery" + number(twips(margins.top() / 2)) + "\\footery" +
+             number(twips(margins.bottom() / 2)) + "\n";
 
     const int base = halfPoints(m_def.fontSize);
     const QByteArray tabs = "\\tqc\\tx" + number(width / 2) + "\\tqr\\tx" + number(width);
     auto band = [&](const char* kind, const QString* texts) {
         if (texts[0].isEmpty() && texts[1].isEmpty() && texts[2].isEmpty()) return;
-        m_out += QByteArray("{\\") + kind + "\\pard\\plain\\f0\\fs" + number(halfPoints(m_def.fontSize * 0.9)) + tabs +
-                 " " + pageText(texts[0]) + "\\tab " + pageText(texts[1]) + "\\tab " + pageText(texts[2]) +
-                 "\\par}\n";
+        m_out += QByteArray("{\\") + kind + "\\pard\\plain\\f0\\fs" +
+                 number(halfPoints(m_def.fontSize * 0.9)) + tabs + " " + pageText(texts[0]) +
+                 "\\tab " + pageText(texts[1]) + "\\tab " + pageText(texts[2]) + "\\par}\n";
     };
     band("header", m_in.pageTexts.header);
     band("footer", m_in.pageTexts.footer);
 
     QList<TitleText> titles = m_in.content.titleLines;
-    if (titles.isEmpty() && !m_in.title.isEmpty()) titles.append({m_in.title, TextStyle::Title, Align::Left});
+    if (titles.isEmpty() && !m_in.title.isEmpty())
+        titles.append({m_in.title, TextStyle::Title, Align::Left});
     for (const TitleText& t : titles) {
-        const double size = t.style == TextStyle::Title ? m_def.fontSize * 1.9 : m_def.fontSize * 1.15;
+        const double size =
+            t.style == TextStyle::Title ? m_def.fontSize * 1.9 : m_def.fontSize * 1.15;
         m_out += "\\pard\\plain\\f0\\fs" + number(halfPoints(size)) + alignCode(t.align) +
                  (t.style == TextStyle::Subtitle ? " " : "\\b ") + rtfText(t.text) + "\\par\n";
     }
@@ -132,8 +148,8 @@ QByteArray Document::build() {
 
     QList<Cell> cells;
     for (int c = 0; c < m_def.columns.size(); ++c)
-        cells.append({columnRight(c), m_def.columns.at(c).caption, m_def.columns.at(c).effectiveAlign(),
-                      "\\clbrdrb\\brdrs\\brdrw15"});
+        cells.append({columnRight(c), m_def.columns.at(c).caption,
+                      m_def.columns.at(c).effectiveAlign(), "\\clbrdrb\\brdrs\\brdrw15"});
     row(cells, true, true);
 
     for (const Band& b : m_in.content.bands) {
@@ -147,7 +163,8 @@ QByteArray Document::build() {
             const QList<Value>& values = m_in.content.rows.at(b.row);
             for (int c = 0; c < m_def.columns.size(); ++c) {
                 const ColumnDef& col = m_def.columns.at(c);
-                cells.append({columnRight(c), formatValue(values.at(c), col.type, col.format), col.effectiveAlign(), ""});
+                cells.append({columnRight(c), formatValue(values.at(c), col.type, col.format),
+                              col.effectiveAlign(), ""});
             }
             row(cells, false);
             break;
@@ -158,14 +175,18 @@ QByteArray Document::build() {
             const bool total = b.kind == Band::Kind::Totals;
             // The label spans the columns before the first sum.
             int c = 0;
-            while (c < b.sums.size() && b.sums.at(c).isEmpty()) ++c;
+            while (c < b.sums.size() && b.sums.at(c).isEmpty())
+                ++c;
             if (c > 0) cells.append({columnRight(c - 1), b.text, Align::Left, ""});
             for (; c < m_def.columns.size(); ++c) {
                 const ColumnDef& col = m_def.columns.at(c);
                 const bool sum = !b.sums.at(c).isEmpty();
-                cells.append({columnRight(c), sum ? formatValue(b.sums.at(c), col.type, col.format) : QString(),
-                              col.effectiveAlign(),
-                              sum ? (total ? "\\clbrdrt\\brdrdb\\brdrw15" : "\\clbrdrt\\brdrs\\brdrw10") : ""});
+                cells.append(
+                    {columnRight(c),
+                     sum ? formatValue(b.sums.at(c), col.type, col.format) : QString(),
+                     col.effectiveAlign(),
+                     sum ? (total ? "\\clbrdrt\\brdrdb\\brdrw15" : "\\clbrdrt\\brdrs\\brdrw10")
+                         : ""});
             }
             if (b.sums.isEmpty() || !b.sums.at(0).isEmpty()) {
                 // No room before the sums: the label takes a row of its own.
@@ -212,6 +233,8 @@ QByteArray rtfText(const QString& s) {
     return out;
 }
 
-QByteArray writeRtf(const ExportInput& in) { return Document(in).build(); }
+QByteArray writeRtf(const ExportInput& in) {
+    return Document(in).build();
+}
 
 } // namespace platform::report

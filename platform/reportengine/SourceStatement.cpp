@@ -73,9 +73,15 @@ QString SourceStatement::statement(const std::function<QString(const QString&)>&
     QString out;
     for (const Piece& p : m_pieces) {
         switch (p.kind) {
-        case Piece::Text: out += p.text; break;
-        case Piece::Table: out += table(p.text); break;
-        case Piece::Parameter: out += u'?'; break;
+        case Piece::Text:
+            out += p.text;
+            break;
+        case Piece::Table:
+            out += table(p.text);
+            break;
+        case Piece::Parameter:
+            out += u'?';
+            break;
         }
     }
     return out;

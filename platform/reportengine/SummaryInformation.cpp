@@ -24,8 +24,8 @@ QByteArray codePage1252(const QString& s) {
 
 } // namespace
 
-QByteArray summaryInformationStream(const QString& title, const QString& author, const QString& comments,
-                                    const QString& application) {
+QByteArray summaryInformationStream(const QString& title, const QString& author,
+                                    const QString& comments, const QString& application) {
     QList<std::pair<uint32_t, QByteArray>> props; // id, typed value
     {
         QByteArray v;
@@ -35,7 +35,8 @@ QByteArray summaryInformationStream(const QString& title, const QString& author,
         w.u16(0);
         props.append({1, v}); // code page
     }
-    const std::pair<uint32_t, QString> texts[] = {{2, title}, {4, author}, {6, comments}, {18, application}};
+    const std::pair<uint32_t, QString> texts[] = {
+        {2, title}, {4, author}, {6, comments}, {18, application}};
     for (const auto& [id, text] : texts) {
         if (text.isEmpty()) continue;
         QByteArray v;
@@ -53,7 +54,8 @@ QByteArray summaryInformationStream(const QString& title, const QString& author,
     ByteWriter s(section);
     const uint32_t headerSize = 8 + 8 * uint32_t(props.size());
     uint32_t size = headerSize;
-    for (const auto& p : props) size += uint32_t(p.second.size());
+    for (const auto& p : props)
+        size += uint32_t(p.second.size());
     s.u32(size);
     s.u32(uint32_t(props.size()));
     uint32_t offset = headerSize;
@@ -62,7 +64,8 @@ QByteArray summaryInformationStream(const QString& title, const QString& author,
         s.u32(offset);
         offset += uint32_t(p.second.size());
     }
-    for (const auto& p : props) s.bytes(p.second);
+    for (const auto& p : props)
+        s.bytes(p.second);
 
     QByteArray out;
     ByteWriter w(out);

@@ -40,9 +40,10 @@ TextTemplate TextTemplate::parse(const QString& text, const QString& where) {
             continue;
         }
         if (c == u'}')
-            throw reportError(errors::InvalidReportFile,
-                              QStringLiteral("%1: a lone \"}\" in \"%2\" (write \"}}\" for a brace)")
-                                  .arg(where, text));
+            throw reportError(
+                errors::InvalidReportFile,
+                QStringLiteral("%1: a lone \"}\" in \"%2\" (write \"}}\" for a brace)")
+                    .arg(where, text));
         if (c != u'{') {
             literal += c;
             continue;
@@ -59,9 +60,9 @@ TextTemplate TextTemplate::parse(const QString& text, const QString& where) {
         } else if (placeholderKind(name, kind)) {
             t.m_segments.append({kind, QString()});
         } else {
-            throw reportError(errors::InvalidReportFile,
-                              QStringLiteral("%1: unknown placeholder {%2} in \"%3\"")
-                                  .arg(where, name, text));
+            throw reportError(
+                errors::InvalidReportFile,
+                QStringLiteral("%1: unknown placeholder {%2} in \"%3\"").arg(where, name, text));
         }
         i = close;
     }
@@ -84,7 +85,8 @@ QStringList TextTemplate::parameterNames() const {
 
 QString TextTemplate::expand(const std::function<QString(const Segment&)>& resolve) const {
     QString out;
-    for (const Segment& s : m_segments) out += s.kind == Kind::Literal ? s.text : resolve(s);
+    for (const Segment& s : m_segments)
+        out += s.kind == Kind::Literal ? s.text : resolve(s);
     return out;
 }
 

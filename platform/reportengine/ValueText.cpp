@@ -32,10 +32,12 @@ QString numberText(const Value& v, int decimals, bool grouped) {
         uint64_t mag = negative ? uint64_t(0) - uint64_t(scaled) : uint64_t(scaled);
         const int d = std::min(decimals, 4);
         uint64_t div = 1;
-        for (int i = d; i < 4; ++i) div *= 10;
+        for (int i = d; i < 4; ++i)
+            div *= 10;
         mag = (mag + div / 2) / div; // now scaled by 10^d
         uint64_t unit = 1;
-        for (int i = 0; i < d; ++i) unit *= 10;
+        for (int i = 0; i < d; ++i)
+            unit *= 10;
         whole = QString::number(mag / unit);
         if (d > 0) fraction = QStringLiteral("%1").arg(mag % unit, d, 10, QChar(u'0'));
         fraction += QString(decimals - d, u'0');
@@ -87,15 +89,20 @@ Value convertValue(const Value& v, FieldType type) {
     if (v.isNull() || v.isEmpty()) return v;
     try {
         switch (type) {
-        case FieldType::Text: return v.getIf<QString>() ? v : Value(v.toText());
+        case FieldType::Text:
+            return v.getIf<QString>() ? v : Value(v.toText());
         case FieldType::Integer:
             if (v.getIf<int64_t>() || v.getIf<int32_t>() || v.getIf<int16_t>())
                 return Value(int64_t(v.toDouble()));
             return Value(int64_t(std::llround(v.toDouble())));
-        case FieldType::Number: return Value(v.toDouble());
-        case FieldType::Currency: return Value(v.toCurrency());
-        case FieldType::Date: return v.getIf<DateTime>() ? v : Value(v.toDate());
-        case FieldType::Boolean: return Value(v.toBool());
+        case FieldType::Number:
+            return Value(v.toDouble());
+        case FieldType::Currency:
+            return Value(v.toCurrency());
+        case FieldType::Date:
+            return v.getIf<DateTime>() ? v : Value(v.toDate());
+        case FieldType::Boolean:
+            return Value(v.toBool());
         }
     } catch (const Error&) {
     }
@@ -115,7 +122,8 @@ QString formatValue(const Value& v, FieldType type, const QString& format) {
     }
     if (type == FieldType::Currency && v.isNumber()) return numberText(v, 2, true);
     if (const DateTime* d = v.getIf<DateTime>()) return formatGeneralDate(*d);
-    if (const bool* b = v.getIf<bool>()) return *b ? QStringLiteral("True") : QStringLiteral("False");
+    if (const bool* b = v.getIf<bool>())
+        return *b ? QStringLiteral("True") : QStringLiteral("False");
     return v.toText();
 }
 
@@ -125,10 +133,14 @@ Value groupKey(const Value& v, GroupBy by) {
     if (!d) return v;
     const QDate date = d->date();
     switch (by) {
-    case GroupBy::Day: return Value(d->datePart());
-    case GroupBy::Month: return Value(DateTime::fromParts(date.year(), date.month(), 1));
-    case GroupBy::Year: return Value(DateTime::fromParts(date.year(), 1, 1));
-    case GroupBy::Value: break;
+    case GroupBy::Day:
+        return Value(d->datePart());
+    case GroupBy::Month:
+        return Value(DateTime::fromParts(date.year(), date.month(), 1));
+    case GroupBy::Year:
+        return Value(DateTime::fromParts(date.year(), 1, 1));
+    case GroupBy::Value:
+        break;
     }
     return v;
 }

@@ -17,20 +17,67 @@ namespace {
 
 // Record types.
 enum : uint16_t {
-    rBOF = 0x0809, rEOF = 0x000A, rINTERFACEHDR = 0x00E1, rMMS = 0x00C1, rINTERFACEEND = 0x00E2,
-    rWRITEACCESS = 0x005C, rCODEPAGE = 0x0042, rDSF = 0x0161, rTABID = 0x013D, rFNGROUPCOUNT = 0x009C,
-    rWINDOWPROTECT = 0x0019, rPROTECT = 0x0012, rPASSWORD = 0x0013, rPROT4REV = 0x01AF,
-    rPROT4REVPASS = 0x01BC, rWINDOW1 = 0x003D, rBACKUP = 0x0040, rHIDEOBJ = 0x008D, rDATEMODE = 0x0022,
-    rPRECISION = 0x000E, rREFRESHALL = 0x01B7, rBOOKBOOL = 0x00DA, rFONT = 0x0031, rFORMAT = 0x041E,
-    rXF = 0x00E0, rSTYLE = 0x0293, rUSESELFS = 0x0160, rBOUNDSHEET = 0x0085, rCOUNTRY = 0x008C,
-    rSST = 0x00FC, rCONTINUE = 0x003C, rEXTSST = 0x00FF, rCALCMODE = 0x000D, rCALCCOUNT = 0x000C,
-    rREFMODE = 0x000F, rITERATION = 0x0011, rDELTA = 0x0010, rSAVERECALC = 0x005F,
-    rPRINTHEADERS = 0x002A, rPRINTGRIDLINES = 0x002B, rGRIDSET = 0x0082, rGUTS = 0x0080,
-    rDEFAULTROWHEIGHT = 0x0225, rWSBOOL = 0x0081, rHEADER = 0x0014, rFOOTER = 0x0015,
-    rHCENTER = 0x0083, rVCENTER = 0x0084, rLEFTMARGIN = 0x0026, rRIGHTMARGIN = 0x0027,
-    rTOPMARGIN = 0x0028, rBOTTOMMARGIN = 0x0029, rSETUP = 0x00A1, rDEFCOLWIDTH = 0x0055,
-    rCOLINFO = 0x007D, rDIMENSIONS = 0x0200, rLABELSST = 0x00FD, rNUMBER = 0x0203, rBLANK = 0x0201,
-    rBOOLERR = 0x0205, rWINDOW2 = 0x023E,
+    rBOF = 0x0809,
+    rEOF = 0x000A,
+    rINTERFACEHDR = 0x00E1,
+    rMMS = 0x00C1,
+    rINTERFACEEND = 0x00E2,
+    rWRITEACCESS = 0x005C,
+    rCODEPAGE = 0x0042,
+    rDSF = 0x0161,
+    rTABID = 0x013D,
+    rFNGROUPCOUNT = 0x009C,
+    rWINDOWPROTECT = 0x0019,
+    rPROTECT = 0x0012,
+    rPASSWORD = 0x0013,
+    rPROT4REV = 0x01AF,
+    rPROT4REVPASS = 0x01BC,
+    rWINDOW1 = 0x003D,
+    rBACKUP = 0x0040,
+    rHIDEOBJ = 0x008D,
+    rDATEMODE = 0x0022,
+    rPRECISION = 0x000E,
+    rREFRESHALL = 0x01B7,
+    rBOOKBOOL = 0x00DA,
+    rFONT = 0x0031,
+    rFORMAT = 0x041E,
+    rXF = 0x00E0,
+    rSTYLE = 0x0293,
+    rUSESELFS = 0x0160,
+    rBOUNDSHEET = 0x0085,
+    rCOUNTRY = 0x008C,
+    rSST = 0x00FC,
+    rCONTINUE = 0x003C,
+    rEXTSST = 0x00FF,
+    rCALCMODE = 0x000D,
+    rCALCCOUNT = 0x000C,
+    rREFMODE = 0x000F,
+    rITERATION = 0x0011,
+    rDELTA = 0x0010,
+    rSAVERECALC = 0x005F,
+    rPRINTHEADERS = 0x002A,
+    rPRINTGRIDLINES = 0x002B,
+    rGRIDSET = 0x0082,
+    rGUTS = 0x0080,
+    rDEFAULTROWHEIGHT = 0x0225,
+    rWSBOOL = 0x0081,
+    rHEADER = 0x0014,
+    rFOOTER = 0x0015,
+    rHCENTER = 0x0083,
+    rVCENTER = 0x0084,
+    rLEFTMARGIN = 0x0026,
+    rRIGHTMARGIN = 0x0027,
+    rTOPMARGIN = 0x0028,
+    rBOTTOMMARGIN = 0x0029,
+    rSETUP = 0x00A1,
+    rDEFCOLWIDTH = 0x0055,
+    rCOLINFO = 0x007D,
+    rDIMENSIONS = 0x0200,
+    rLABELSST = 0x00FD,
+    rNUMBER = 0x0203,
+    rBLANK = 0x0201,
+    rBOOLERR = 0x0205,
+    rWINDOW2 = 0x023E,
 };
 
 constexpr qsizetype MaxRecord = 8224;
@@ -80,16 +127,20 @@ bool fitsLatin1(const QString& s) {
 
 void characters(ByteWriter& w, const QString& s, bool compressed) {
     for (QChar c : s) {
-        if (compressed) w.u8(uint8_t(c.unicode()));
-        else w.u16(c.unicode());
+        if (compressed)
+            w.u8(uint8_t(c.unicode()));
+        else
+            w.u16(c.unicode());
     }
 }
 
 // A string with a 16-bit (long) or 8-bit (short) length, as cell formats and names take.
 void unicodeString(ByteWriter& w, const QString& s, bool shortLength) {
     const bool compressed = fitsLatin1(s);
-    if (shortLength) w.u8(uint8_t(s.size()));
-    else w.u16(uint16_t(s.size()));
+    if (shortLength)
+        w.u8(uint8_t(s.size()));
+    else
+        w.u16(uint16_t(s.size()));
     w.u8(compressed ? 0x00 : 0x01);
     characters(w, s, compressed);
 }
@@ -107,7 +158,8 @@ private:
     void number(int row, int col, double v, const CellStyle& style);
     void blank(int row, int col, const CellStyle& style);
     void value(int row, int col, const Value& v, const ColumnDef& c, CellStyle style);
-    void writeSst(Biff& g, QList<std::pair<uint32_t, uint16_t>>& buckets, uint16_t& perBucket) const;
+    void writeSst(Biff& g, QList<std::pair<uint32_t, uint16_t>>& buckets,
+                  uint16_t& perBucket) const;
     void globals(Biff& g, uint32_t sheetOffsetPlaceholder, qsizetype& boundSheetAt);
     Biff sheet();
     void cells();
@@ -127,10 +179,14 @@ private:
 
 uint8_t alignOf(Align a) {
     switch (a) {
-    case Align::Left: return 1;
-    case Align::Center: return 2;
-    case Align::Right: return 3;
-    default: return 0;
+    case Align::Left:
+        return 1;
+    case Align::Center:
+        return 2;
+    case Align::Right:
+        return 3;
+    default:
+        return 0;
     }
 }
 
@@ -145,7 +201,8 @@ QString excelNumberFormat(const QString& format, FieldType type, bool hasTime) {
         return QStringLiteral("0.00000");
     if (format == QLatin1String("mm/dd/yyyy")) return QStringLiteral("mm/dd/yyyy");
     if (format == QLatin1String("yyyy/mm/dd")) return QStringLiteral("yyyy/mm/dd");
-    if (format.startsWith(QLatin1String("mm/dd/yyyy "))) return QStringLiteral("mm/dd/yyyy hh:mm:ss AM/PM");
+    if (format.startsWith(QLatin1String("mm/dd/yyyy ")))
+        return QStringLiteral("mm/dd/yyyy hh:mm:ss AM/PM");
     if (format == QLatin1String("Short Date")) return QStringLiteral("mm/dd/yyyy");
     if (type == FieldType::Date || format == QLatin1String("General Date"))
         return hasTime ? QStringLiteral("mm/dd/yyyy hh:mm:ss AM/PM") : QStringLiteral("mm/dd/yyyy");
@@ -182,8 +239,9 @@ uint32_t Workbook::sst(const QString& s) {
 
 void Workbook::useRow(int row, int col) {
     if (row >= MaxRows)
-        throw reportError(errors::TooManyRows,
-                          QStringLiteral("The report has more rows than an Excel 97-2003 sheet holds (65,536)."));
+        throw reportError(
+            errors::TooManyRows,
+            QStringLiteral("The report has more rows than an Excel 97-2003 sheet holds (65,536)."));
     m_lastRow = std::max(m_lastRow, row);
     m_lastCol = std::max(m_lastCol, col);
 }
@@ -255,11 +313,15 @@ void Workbook::cells() {
     int row = 0;
     auto styleOf = [](TextStyle s) {
         CellStyle c;
-        c.font = s == TextStyle::Title ? FontTitle : s == TextStyle::Heading ? FontBold : FontSubtitle;
+        c.font = s == TextStyle::Title     ? FontTitle
+                 : s == TextStyle::Heading ? FontBold
+                                           : FontSubtitle;
         return c;
     };
-    if (content.titleLines.isEmpty() && !m_in.title.isEmpty()) text(row++, 0, m_in.title, styleOf(TextStyle::Title));
-    for (const TitleText& t : content.titleLines) text(row++, 0, t.text, styleOf(t.style));
+    if (content.titleLines.isEmpty() && !m_in.title.isEmpty())
+        text(row++, 0, m_in.title, styleOf(TextStyle::Title));
+    for (const TitleText& t : content.titleLines)
+        text(row++, 0, t.text, styleOf(t.style));
     if (row > 0) ++row;
 
     for (int c = 0; c < def.columns.size(); ++c) {
@@ -315,12 +377,15 @@ void Workbook::cells() {
             ++row;
             break;
         }
-        case Band::Kind::NoRecords: text(row++, 0, b.text, CellStyle{}); break;
+        case Band::Kind::NoRecords:
+            text(row++, 0, b.text, CellStyle{});
+            break;
         }
     }
 }
 
-void Workbook::writeSst(Biff& g, QList<std::pair<uint32_t, uint16_t>>& buckets, uint16_t& perBucket) const {
+void Workbook::writeSst(Biff& g, QList<std::pair<uint32_t, uint16_t>>& buckets,
+                        uint16_t& perBucket) const {
     perBucket = uint16_t(std::max<qsizetype>(8, (m_strings.size() + 127) / 128));
     QByteArray& out = g.data;
     qsizetype recordStart = 0;
@@ -384,7 +449,8 @@ void Workbook::globals(Biff& g, uint32_t, qsizetype& boundSheetAt) {
         const QString who = QStringLiteral("Countwell");
         const qsizetype at = w.size();
         unicodeString(w, who, false);
-        while (w.size() - at < 112) w.u8(' ');
+        while (w.size() - at < 112)
+            w.u8(' ');
     });
     g.record(rCODEPAGE, [](ByteWriter& w) { w.u16(0x04B0); });
     g.record(rDSF, [](ByteWriter& w) { w.u16(0); });
@@ -415,7 +481,7 @@ void Workbook::globals(Biff& g, uint32_t, qsizetype& boundSheetAt) {
 
     auto font = [&](uint16_t height, bool bold) {
         g.record(rFONT, [&](ByteWriter& w) {
-            w.u16(height); // twips
+            w.u16(height);            // twips
             w.u16(bold ? 0x0001 : 0); // readers take bold from here as well as from the weight
             w.u16(0x7FFF);
             w.u16(bold ? 700 : 400);
@@ -427,10 +493,11 @@ void Workbook::globals(Biff& g, uint32_t, qsizetype& boundSheetAt) {
             unicodeString(w, QStringLiteral("Arial"), true);
         });
     };
-    for (int i = 0; i < 4; ++i) font(200, false); // 0-3
-    font(200, true);                               // 5
-    font(280, true);                               // 6
-    font(220, false);                              // 7
+    for (int i = 0; i < 4; ++i)
+        font(200, false); // 0-3
+    font(200, true);      // 5
+    font(280, true);      // 6
+    font(220, false);     // 7
 
     for (auto it = m_formats.begin(); it != m_formats.end(); ++it)
         g.record(rFORMAT, [&](ByteWriter& w) {
@@ -453,7 +520,8 @@ void Workbook::globals(Biff& g, uint32_t, qsizetype& boundSheetAt) {
         });
     };
     styleXf(0, true);
-    for (int i = 1; i <= 14; ++i) styleXf(i <= 2 ? 1 : i <= 4 ? 2 : 0, false);
+    for (int i = 1; i <= 14; ++i)
+        styleXf(i <= 2 ? 1 : i <= 4 ? 2 : 0, false);
     auto cellXf = [&](const CellStyle& s) {
         g.record(rXF, [&](ByteWriter& w) {
             w.u16(s.font);
@@ -481,7 +549,8 @@ void Workbook::globals(Biff& g, uint32_t, qsizetype& boundSheetAt) {
         });
     };
     cellXf(CellStyle{});
-    for (const CellStyle& s : m_xfs) cellXf(s);
+    for (const CellStyle& s : m_xfs)
+        cellXf(s);
 
     g.record(rSTYLE, [](ByteWriter& w) {
         w.u16(0x8000); // built in, on the first style record
@@ -540,11 +609,12 @@ Biff Workbook::sheet() {
         w.u16(0x00FF);
     });
     s.record(rWSBOOL, [](ByteWriter& w) { w.u16(0x04C1); });
-    s.record(rHEADER, [&](ByteWriter& w) { 
-        QString title = m_in.title;
+    s.record(rHEADER, [&](ByteWriter& w) {
+        QString title = m_in.title.left(200); // a header holds 255 characters with its codes
         unicodeString(w, QStringLiteral("&L") + title.replace(u'&', QStringLiteral("&&")), false);
     });
-    s.record(rFOOTER, [](ByteWriter& w) { unicodeString(w, QStringLiteral("&RPage &P of &N"), false); });
+    s.record(rFOOTER,
+             [](ByteWriter& w) { unicodeString(w, QStringLiteral("&RPage &P of &N"), false); });
     s.record(rHCENTER, [](ByteWriter& w) { w.u16(0); });
     s.record(rVCENTER, [](ByteWriter& w) { w.u16(0); });
     const QMarginsF m = def.marginsMm / 25.4;
@@ -554,8 +624,11 @@ Biff Workbook::sheet() {
     s.record(rBOTTOMMARGIN, [&](ByteWriter& w) { w.f64(m.bottom() + 0.3); });
     s.record(rSETUP, [&](ByteWriter& w) {
         const QPageSize::PageSizeId id = def.pageSize.id();
-        w.u16(id == QPageSize::Letter ? 1 : id == QPageSize::Legal ? 5 : id == QPageSize::A3 ? 8
-              : id == QPageSize::A5 ? 11 : 9);
+        w.u16(id == QPageSize::Letter  ? 1
+              : id == QPageSize::Legal ? 5
+              : id == QPageSize::A3    ? 8
+              : id == QPageSize::A5    ? 11
+                                       : 9);
         w.u16(100);
         w.u16(1);
         w.u16(1);
@@ -570,10 +643,12 @@ Biff Workbook::sheet() {
     s.record(rDEFCOLWIDTH, [](ByteWriter& w) { w.u16(8); });
     const QRectF paint = def.pageLayout().paintRect(QPageLayout::Point);
     double weights = 0;
-    for (const ColumnDef& c : def.columns) weights += c.width;
+    for (const ColumnDef& c : def.columns)
+        weights += c.width;
     for (int c = 0; c < def.columns.size(); ++c) {
         // A character of the default font is about 5.25 points wide.
-        const double chars = std::clamp(paint.width() * def.columns.at(c).width / weights / 5.25, 6.0, 120.0);
+        const double chars =
+            std::clamp(paint.width() * def.columns.at(c).width / weights / 5.25, 6.0, 120.0);
         s.record(rCOLINFO, [&](ByteWriter& w) {
             w.u16(uint16_t(c));
             w.u16(uint16_t(c));
@@ -621,6 +696,8 @@ QByteArray Workbook::build() {
     return file.write();
 }
 
-QByteArray writeXls(const ExportInput& in) { return Workbook(in).build(); }
+QByteArray writeXls(const ExportInput& in) {
+    return Workbook(in).build();
+}
 
 } // namespace platform::report

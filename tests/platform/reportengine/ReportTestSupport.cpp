@@ -14,13 +14,15 @@ namespace cwtest {
 
 using namespace platform;
 
-QString fixture(const QString& name) { return QStringLiteral(REPORT_FIXTURES_DIR "/") + name; }
+QString fixture(const QString& name) {
+    return QStringLiteral(REPORT_FIXTURES_DIR "/") + name;
+}
 
 CountRow countRow(int i, int perDay, const QString& namePrefix) {
     static const char* names[] = {"Paracetamol 500 mg tablet", "Amoxicillin 250 mg capsule",
-                                  "Sodium chloride 0.9% 1 L", "Insulin glargine 100 IU/mL",
-                                  "Gauze swab 10 x 10 cm",   "Ibuprofen 400 mg tablet",
-                                  "Ceftriaxone 1 g vial",    "Syringe 5 mL Luer lock"};
+                                  "Sodium chloride 0.9% 1 L",  "Insulin glargine 100 IU/mL",
+                                  "Gauze swab 10 x 10 cm",     "Ibuprofen 400 mg tablet",
+                                  "Ceftriaxone 1 g vial",      "Syringe 5 mL Luer lock"};
     CountRow r;
     // Counts from six in the morning, spread over sixteen hours whatever their number.
     const int seconds = 6 * 3600 + (i % perDay) * (16 * 3600 / perDay);
@@ -31,8 +33,9 @@ CountRow countRow(int i, int perDay, const QString& namePrefix) {
     r.before = 10 + i % 17;
     r.after = r.before + i % 5 - 2;
     r.cost = Currency::fromScaled(12500 + (i % 7) * 5000);
-    r.remarks = i % 9 == 0 ? QStringLiteral("Recounted twice with the ward nurse; the difference comes from "
-                                            "returns that were not booked before the count began")
+    r.remarks = i % 9 == 0 ? QStringLiteral(
+                                 "Recounted twice with the ward nurse; the difference comes from "
+                                 "returns that were not booked before the count began")
                            : QStringLiteral("Count %1").arg(i);
     r.location = QStringLiteral("MAIN");
     r.document = QStringLiteral("DOC-%1").arg(i % 3);
@@ -43,15 +46,18 @@ void makeCountDatabase(const QString& path, int rows, int perDay, const QString&
     db::ConnectionInfo info = db::ConnectionInfo::sqlite(path);
     info.createIfMissing = true;
     auto c = db::Connection::open(info);
-    c->execute(QStringLiteral("CREATE TABLE tbCount (CountDate DATETIME, ItemCode TEXT, ItemName TEXT, "
-                              "Before INTEGER, After INTEGER, UnitCost MONEY, Remarks TEXT, LocCode TEXT, "
-                              "DocNumber TEXT)"));
+    c->execute(
+        QStringLiteral("CREATE TABLE tbCount (CountDate DATETIME, ItemCode TEXT, ItemName TEXT, "
+                       "Before INTEGER, After INTEGER, UnitCost MONEY, Remarks TEXT, LocCode TEXT, "
+                       "DocNumber TEXT)"));
     const QString insert = QStringLiteral("INSERT INTO tbCount VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     db::Transaction t(*c);
     auto add = [&](const CountRow& r) {
-        c->execute(insert, {r.date, r.code, r.name, r.before, r.after, r.cost, r.remarks, r.location, r.document});
+        c->execute(insert, {r.date, r.code, r.name, r.before, r.after, r.cost, r.remarks,
+                            r.location, r.document});
     };
-    for (int i = 0; i < rows; ++i) add(countRow(i, perDay, namePrefix));
+    for (int i = 0; i < rows; ++i)
+        add(countRow(i, perDay, namePrefix));
     for (int i = 0; i < 3; ++i) {
         CountRow r = countRow(i, perDay, QStringLiteral("Ward stock "));
         r.location = QStringLiteral("WARD");
@@ -62,11 +68,13 @@ void makeCountDatabase(const QString& path, int rows, int perDay, const QString&
 
 std::shared_ptr<report::Report> openCounts(const QString& database, const QString& location) {
     report::Application app;
-    auto r = app.OpenReport(fixture(QStringLiteral("counts.rpt")), report::Application::OpenTemporaryCopy);
+    auto r = app.OpenReport(fixture(QStringLiteral("counts.rpt")),
+                            report::Application::OpenTemporaryCopy);
     for (report::DatabaseTable& t : r->Database().Tables()) {
         QString loc = t.Location();
         t.setLocation(QStringLiteral("INVENTORY") + loc.mid(loc.indexOf(u'.')));
-        t.SetLogOnInfo(database, QStringLiteral("INVENTORY"), QStringLiteral("clerk"), QStringLiteral("s3cret"));
+        t.SetLogOnInfo(database, QStringLiteral("INVENTORY"), QStringLiteral("clerk"),
+                       QStringLiteral("s3cret"));
     }
     r->ParameterFields().at(0).AddCurrentValue(location);
     return r;

@@ -37,12 +37,13 @@ CountRow countRow(int i, int perDay, const QString& namePrefix = QString());
 
 // An SQLite file with tbCount: `rows` rows at location MAIN (`perDay` a day) and a
 // few at WARD. `namePrefix` marks the product names, to tell two databases apart.
-void makeCountDatabase(const QString& path, int rows, int perDay = 5, const QString& namePrefix = QString());
+void makeCountDatabase(const QString& path, int rows, int perDay = 5,
+                       const QString& namePrefix = QString());
 
 // The fixture report opened on a temporary copy, its tables logged on to the SQLite
 // file, its location parameter set.
-std::shared_ptr<platform::report::Report> openCounts(const QString& database,
-                                                     const QString& location = QStringLiteral("MAIN"));
+std::shared_ptr<platform::report::Report>
+openCounts(const QString& database, const QString& location = QStringLiteral("MAIN"));
 
 // The texts on a page, page number and count filled in.
 QStringList pageTexts(const platform::report::RenderJob& job, int page);

@@ -33,11 +33,12 @@ template <class F> Error errorOf(F f) {
 }
 
 // A report of our own on a test table, for the cases the fixture does not show.
-std::shared_ptr<Report> openSmall(const QTemporaryDir& dir, const QByteArray& source, const QByteArray& params,
-                                  const QByteArray& columns, const QByteArray& tables =
-                                      R"([{"alias": "t", "location": "ANY.dbo.tbCount"}])") {
-    const QByteArray text = R"({"countwellReport": 1, "title": "Small", "database": {"tables": )" + tables +
-                            R"(}, "parameters": )" + params + R"(, "source": ")" + source +
+std::shared_ptr<Report>
+openSmall(const QTemporaryDir& dir, const QByteArray& source, const QByteArray& params,
+          const QByteArray& columns,
+          const QByteArray& tables = R"([{"alias": "t", "location": "ANY.dbo.tbCount"}])") {
+    const QByteArray text = R"({"countwellReport": 1, "title": "Small", "database": {"tables": )" +
+                            tables + R"(}, "parameters": )" + params + R"(, "source": ")" + source +
                             R"(", "columns": )" + columns + "}";
     return Application().OpenReport(cwtest::writeFile(dir, QStringLiteral("small.rpt"), text), 1);
 }
@@ -47,12 +48,14 @@ std::shared_ptr<Report> openSmall(const QTemporaryDir& dir, const QByteArray& so
 // The logon's server decides which file is read, whatever the location said before.
 TEST(LogOn, TableReadsFromTheLoggedOnDatabase) {
     QTemporaryDir dir;
-    const QString a = dir.filePath(QStringLiteral("a.db")), b = dir.filePath(QStringLiteral("b.db"));
+    const QString a = dir.filePath(QStringLiteral("a.db")),
+                  b = dir.filePath(QStringLiteral("b.db"));
     cwtest::makeCountDatabase(a, 5, 5, QStringLiteral("A: "));
     cwtest::makeCountDatabase(b, 5, 5, QStringLiteral("B: "));
 
     auto report = cwtest::openCounts(b);
-    EXPECT_EQ(report->Database().Tables().front().Location(), QStringLiteral("INVENTORY.dbo.tbCount"));
+    EXPECT_EQ(report->Database().Tables().front().Location(),
+              QStringLiteral("INVENTORY.dbo.tbCount"));
     EXPECT_TRUE(firstName(*report).startsWith(QStringLiteral("B: ")));
 
     // A new logon makes a new rendering on the other file.
@@ -65,20 +68,23 @@ TEST(LogOn, TablesWithOneLogOnShareOneConnection) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("c.db"));
     cwtest::makeCountDatabase(file, 6);
-    auto report = openSmall(dir,
-                            "SELECT a.ItemCode, b.ItemName FROM {a} a JOIN {b} b ON b.ItemCode = a.ItemCode "
-                            "ORDER BY a.ItemCode",
-                            "[]", R"([{"field": "ItemCode"}, {"field": "ItemName"}])",
-                            R"([{"alias": "a", "location": "X.dbo.tbCount"}, {"alias": "b", "location": "Y.dbo.tbCount"}])");
+    auto report = openSmall(
+        dir,
+        "SELECT a.ItemCode, b.ItemName FROM {a} a JOIN {b} b ON b.ItemCode = a.ItemCode "
+        "ORDER BY a.ItemCode",
+        "[]", R"([{"field": "ItemCode"}, {"field": "ItemName"}])",
+        R"([{"alias": "a", "location": "X.dbo.tbCount"}, {"alias": "b", "location": "Y.dbo.tbCount"}])");
     for (DatabaseTable& t : report->Database().Tables())
-        t.SetLogOnInfo(file, QStringLiteral("INVENTORY"), QStringLiteral("clerk"), QStringLiteral("pw"));
+        t.SetLogOnInfo(file, QStringLiteral("INVENTORY"), QStringLiteral("clerk"),
+                       QStringLiteral("pw"));
     auto job = report->render();
     job->runToEnd();
     EXPECT_EQ(job->content().rows.size(), 15) << "six at MAIN, three at WARD, codes shared";
     EXPECT_EQ(report->connectionCount(), 1);
 
     // Tables read together must log on alike.
-    report->Database().Tables().back().SetLogOnInfo(file, QStringLiteral("INVENTORY"), QStringLiteral("other"), {});
+    report->Database().Tables().back().SetLogOnInfo(file, QStringLiteral("INVENTORY"),
+                                                    QStringLiteral("other"), {});
     EXPECT_EQ(errorOf([&] { report->render()->runToEnd(); }).number(), errors::NoLogOn);
 }
 
@@ -100,7 +106,8 @@ TEST(LogOn, LocationsAndLogOnsThatCannotWork) {
     table.setLocation(QStringLiteral("INVENTORY.dbo.tbNothing"));
     const Error missing = errorOf([&] { report->render()->runToEnd(); });
     EXPECT_EQ(missing.number(), errors::DataError);
-    EXPECT_TRUE(missing.description().contains(QStringLiteral("tbNothing"))) << missing.description().toStdString();
+    EXPECT_TRUE(missing.description().contains(QStringLiteral("tbNothing")))
+        << missing.description().toStdString();
 
     auto noLogOn = Application().OpenReport(cwtest::fixture(QStringLiteral("counts.rpt")), 1);
     noLogOn->ParameterFields().at(0).AddCurrentValue(QStringLiteral("MAIN"));
@@ -138,16 +145,19 @@ TEST(LogOn, ServerNamesChooseTheEngine) {
     } cases[] = {
         {"/data/stock.db", "clerk", db::Engine::SQLite, "/data/stock.db", ""},
         {"C:\\Countwell\\stock.db", "", db::Engine::SQLite, "C:\\Countwell\\stock.db", ""},
-        {"host=db1 dbname=stock", "clerk", db::Engine::PostgreSQL, "host=db1 dbname=stock user=clerk", "pw"},
+        {"host=db1 dbname=stock", "clerk", db::Engine::PostgreSQL,
+         "host=db1 dbname=stock user=clerk", "pw"},
         {"host=db1 dbname=stock", "", db::Engine::PostgreSQL, "host=db1 dbname=stock", "pw"},
         {"host=db1", "o'brien x", db::Engine::PostgreSQL, "host=db1 user='o\\'brien x'", "pw"},
         {"postgresql://db1:5433/stock?sslmode=disable", "clerk", db::Engine::PostgreSQL,
          "host=db1 port=5433 dbname=stock user=clerk sslmode=disable", "pw"},
-        {"postgres://ann:urlpw@db1/stock", "", db::Engine::PostgreSQL, "host=db1 dbname=stock user=ann", "pw"},
+        {"postgres://ann:urlpw@db1/stock", "", db::Engine::PostgreSQL,
+         "host=db1 dbname=stock user=ann", "pw"},
     };
     for (const auto& c : cases) {
-        const db::ConnectionInfo info = connectionInfoFor(
-            {QString::fromUtf8(c.server), QStringLiteral("INVENTORY"), QString::fromUtf8(c.user), QStringLiteral("pw")});
+        const db::ConnectionInfo info =
+            connectionInfoFor({QString::fromUtf8(c.server), QStringLiteral("INVENTORY"),
+                               QString::fromUtf8(c.user), QStringLiteral("pw")});
         EXPECT_EQ(info.engine, c.engine) << c.server;
         EXPECT_EQ(info.target, QString::fromUtf8(c.target)) << c.server;
         EXPECT_EQ(info.password, QString::fromUtf8(c.password)) << c.server;
@@ -165,7 +175,8 @@ TEST(Parameters, CurrentValuesDefaultsAndMissingValues) {
     auto job = report->render();
     job->runToEnd();
     EXPECT_EQ(job->content().rows.size(), 9);
-    EXPECT_EQ(job->content().titleLines.size(), 2) << "the document line hides while the number is empty";
+    EXPECT_EQ(job->content().titleLines.size(), 2)
+        << "the document line hides while the number is empty";
 
     doc.AddCurrentValue(QStringLiteral("DOC-1"));
     job = report->render();
@@ -189,11 +200,12 @@ TEST(Parameters, ValuesAreBoundUnchanged) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("v.db"));
     cwtest::makeCountDatabase(file, 4);
-    auto report = openSmall(dir,
-                            "SELECT {?Code} AS Code, length({?Code}) AS Len, {?Qty} * 2 AS Twice FROM {t} "
-                            "WHERE LocCode = {?Code} OR {?Code} <> 'MAIN' LIMIT 1",
-                            R"([{"name": "Code"}, {"name": "Qty", "type": "integer", "default": 1}])",
-                            R"([{"field": "Code"}, {"field": "Len", "type": "integer"}, {"field": "Twice", "type": "integer"}])");
+    auto report = openSmall(
+        dir,
+        "SELECT {?Code} AS Code, length({?Code}) AS Len, {?Qty} * 2 AS Twice FROM {t} "
+        "WHERE LocCode = {?Code} OR {?Code} <> 'MAIN' LIMIT 1",
+        R"([{"name": "Code"}, {"name": "Qty", "type": "integer", "default": 1}])",
+        R"([{"field": "Code"}, {"field": "Len", "type": "integer"}, {"field": "Twice", "type": "integer"}])");
     report->Database().Tables().front().SetLogOnInfo(file, QStringLiteral("INVENTORY"), {}, {});
     ParameterField& code = report->ParameterFields().at(0);
     ParameterField& qty = report->ParameterFields().at(1);
@@ -201,7 +213,9 @@ TEST(Parameters, ValuesAreBoundUnchanged) {
     const struct {
         QString value;
         int length;
-    } cases[] = {{QStringLiteral("MAIN"), 4}, {QStringLiteral("MAIN "), 5}, {QStringLiteral("x' OR '1'='1"), 12}};
+    } cases[] = {{QStringLiteral("MAIN"), 4},
+                 {QStringLiteral("MAIN "), 5},
+                 {QStringLiteral("x' OR '1'='1"), 12}};
     for (const auto& c : cases) {
         code.AddCurrentValue(c.value);
         auto job = report->render();
@@ -232,11 +246,13 @@ TEST(LogOn, PostgresTableQualifiedByTheLocationsDatabase) {
         "CREATE TABLE rptengine_a.tbcount (itemcode text, itemname text, loccode text);"
         "CREATE TABLE rptengine_b.tbcount (itemcode text, itemname text, loccode text);"
         "INSERT INTO rptengine_a.tbcount VALUES ('P1', 'from a', 'MAIN');"
-        "INSERT INTO rptengine_b.tbcount VALUES ('P1', 'from b', 'MAIN'), ('P2', 'from b too', 'MAIN ');"));
+        "INSERT INTO rptengine_b.tbcount VALUES ('P1', 'from b', 'MAIN'), ('P2', 'from b too', "
+        "'MAIN ');"));
     QTemporaryDir dir;
-    auto report = openSmall(dir, "SELECT ItemCode, ItemName FROM {t} WHERE LocCode = {?Loc} ORDER BY ItemCode",
-                            R"([{"name": "Loc"}])", R"([{"field": "ItemCode"}, {"field": "ItemName"}])",
-                            R"([{"alias": "t", "location": "RPTENGINE_A.dbo.tbCount"}])");
+    auto report = openSmall(
+        dir, "SELECT ItemCode, ItemName FROM {t} WHERE LocCode = {?Loc} ORDER BY ItemCode",
+        R"([{"name": "Loc"}])", R"([{"field": "ItemCode"}, {"field": "ItemName"}])",
+        R"([{"alias": "t", "location": "RPTENGINE_A.dbo.tbCount"}])");
     DatabaseTable& t = report->Database().Tables().front();
     t.setLocation(QStringLiteral("RPTENGINE_B.dbo.tbCount"));
     t.SetLogOnInfo(conninfo, QStringLiteral("RPTENGINE_B"), {}, {});
@@ -245,7 +261,8 @@ TEST(LogOn, PostgresTableQualifiedByTheLocationsDatabase) {
     job->runToEnd();
     ASSERT_EQ(job->content().rows.size(), 1);
     EXPECT_EQ(job->content().rows.at(0).at(1), Value(QStringLiteral("from b too")));
-    c->executeScript(QStringLiteral("DROP SCHEMA rptengine_a CASCADE; DROP SCHEMA rptengine_b CASCADE;"));
+    c->executeScript(
+        QStringLiteral("DROP SCHEMA rptengine_a CASCADE; DROP SCHEMA rptengine_b CASCADE;"));
 }
 
 // The fixture report end to end on PostgreSQL: its own types for dates and money.
@@ -255,12 +272,14 @@ TEST(LogOn, PostgresRendersTheFixtureReport) {
     auto c = db::Connection::open(db::ConnectionInfo::postgres(conninfo));
     c->executeScript(QStringLiteral(
         "DROP SCHEMA IF EXISTS rptengine_c CASCADE; CREATE SCHEMA rptengine_c;"
-        "CREATE TABLE rptengine_c.tbcount (countdate timestamp(0), itemcode text, itemname text, before integer,"
+        "CREATE TABLE rptengine_c.tbcount (countdate timestamp(0), itemcode text, itemname text, "
+        "before integer,"
         " after integer, unitcost numeric(19,4), remarks text, loccode text, docnumber text);"));
     for (int i = 0; i < 7; ++i) {
         const cwtest::CountRow r = cwtest::countRow(i, 3);
-        c->execute(QStringLiteral("INSERT INTO {RPTENGINE_C.tbCount} VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {r.date, r.code, r.name, r.before, r.after, r.cost, r.remarks, r.location, r.document});
+        c->execute(
+            QStringLiteral("INSERT INTO {RPTENGINE_C.tbCount} VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {r.date, r.code, r.name, r.before, r.after, r.cost, r.remarks, r.location, r.document});
     }
     auto report = Application().OpenReport(cwtest::fixture(QStringLiteral("counts.rpt")), 1);
     DatabaseTable& t = report->Database().Tables().front();

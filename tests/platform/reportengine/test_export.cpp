@@ -63,12 +63,15 @@ int findRow(const QJsonArray& rows, const QString& first) {
     return -1;
 }
 
-QString isoDate(DateTime d) { return d.toQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString isoDate(DateTime d) {
+    return d.toQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 } // namespace
 
 TEST(ExportXls, CellsAreTypedAndMatchTheRows) {
-    auto e = exportCounts(7, 3, ReportExportOptions::Excel97, QStringLiteral("counts.xls"), QStringLiteral("Ä "));
+    auto e = exportCounts(7, 3, ReportExportOptions::Excel97, QStringLiteral("counts.xls"),
+                          QStringLiteral("Ä "));
     const QJsonObject book = readXls(e->path);
     EXPECT_EQ(book.value(QStringLiteral("warnings")).toString(), QString());
     const QJsonArray rows = book.value(QStringLiteral("rows")).toArray();
@@ -78,8 +81,10 @@ TEST(ExportXls, CellsAreTypedAndMatchTheRows) {
 
     const int header = findRow(rows, QStringLiteral("Date"));
     ASSERT_GT(header, 0);
-    const QStringList captions = {"Date", "Code", "Product", "Before", "After", "Difference", "Value", "Justification"};
-    for (int c = 0; c < captions.size(); ++c) EXPECT_EQ(cell(rows, header, c), captions.at(c));
+    const QStringList captions = {"Date",  "Code",       "Product", "Before",
+                                  "After", "Difference", "Value",   "Justification"};
+    for (int c = 0; c < captions.size(); ++c)
+        EXPECT_EQ(cell(rows, header, c), captions.at(c));
     const QJsonArray bold = book.value(QStringLiteral("bold")).toArray();
     EXPECT_TRUE(bold.at(header).toBool());
 
@@ -89,7 +94,8 @@ TEST(ExportXls, CellsAreTypedAndMatchTheRows) {
     int64_t totalDiff = 0;
     for (int day = 0; day < 3; ++day) {
         const cwtest::CountRow first = cwtest::countRow(day * 3, 3);
-        EXPECT_EQ(cell(rows, r, 0), QStringLiteral("Counted on ") + platform::format(first.date, QStringLiteral("mm/dd/yyyy")));
+        EXPECT_EQ(cell(rows, r, 0), QStringLiteral("Counted on ") +
+                                        platform::format(first.date, QStringLiteral("mm/dd/yyyy")));
         EXPECT_TRUE(bold.at(r).toBool());
         ++r;
         int64_t diff = 0;
@@ -175,52 +181,62 @@ TEST(ExportXls, TooManyRowsForTheFormat) {
 TEST(CompoundFile, StreamsReadBackWithAnIndependentReader) {
     QTemporaryDir dir;
     QByteArray small(100, 's'), medium(5000, 'm'), large(8 * 1024 * 1024, 'l');
-    for (qsizetype i = 0; i < large.size(); i += 4096) large[i] = char('a' + i / 4096 % 26);
+    for (qsizetype i = 0; i < large.size(); i += 4096)
+        large[i] = char('a' + i / 4096 % 26);
     CompoundFileWriter w;
     w.addStream(QStringLiteral("Small"), small);
     w.addStream(QStringLiteral("Medium"), medium);
     w.addStream(QStringLiteral("Large"), large);
     w.addStream(QStringLiteral("Empty"), QByteArray());
     const QString path = cwtest::writeFile(dir, QStringLiteral("c.bin"), w.write());
-    const QString script = QStringLiteral(
-        "import sys, hashlib\n"
-        "from xlrd import compdoc\n"
-        "d = compdoc.CompDoc(open(sys.argv[1], 'rb').read(), logfile=sys.stderr)\n"
-        "for n in ['Small', 'Medium', 'Large', 'Empty']:\n"
-        "    s = d.get_named_stream(n)\n"
-        "    print(n, len(s), hashlib.sha256(s).hexdigest())\n");
+    const QString script =
+        QStringLiteral("import sys, hashlib\n"
+                       "from xlrd import compdoc\n"
+                       "d = compdoc.CompDoc(open(sys.argv[1], 'rb').read(), logfile=sys.stderr)\n"
+                       "for n in ['Small', 'Medium', 'Large', 'Empty']:\n"
+                       "    s = d.get_named_stream(n)\n"
+                       "    print(n, len(s), hashlib.sha256(s).hexdigest())\n");
     const cwtest::ProcessResult r = cwtest::run(SystemPython, {QStringLiteral("-c"), script, path});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.err, QString());
     auto line = [](const char* name, const QByteArray& b) {
-        return QStringLiteral("%1 %2 %3").arg(QLatin1String(name)).arg(b.size()).arg(
-            QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex()));
+        return QStringLiteral("%1 %2 %3")
+            .arg(QLatin1String(name))
+            .arg(b.size())
+            .arg(QString::fromLatin1(
+                QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex()));
     };
     EXPECT_EQ(r.out.trimmed().split(u'\n'),
-              (QStringList{line("Small", small), line("Medium", medium), line("Large", large), line("Empty", {})}));
+              (QStringList{line("Small", small), line("Medium", medium), line("Large", large),
+                           line("Empty", {})}));
 }
 
 TEST(ExportRtf, TextsArePresentForUnrtf) {
-    auto e = exportCounts(7, 3, ReportExportOptions::RichText, QStringLiteral("counts.rtf"), QStringLiteral("Größe "));
+    auto e = exportCounts(7, 3, ReportExportOptions::RichText, QStringLiteral("counts.rtf"),
+                          QStringLiteral("Größe "));
     QFile f(e->path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray rtf = f.readAll();
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
     EXPECT_TRUE(rtf.contains("\\fonttbl") && rtf.contains("\\colortbl") && rtf.contains("\\trowd"));
-    EXPECT_TRUE(rtf.contains("Gr\\u246\\'f6\\u223\\'dfe")) << "Unicode as \\uN with a 1252 fallback";
+    EXPECT_TRUE(rtf.contains("Gr\\u246\\'f6\\u223\\'dfe"))
+        << "Unicode as \\uN with a 1252 fallback";
 
     // unrtf's HTML keeps what its plain text cannot show (non-ASCII letters).
-    const cwtest::ProcessResult r = cwtest::run(QStringLiteral("unrtf"), {QStringLiteral("--html"), e->path});
+    const cwtest::ProcessResult r =
+        cwtest::run(QStringLiteral("unrtf"), {QStringLiteral("--html"), e->path});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QTextDocument html;
     html.setHtml(r.out);
     const QString text = html.toPlainText();
     for (const QString& part :
-         {QStringLiteral("Stock Count Corrections"), QStringLiteral("Location: MAIN"), QStringLiteral("Justification"),
-          QStringLiteral("Counted on 03/02/2024"), QStringLiteral("Report total (7 items)"),
-          cwtest::countRow(6, 3).code, QStringLiteral("Recounted twice with the ward nurse")})
+         {QStringLiteral("Stock Count Corrections"), QStringLiteral("Location: MAIN"),
+          QStringLiteral("Justification"), QStringLiteral("Counted on 03/02/2024"),
+          QStringLiteral("Report total (7 items)"), cwtest::countRow(6, 3).code,
+          QStringLiteral("Recounted twice with the ward nurse")})
         EXPECT_TRUE(text.contains(part)) << part.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Größe Paracetamol"))) << text.left(2000).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Größe Paracetamol")))
+        << text.left(2000).toStdString();
 }
 
 TEST(ExportPdf, PagesAsRendered) {
@@ -229,11 +245,14 @@ TEST(ExportPdf, PagesAsRendered) {
     ASSERT_GT(pages, 2);
     const cwtest::ProcessResult info = cwtest::run(QStringLiteral("pdfinfo"), {e->path});
     ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
-    EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages)))) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))))
+        << info.out.toStdString();
     EXPECT_TRUE(info.out.contains(QStringLiteral("Stock Count Corrections")));
-    EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("Page size:\\s+84\\d(\\.\\d+)? x 595"))))
+    EXPECT_TRUE(info.out.contains(
+        QRegularExpression(QStringLiteral("Page size:\\s+84\\d(\\.\\d+)? x 595"))))
         << "A4 landscape: " << info.out.toStdString();
-    const cwtest::ProcessResult text = cwtest::run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), e->path, QStringLiteral("-")});
+    const cwtest::ProcessResult text = cwtest::run(
+        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), e->path, QStringLiteral("-")});
     EXPECT_TRUE(text.out.contains(QStringLiteral("Page 1 of %1").arg(pages)));
     EXPECT_TRUE(text.out.contains(QStringLiteral("Page %1 of %1").arg(pages)));
     EXPECT_TRUE(text.out.contains(QStringLiteral("Report total (300 items)")));
@@ -265,7 +284,8 @@ TEST(Export, OptionsAndPathsThatCannotWork) {
             report->Export(false);
             ADD_FAILURE() << "no error for " << c.path.toStdString();
         } catch (const Error& e) {
-            EXPECT_EQ(e.number(), c.number) << c.path.toStdString() << ": " << e.description().toStdString();
+            EXPECT_EQ(e.number(), c.number)
+                << c.path.toStdString() << ": " << e.description().toStdString();
             if (!c.path.isEmpty() && c.number == errors::FileAccess) {
                 EXPECT_TRUE(e.description().contains(c.path));
             }

@@ -60,7 +60,8 @@ TEST(OpenReport, TemporaryCopyLeavesTheOriginalAlone) {
 TEST(OpenReport, ReadsTablesAndParametersInTheFilesOrder) {
     auto report = Application().OpenReport(cwtest::fixture(QStringLiteral("counts.rpt")), 1);
     ASSERT_EQ(report->Database().Tables().size(), 1u);
-    EXPECT_EQ(report->Database().Tables().front().Location(), QStringLiteral("STOCKDB.dbo.tbCount"));
+    EXPECT_EQ(report->Database().Tables().front().Location(),
+              QStringLiteral("STOCKDB.dbo.tbCount"));
     ASSERT_EQ(report->ParameterFields().size(), 2u);
     EXPECT_EQ(report->ParameterFields().at(0).ParameterFieldName(), QStringLiteral("{?Location}"));
     EXPECT_EQ(report->ParameterFields().at(1).ParameterFieldName(), QStringLiteral("{?DocNumber}"));
@@ -99,15 +100,18 @@ TEST(OpenReport, MalformedFilesAreRefusedWithTheirFault) {
         {"other json", "{\"name\": \"x\"}", "unknown key \"name\""},
         {"version", replaced("\"countwellReport\": 1", "\"countwellReport\": 7"), "version 1"},
         {"typo in a key", replaced("\"columns\"", "\"colums\""), "colums"},
-        {"unknown alias", replaced("FROM {counts} c", "FROM {count} c"), "{count} names no table alias"},
+        {"unknown alias", replaced("FROM {counts} c", "FROM {count} c"),
+         "{count} names no table alias"},
         {"bare marker", replaced("c.LocCode = {?Location}", "c.LocCode = ?"), "bare \"?\""},
         {"unknown parameter", replaced("{?DocNumber} = ''", "{?DocNo} = ''"), "{?DocNo}"},
         {"unknown placeholder", replaced("Counted on {value}", "Counted on {valeu}"), "{valeu}"},
         {"unknown format", replaced("\"#,##0.00\"", "\"#.##\""), "unknown format \"#.##\""},
-        {"sum of text", replaced("\"sum\": [\"Difference\", \"Amount\"]}\n", "\"sum\": [\"Remarks\"]}\n"),
+        {"sum of text",
+         replaced("\"sum\": [\"Difference\", \"Amount\"]}\n", "\"sum\": [\"Remarks\"]}\n"),
          "holds no numbers"},
         {"wrong type", replaced("\"width\": 24", "\"width\": \"wide\""), "columns[0].width"},
-        {"no tables", replaced("[{\"alias\": \"counts\", \"location\": \"STOCKDB.dbo.tbCount\"}]", "[]"),
+        {"no tables",
+         replaced("[{\"alias\": \"counts\", \"location\": \"STOCKDB.dbo.tbCount\"}]", "[]"),
          "reads no table"},
     };
     QTemporaryDir dir;
@@ -118,7 +122,8 @@ TEST(OpenReport, MalformedFilesAreRefusedWithTheirFault) {
             ADD_FAILURE() << c.name << ": no error";
         } catch (const Error& e) {
             EXPECT_EQ(e.number(), errors::InvalidReportFile) << c.name;
-            EXPECT_TRUE(e.description().contains(path)) << c.name << ": " << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(path))
+                << c.name << ": " << e.description().toStdString();
             EXPECT_TRUE(e.description().contains(QLatin1String(c.fault)))
                 << c.name << ": " << e.description().toStdString();
         }

@@ -43,7 +43,8 @@ TEST(Render, GroupsSubtotalsAndTotals) {
     auto r = render(7, 3); // days of 3, 3 and 1 rows
     const ReportContent& c = r->job->content();
     QStringList kinds;
-    for (const Band& b : c.bands) kinds << QString::number(int(b.kind));
+    for (const Band& b : c.bands)
+        kinds << QString::number(int(b.kind));
     // header, 3 details, footer, header, 3 details, footer, header, detail, footer, totals
     EXPECT_EQ(kinds.join(QString()), QStringLiteral("01112011120123"));
 
@@ -53,7 +54,8 @@ TEST(Render, GroupsSubtotalsAndTotals) {
     for (const Band& b : c.bands) {
         if (b.kind == Band::Kind::GroupHeader) {
             const cwtest::CountRow first = cwtest::countRow(day * 3, 3);
-            EXPECT_EQ(b.text, QStringLiteral("Counted on ") + platform::format(first.date, QStringLiteral("mm/dd/yyyy")));
+            EXPECT_EQ(b.text, QStringLiteral("Counted on ") +
+                                  platform::format(first.date, QStringLiteral("mm/dd/yyyy")));
             dayDiff = 0;
             dayAmount = Currency();
         } else if (b.kind == Band::Kind::Detail) {
@@ -67,7 +69,8 @@ TEST(Render, GroupsSubtotalsAndTotals) {
             EXPECT_EQ(b.sums.at(5), Value(dayDiff));
             EXPECT_EQ(b.sums.at(6), Value(dayAmount));
             EXPECT_TRUE(b.sums.at(0).isEmpty());
-            EXPECT_TRUE(b.text.endsWith(QStringLiteral("(%1 items)").arg(day < 2 ? 3 : 1))) << b.text.toStdString();
+            EXPECT_TRUE(b.text.endsWith(QStringLiteral("(%1 items)").arg(day < 2 ? 3 : 1)))
+                << b.text.toStdString();
             totalDiff += dayDiff;
             totalAmount = totalAmount + dayAmount;
             ++day;
@@ -91,13 +94,15 @@ TEST(Render, PagesCarryHeaderFooterCaptionsAndContinuedGroups) {
         const QStringList texts = cwtest::pageTexts(job, p);
         EXPECT_TRUE(texts.contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(n))) << p;
         EXPECT_TRUE(texts.contains(QStringLiteral("Location MAIN")));
-        EXPECT_TRUE(texts.contains(QStringLiteral("Justification"))) << "captions on page " << p + 1;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Justification")))
+            << "captions on page " << p + 1;
         EXPECT_TRUE(anyContains(texts, QStringLiteral("Printed on ")));
         // The title block opens the first page only.
         EXPECT_EQ(texts.contains(QStringLiteral("Location: MAIN")), p == 0);
     }
     EXPECT_TRUE(anyContains(cwtest::pageTexts(job, 1), QStringLiteral("(continued)")));
-    EXPECT_TRUE(anyContains(cwtest::pageTexts(job, n - 1), QStringLiteral("Report total (240 items)")));
+    EXPECT_TRUE(
+        anyContains(cwtest::pageTexts(job, n - 1), QStringLiteral("Report total (240 items)")));
 
     // Six days, each in the group tree with the page it starts on.
     const QList<GroupNode>& groups = job.groups();
@@ -116,10 +121,12 @@ TEST(Render, PagesCarryHeaderFooterCaptionsAndContinuedGroups) {
     for (int p = 0; p < n; ++p) {
         for (const PageItem& item : job.page(p).items) {
             const QRectF area = paint.adjusted(-0.5, -0.5, 0.5, 0.5);
-            EXPECT_TRUE(area.contains(item.rect.topLeft()) && area.contains(item.rect.bottomRight()))
-                << "page " << p + 1 << ": " << item.text.toStdString() << " kind " << int(item.kind) << " "
-                << item.rect.x() << "," << item.rect.y() << " " << item.rect.width() << "x" << item.rect.height()
-                << " in " << paint.x() << "," << paint.y() << " " << paint.width() << "x" << paint.height();
+            EXPECT_TRUE(area.contains(item.rect.topLeft()) &&
+                        area.contains(item.rect.bottomRight()))
+                << "page " << p + 1 << ": " << item.text.toStdString() << " kind " << int(item.kind)
+                << " " << item.rect.x() << "," << item.rect.y() << " " << item.rect.width() << "x"
+                << item.rect.height() << " in " << paint.x() << "," << paint.y() << " "
+                << paint.width() << "x" << paint.height();
             if (item.kind == PageItem::Kind::Text && code.match(item.text).hasMatch()) ++codes;
         }
     }
@@ -171,7 +178,8 @@ TEST(Render, FirstPagesComeBeforeTheEnd) {
     cwtest::makeCountDatabase(file, 3000, 100);
     auto report = cwtest::openCounts(file);
     auto job = report->render();
-    while (job->pageCount() == 0) job->step(50);
+    while (job->pageCount() == 0)
+        job->step(50);
     EXPECT_FALSE(job->isFinished());
     EXPECT_LT(job->rowsRead(), 200);
     EXPECT_TRUE(job->totalPagesText().endsWith(u'+'));
@@ -191,15 +199,18 @@ TEST(Render, NestedGroupsByMonthAndValue) {
       "columns": [{"field": "ItemName"}, {"field": "Diff", "type": "integer"}],
       "groups": [{"field": "CountDate", "by": "month", "footer": "{value}: {count}", "sum": ["Diff"]},
                  {"field": "ItemName", "header": "{value}", "footer": "{count}", "sum": ["Diff"]}]})";
-    auto report = Application().OpenReport(cwtest::writeFile(dir, QStringLiteral("n.rpt"), text), 1);
+    auto report =
+        Application().OpenReport(cwtest::writeFile(dir, QStringLiteral("n.rpt"), text), 1);
     report->Database().Tables().front().SetLogOnInfo(file, QStringLiteral("INVENTORY"), {}, {});
     auto job = report->render();
     job->runToEnd();
 
     QStringList outline;
     for (const Band& b : job->content().bands) {
-        if (b.kind == Band::Kind::GroupHeader) outline << QStringLiteral("+%1 %2").arg(b.level).arg(b.text);
-        if (b.kind == Band::Kind::GroupFooter) outline << QStringLiteral("-%1 %2 %3").arg(b.level).arg(b.text, b.sums.at(1).toText());
+        if (b.kind == Band::Kind::GroupHeader)
+            outline << QStringLiteral("+%1 %2").arg(b.level).arg(b.text);
+        if (b.kind == Band::Kind::GroupFooter)
+            outline << QStringLiteral("-%1 %2 %3").arg(b.level).arg(b.text, b.sums.at(1).toText());
     }
     ASSERT_EQ(outline.size(), 18);
     EXPECT_EQ(outline.first(), QStringLiteral("+0 March 2024"));
@@ -208,7 +219,8 @@ TEST(Render, NestedGroupsByMonthAndValue) {
     EXPECT_EQ(outline.at(2), QStringLiteral("-1 2 1"));
     EXPECT_EQ(outline.last(), QStringLiteral("-0 March 2024: 12 %1").arg([] {
         int sum = 0;
-        for (int i = 0; i < 12; ++i) sum += cwtest::countRow(i, 5).after - cwtest::countRow(i, 5).before;
+        for (int i = 0; i < 12; ++i)
+            sum += cwtest::countRow(i, 5).after - cwtest::countRow(i, 5).before;
         return sum;
     }()));
 }

@@ -38,10 +38,13 @@ struct Fixture {
         QApplication::processEvents();
     }
 
-    template <class T> T* child(const char* name) { return viewer.findChild<T*>(QLatin1String(name)); }
+    template <class T> T* child(const char* name) {
+        return viewer.findChild<T*>(QLatin1String(name));
+    }
 
     void waitForRendering() {
-        for (int i = 0; i < 2000 && !viewer.isRenderingFinished(); ++i) QTest::qWait(5);
+        for (int i = 0; i < 2000 && !viewer.isRenderingFinished(); ++i)
+            QTest::qWait(5);
         ASSERT_TRUE(viewer.isRenderingFinished());
     }
 };
@@ -100,7 +103,8 @@ TEST(Viewer, ZoomLevels) {
     f.viewer.Zoom(100);
     EXPECT_NEAR(f.viewer.pixelsPerPoint(), f.viewer.logicalDpiX() / 72.0, 1e-9);
     EXPECT_EQ(f.child<QComboBox>("cboZoom")->currentText(), QStringLiteral("100%"));
-    EXPECT_NEAR(page->width(), sheet.width() * f.viewer.logicalDpiX() / 72.0 + 2 * PageView::Desk, 2);
+    EXPECT_NEAR(page->width(), sheet.width() * f.viewer.logicalDpiX() / 72.0 + 2 * PageView::Desk,
+                2);
 }
 
 TEST(Viewer, GroupTreeHiddenOrShown) {
