@@ -1,7 +1,7 @@
 #include "adjust/frmAdjustCount.h"
 
 #include "adjust/EntryRules.h"
-#include "adjust/ErrorText.h"
+#include "platform/value/Error.h"
 #include "adjust/FieldBehaviour.h"
 #include "host/Context.h"
 #include "platform/forms/DefaultButton.h"
@@ -89,7 +89,7 @@ void frmAdjustCount::Unload() {
     try {
         modMain::SaveUserLog(QStringLiteral("Close Adjust Physical Count"));
     } catch (const std::exception& e) {
-        MessageBox::show(adjust::errorDescription(e));
+        MessageBox::show(platform::describe(e));
     }
 }
 

@@ -1,6 +1,6 @@
 // The field checks of the window: each runs when the focus is about to leave its field.
 #include "adjust/EntryRules.h"
-#include "adjust/ErrorText.h"
+#include "platform/value/Error.h"
 #include "adjust/ProductCheck.h"
 #include "adjust/frmAdjustCount.h"
 #include "platform/forms/MessageBox.h"
@@ -46,7 +46,7 @@ bool frmAdjustCount::ValidateProductCode() {
         return found;
     } catch (const std::exception& e) {
         show();
-        MessageBox::show(adjust::errorDescription(e));
+        MessageBox::show(platform::describe(e));
         return false;
     }
 }

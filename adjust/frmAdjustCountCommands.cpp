@@ -2,7 +2,7 @@
 #include "adjust/AdjustmentPosting.h"
 #include "adjust/CorrectionReport.h"
 #include "adjust/EntryRules.h"
-#include "adjust/ErrorText.h"
+#include "platform/value/Error.h"
 #include "adjust/frmAdjustCount.h"
 #include "host/Context.h"
 #include "lookup/frmLookup.h"
@@ -26,7 +26,7 @@ void frmAdjustCount::cmdOption_Click(int index) {
         case 3: PrintCorrectionReport(); break;
         }
     } catch (const std::exception& e) {
-        MessageBox::show(adjust::errorDescription(e));
+        MessageBox::show(platform::describe(e));
     }
 }
 
@@ -105,7 +105,7 @@ void frmAdjustCount::cmdReason_Click() {
         }
         ui->txtRemarks->setPlainText(gLookupResult.isNull() ? QString() : gLookupResult.toText());
     } catch (const std::exception& e) {
-        MessageBox::show(adjust::errorDescription(e));
+        MessageBox::show(platform::describe(e));
     }
 }
 

@@ -1,0 +1,321 @@
+// The adjustment window's two database paths on the 1,000,000-item SQLite set, through the
+// window's own code without the screen:
+//   - the product check (barcode, product search, stock row, item master) as leaving the
+//     product code box runs it;
+//   - one posting (the stock row's lock, history, stock row, stock card, log line, in one
+//     transaction) as "&Save" runs it;
+// each beside the raw sqlite3 C API running the same statements, prepared once, in the same
+// run. The raw side replays exactly what the window's path sent to the engine: the
+// statements are caught with the engine's trace hook on a warmed-up call, values included.
+//
+// The posting writes, so it works on a copy of the shared set (COUNTWELL_BENCH_ITEMS
+// overrides the shared set's path).
+
+#include "adjust/Adjustment.h"
+#include "adjust/AdjustmentPosting.h"
+#include "adjust/ProductCheck.h"
+#include "apps/hostobject/HostConnectionObject.h"
+#include "db/Kit.h"
+#include "host/Context.h"
+#include "platform/db/Connection.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Shell.h"
+#include "platform/value/Error.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using countwell::adjust::Adjustment;
+using platform::db::Connection;
+using platform::db::ConnectionInfo;
+
+QString sharedDataFile() {
+    const QString overridden = qEnvironmentVariable("COUNTWELL_BENCH_ITEMS");
+    return overridden.isEmpty() ? QStringLiteral(COUNTWELL_BENCH_DATA_DIR "/items-1m.sqlite")
+                                : overridden;
+}
+
+// Builds the set beside its final name and moves it in place when complete, so that an
+// interrupted run or a second builder never leaves a half-made file under that name.
+void makeDataSet(const QString& file) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    const QString partial =
+        file + QStringLiteral(".partial-%1").arg(QCoreApplication::applicationPid());
+    QFile::remove(partial);
+    {
+        ConnectionInfo info = ConnectionInfo::sqlite(partial);
+        info.createIfMissing = true;
+        auto c = Connection::open(info);
+        std::fprintf(stderr, "making %s (once)\n", qPrintable(file));
+        countwell::kit::generate(*c, countwell::kit::GeneratorOptions{}, [](const QString& step) {
+            std::fprintf(stderr, "  %s\n", qPrintable(step));
+        });
+    }
+    QFile::remove(file);
+    QFile::rename(partial, file);
+}
+
+sqlite3* handleOf(Connection& c) {
+    const QVariant v = c.database().driver()->handle();
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// The statements a connection sends while a trace is on, as run (values in place).
+class StatementTrace {
+public:
+    explicit StatementTrace(sqlite3* db) : m_db(db) {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &StatementTrace::onStatement, this);
+    }
+    ~StatementTrace() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    std::vector<std::string> statements;
+
+private:
+    static int onStatement(unsigned, void* self, void* stmt, void* sql) {
+        const char* text = static_cast<const char*>(sql);
+        if (text && text[0] == '-' && text[1] == '-')
+            return 0; // a trigger's statement, not one the caller sent
+        char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+        static_cast<StatementTrace*>(self)->statements.emplace_back(expanded ? expanded : text);
+        sqlite3_free(expanded);
+        return 0;
+    }
+    sqlite3* m_db;
+};
+
+// A connection of the raw side with the statements it replays, prepared once.
+class RawReplay {
+public:
+    RawReplay(const QString& file, const std::vector<std::string>& statements) {
+        sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(m_db, 5000);
+        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr,
+                     nullptr);
+        for (const std::string& sql : statements) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+                m_error = sqlite3_errmsg(m_db);
+                return;
+            }
+            m_statements.push_back(st);
+        }
+    }
+    ~RawReplay() {
+        for (sqlite3_stmt* st : m_statements) sqlite3_finalize(st);
+        sqlite3_close(m_db);
+    }
+    const std::string& error() const { return m_error; }
+
+    // Runs every statement to its end, reading each row's columns in their stored type.
+    bool run() {
+        for (sqlite3_stmt* st : m_statements) {
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                const int n = sqlite3_column_count(st);
+                for (int i = 0; i < n; ++i) {
+                    switch (sqlite3_column_type(st, i)) {
+                    case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st, i)); break;
+                    case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, i)); break;
+                    case SQLITE_TEXT: benchmark::DoNotOptimize(sqlite3_column_text(st, i)); break;
+                    default: break;
+                    }
+                }
+            }
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE) {
+                m_error = sqlite3_errmsg(m_db);
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    std::vector<sqlite3_stmt*> m_statements;
+    std::string m_error;
+};
+
+// One product of the set, scanned by its barcode, at one of its locations.
+struct Product {
+    QString barcode;
+    QString itemID;
+    QString locationID;
+    QString locationName;
+};
+
+Product pickProduct(Connection& c) {
+    platform::db::RecordSet rs = c.query(QStringLiteral(
+        "SELECT M.Barcode, M.ItemID, I.LocationID, L.Location FROM tbInvent I"
+        " JOIN tbInvMaster M ON M.ItemID = I.ItemID"
+        " JOIN tbInvLocation L ON L.LocationID = I.LocationID"
+        " WHERE I.ItemID = '0500001' AND COALESCE(M.ItemStatus, 0) = 0"
+        " AND COALESCE(I.ItemStatus, 0) = 0"));
+    if (rs.eof())
+        throw platform::Error(0, "bench", "no stocked product 0500001 in the data set");
+    return {rs.field("Barcode").toText(), rs.field("ItemID").toText(),
+            rs.field("LocationID").toText(), rs.field("Location").toText()};
+}
+
+// The window's side: a host connection object on the file, as the host hands it over.
+class Window {
+public:
+    explicit Window(const QString& file) {
+        m_host = std::make_unique<HostConnectionObject>(Connection::open(ConnectionInfo::sqlite(file)),
+                                                        QStringLiteral("BENCH"), QStringLiteral("A"));
+        countwell::gConnection = m_host.get();
+        countwell::gUserID = QStringLiteral("BENCH");
+        countwell::gAccessCode = QStringLiteral("A");
+        countwell::gShell = std::make_shared<platform::forms::Shell>();
+        product = pickProduct(connection());
+    }
+    ~Window() { countwell::gConnection = nullptr; }
+
+    Connection& connection() { return m_host->connection(); }
+
+    bool checkProduct() {
+        countwell::adjust::ProductFills fills;
+        const bool found = countwell::adjust::CheckProduct(product.barcode, product.locationName,
+                                                           product.locationID, fills);
+        benchmark::DoNotOptimize(fills.data());
+        return found && fills.size() == 7;
+    }
+
+    bool post() {
+        Adjustment a;
+        a.locationCode = product.locationID;
+        a.itemCode = product.itemID;
+        a.countDate = platform::DateTime::fromParts(2025, 6, 30, 17, 0, 0);
+        a.expiry = platform::Value(platform::DateTime::fromParts(2027, 12, 31));
+        a.countedQuantity = 120;
+        a.userID = countwell::gUserID;
+        a.justification = QStringLiteral("CYCLE COUNT");
+        a.logLine = countwell::adjust::postingLogLine(QStringLiteral("118"), QStringLiteral("120"),
+                                                      product.itemID);
+        return countwell::adjust::PostAdjustment(a) == countwell::adjust::PostingResult::Posted;
+    }
+
+    // What one call sends to the engine, after a first call has filled the caches.
+    template <class Call> std::vector<std::string> statementsOf(Call call) {
+        call();
+        StatementTrace trace(handleOf(connection()));
+        call();
+        return trace.statements;
+    }
+
+    Product product;
+
+private:
+    std::unique_ptr<HostConnectionObject> m_host;
+};
+
+struct Sets {
+    QString shared;
+    QString copy; // the posting's own
+    Sets() {
+        shared = sharedDataFile();
+        if (!QFileInfo::exists(shared))
+            makeDataSet(shared);
+        copy = QDir::temp().filePath(
+            QStringLiteral("countwell-bench-adjust-%1.sqlite").arg(QCoreApplication::applicationPid()));
+        QFile::remove(copy);
+        if (!QFile::copy(shared, copy))
+            std::fprintf(stderr, "could not copy %s to %s\n", qPrintable(shared), qPrintable(copy));
+    }
+    ~Sets() {
+        for (const char* side : {"", "-wal", "-shm"}) QFile::remove(copy + QLatin1String(side));
+    }
+};
+
+Sets& sets() {
+    static Sets s;
+    return s;
+}
+
+void ProductCheck_Window(benchmark::State& state) {
+    Window w(sets().shared);
+    for (auto _ : state) {
+        if (!w.checkProduct()) {
+            state.SkipWithError("the product check found nothing");
+            return;
+        }
+    }
+}
+
+void ProductCheck_RawSqlite(benchmark::State& state) {
+    std::vector<std::string> statements;
+    {
+        Window w(sets().shared);
+        statements = w.statementsOf([&] { w.checkProduct(); });
+    }
+    RawReplay raw(sets().shared, statements);
+    state.counters["statements"] = double(statements.size());
+    for (auto _ : state) {
+        if (!raw.error().empty() || !raw.run()) {
+            state.SkipWithError(raw.error().c_str());
+            return;
+        }
+    }
+}
+
+void Posting_Window(benchmark::State& state) {
+    Window w(sets().copy);
+    for (auto _ : state) {
+        if (!w.post()) {
+            state.SkipWithError("the posting found no stock row");
+            return;
+        }
+    }
+}
+
+void Posting_RawSqlite(benchmark::State& state) {
+    std::vector<std::string> statements;
+    {
+        Window w(sets().copy);
+        statements = w.statementsOf([&] { w.post(); });
+    }
+    RawReplay raw(sets().copy, statements);
+    state.counters["statements"] = double(statements.size());
+    for (auto _ : state) {
+        if (!raw.error().empty() || !raw.run()) {
+            state.SkipWithError(raw.error().c_str());
+            return;
+        }
+    }
+}
+
+BENCHMARK(ProductCheck_Window)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ProductCheck_RawSqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Posting_Window)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Posting_RawSqlite)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The product search is a dialog that loads without showing; no screen is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // A message box would wait for a person; the bench has none.
+    platform::forms::MessageBox::setResponder([](const platform::forms::MessageBox::Shown& s) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(s.prompt));
+        return platform::forms::MessageBox::Result::OK;
+    });
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

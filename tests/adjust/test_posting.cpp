@@ -1,0 +1,261 @@
+// What each save leaves in the database, driven as a clerk saves.
+#include "tests/adjust/AdjustFixture.h"
+
+#include "platform/db/Connection.h"
+#include "platform/value/Conversions.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QTest>
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace countwell::test {
+namespace {
+
+using platform::DateTime;
+using platform::Value;
+using platform::forms::MessageBox;
+
+class AdjustPosting : public AdjustTest {
+protected:
+    QList<Row> history(const QString& item) {
+        return rows("SELECT LocationID, ItemID, TransNum, TransDate, OldBalance, NewBalance,"
+                    " AverageCost, CorrectionDate, UserID, ExpiryDate, Purpose"
+                    " FROM {Inventory.tbInvAdjustment} WHERE ItemID = ? AND UserID = 'CLERK1'",
+                    {item});
+    }
+    QList<Row> counts(const QString& item) {
+        return rows("SELECT LocationID, ItemID, TransDate, RefNum, SummaryCode, ItemType, Quantity,"
+                    " Balance, UserID, Consumption_Date FROM {Inventory.tbInvStockCard}"
+                    " WHERE ItemID = ? AND SummaryCode = 'AD'",
+                    {item});
+    }
+    void bookMovement(const QString& item, DateTime when, const QString& code, double quantity) {
+        connection().execute("INSERT INTO {Inventory.tbInvStockCard} (LocationID, ItemID,"
+                             " TransDate, SummaryCode, ItemType, Quantity, Balance)"
+                             " VALUES ('01', ?, ?, ?, 'P', ?, 0)",
+                             {item, when, code, quantity});
+    }
+};
+
+TEST_P(AdjustPosting, PlainCorrectionWritesHistoryStockRowStockCardAndLogLine) {
+    DateTime countDate;
+    QStringList afterSave;
+    inWindow([&] {
+        enterCorrection("MAIN PHARMACY", "X1", "10", "12312027", "COUNTED TWICE");
+        countDate = toDateTime(transDate());
+        click("cmdOption_0");
+        afterSave = {text("txtProdCode"), text("txtProdName"), text("txtOnHand"),
+                     text("txtManualCount"), text("txtRemarks"), text("cboLocation"), focusName()};
+    });
+    const DateTime expiry = dt(2027, 12, 31);
+
+    const QList<Row> h = history("X1");
+    ASSERT_EQ(h.size(), 1);
+    EXPECT_EQ(h[0].at("locationid"), Value("01"));
+    EXPECT_EQ(h[0].at("transnum").toText(), "");
+    EXPECT_EQ(h[0].at("transdate").toDate(), countDate);
+    EXPECT_EQ(h[0].at("oldbalance").toDouble(), 12.0);
+    EXPECT_EQ(h[0].at("newbalance").toDouble(), 10.0);
+    EXPECT_EQ(h[0].at("averagecost").toDouble(), 2.5);
+    EXPECT_LE(std::abs(h[0].at("correctiondate").toDate().days() - DateTime::now().days()),
+              1.0 / 24 / 60) << "the server's clock at the posting";
+    EXPECT_EQ(h[0].at("expirydate").toDate(), expiry);
+    EXPECT_EQ(h[0].at("purpose"), Value("COUNTED TWICE"));
+
+    const Row stock = stockRow("01", "X1");
+    EXPECT_EQ(stock.at("onhand").toDouble(), 10.0);
+    EXPECT_EQ(stock.at("manualcount").toDouble(), 10.0);
+    EXPECT_EQ(stock.at("lastinventorycount").toDate(), countDate);
+    EXPECT_EQ(stock.at("expirydate").toDate(), expiry);
+
+    const QList<Row> card = counts("X1");
+    ASSERT_EQ(card.size(), 1);
+    EXPECT_EQ(card[0].at("transdate").toDate(), countDate);
+    EXPECT_EQ(card[0].at("refnum").toText(), "");
+    EXPECT_EQ(card[0].at("itemtype"), Value("P"));
+    EXPECT_EQ(card[0].at("quantity").toDouble(), 10.0);
+    EXPECT_EQ(card[0].at("balance").toDouble(), 10.0);
+    EXPECT_EQ(card[0].at("userid"), Value("CLERK1"));
+    EXPECT_EQ(card[0].at("consumption_date").toDate(), expiry);
+
+    EXPECT_TRUE(logLines().contains("CLERK1|Inventory|Update Physical Count From 12 to 10 "
+                                    "Product Code:X1"))
+        << logLines().join("\n").toStdString();
+    ASSERT_FALSE(boxes().isEmpty());
+    EXPECT_EQ(boxes().last().prompt, "Update successful.");
+    EXPECT_EQ(boxes().last().icon, MessageBox::Information);
+    EXPECT_EQ(boxes().last().title, "Countwell");
+    // Ready for the next product at the same location.
+    EXPECT_EQ(afterSave, QStringList({"", "", "0", "0", "", "MAIN PHARMACY", "txtProdCode"}));
+}
+
+TEST_P(AdjustPosting, CountOlderThanTheLastCountOnlySetsTheExpiry) {
+    inWindow([&] {
+        enterCorrection("MAIN PHARMACY", "X1", "7", "06302027", "LATE SHEET");
+        setTransDate(QDateTime(QDate(2025, 3, 1), QTime(9, 0)));
+        click("cmdOption_0");
+    });
+    ASSERT_EQ(history("X1").size(), 1);
+    EXPECT_EQ(history("X1")[0].at("oldbalance").toDouble(), 12.0);
+    EXPECT_EQ(history("X1")[0].at("newbalance").toDouble(), 7.0);
+    ASSERT_EQ(counts("X1").size(), 1);
+    EXPECT_EQ(counts("X1")[0].at("transdate").toDate(), dt(2025, 3, 1, 9));
+
+    const Row stock = stockRow("01", "X1");
+    EXPECT_EQ(stock.at("onhand").toDouble(), 12.0);
+    EXPECT_EQ(stock.at("manualcount").toDouble(), 12.0);
+    EXPECT_EQ(stock.at("lastinventorycount").toDate(), dt(2025, 3, 31, 17));
+    EXPECT_EQ(stock.at("expirydate").toDate(), dt(2027, 6, 30));
+}
+
+TEST_P(AdjustPosting, MovementsBookedAfterTheCountAreCarriedForward) {
+    // The window starts at the server's present moment; these are booked after it.
+    const DateTime now = DateTime::now();
+    const double minute = 1.0 / 24 / 60;
+    bookMovement("000123", DateTime(now.days() - 1), "PU", 100); // before the count
+    bookMovement("000123", DateTime(now.days() + 5 * minute), "PU", 5);
+    bookMovement("000123", DateTime(now.days() + 6 * minute), "RT", 2);
+    bookMovement("000123", DateTime(now.days() + 7 * minute), "WD", 3);
+    bookMovement("000123", DateTime(now.days() + 8 * minute), "CS", 1);
+    bookMovement("000123", DateTime(now.days() + 9 * minute), "XX", 7); // moves nothing
+
+    DateTime countDate;
+    inWindow([&] {
+        enterCorrection("MAIN PHARMACY", "000123", "30", "", "CYCLE COUNT");
+        countDate = toDateTime(transDate());
+        click("cmdOption_0");
+    });
+    const Row stock = stockRow("01", "000123");
+    EXPECT_EQ(stock.at("onhand").toDouble(), 30.0 + 5 + 2 - 3 - 1);
+    EXPECT_EQ(stock.at("manualcount").toDouble(), 30.0);
+    EXPECT_EQ(stock.at("lastinventorycount").toDate(), countDate) << "never counted before";
+    ASSERT_EQ(history("000123").size(), 1);
+    EXPECT_EQ(history("000123")[0].at("oldbalance").toDouble(), 40.0);
+}
+
+TEST_P(AdjustPosting, CountOfZeroWithAnEmptyExpiryStoresZerosAndNulls) {
+    QString expiryShown;
+    inWindow([&] {
+        enterCorrection("MAIN PHARMACY", "000123", "0", "", "ALL EXPIRED");
+        expiryShown = text("txtExpiration");
+        click("cmdOption_0");
+    });
+    EXPECT_EQ(expiryShown, "  /  /    ");
+    ASSERT_EQ(history("000123").size(), 1);
+    EXPECT_EQ(history("000123")[0].at("newbalance").toDouble(), 0.0);
+    EXPECT_TRUE(history("000123")[0].at("expirydate").isNull());
+    ASSERT_EQ(counts("000123").size(), 1);
+    EXPECT_EQ(counts("000123")[0].at("quantity").toDouble(), 0.0);
+    EXPECT_EQ(counts("000123")[0].at("balance").toDouble(), 0.0);
+    EXPECT_TRUE(counts("000123")[0].at("consumption_date").isNull());
+    EXPECT_TRUE(stockRow("01", "000123").at("expirydate").isNull());
+    EXPECT_EQ(stockRow("01", "000123").at("onhand").toDouble(), 0.0);
+}
+
+TEST_P(AdjustPosting, JustificationOfBlanksIsRefusedLeadingBlanksAreKept) {
+    inWindow([&] {
+        enterCorrection("MAIN PHARMACY", "X1", "10", "", "   ");
+        click("cmdOption_0");
+        EXPECT_EQ(text("txtProdCode"), "X1") << "a refused save keeps the entry";
+
+        control("txtRemarks")->setFocus();
+        type("  RECOUNTED");
+        click("cmdOption_0");
+    });
+    ASSERT_GE(boxes().size(), 2);
+    EXPECT_EQ(boxes()[0].prompt, "Please include justification or reason for adjustment");
+    EXPECT_EQ(boxes()[0].icon, MessageBox::Information);
+    ASSERT_EQ(history("X1").size(), 1) << "only the second save posted";
+    EXPECT_EQ(history("X1")[0].at("purpose"), Value("     RECOUNTED"));
+}
+
+TEST_P(AdjustPosting, FailureInTheStockRowUpdateLeavesNothingWritten) {
+    const int logBefore = int(logLines().size());
+    QStringList kept;
+    inWindow([&] {
+        enterCorrection("MAIN PHARMACY", "X1", "10", "12312027", "COUNTED TWICE");
+        // The stock row update is the only statement that names this column.
+        connection().execute("ALTER TABLE {Inventory.tbInvent} DROP COLUMN ManualCount");
+        click("cmdOption_0");
+        kept = {text("txtProdCode"), text("txtManualCount"), text("txtRemarks"),
+                text("txtExpiration")};
+    });
+    EXPECT_TRUE(history("X1").isEmpty());
+    EXPECT_TRUE(counts("X1").isEmpty());
+    const QList<Row> stock = rows("SELECT OnHand, ExpiryDate FROM {Inventory.tbInvent}"
+                                  " WHERE ItemID = 'X1'");
+    ASSERT_EQ(stock.size(), 1);
+    EXPECT_EQ(stock[0].at("onhand").toDouble(), 12.0);
+    EXPECT_EQ(stock[0].at("expirydate").toDate(), dt(2026, 1, 31));
+    const QStringList log = logLines().mid(logBefore);
+    EXPECT_TRUE(log.filter("Update Physical Count").isEmpty()) << log.join("\n").toStdString();
+
+    ASSERT_FALSE(boxes().isEmpty());
+    const auto& error = boxes().last();
+    EXPECT_NE(error.prompt, "Update successful.");
+    EXPECT_TRUE(error.prompt.contains("manualcount", Qt::CaseInsensitive))
+        << error.prompt.toStdString();
+    EXPECT_EQ(error.buttons, MessageBox::OK);
+    EXPECT_EQ(error.title, "Countwell");
+    EXPECT_EQ(kept, QStringList({"X1", "10", "COUNTED TWICE", "12/31/2027"}));
+}
+
+TEST_P(AdjustPosting, ProductWithoutAStockRowAtTheChosenLocationIsRefused) {
+    const int cardsBefore = int(rows("SELECT StockCardID FROM {Inventory.tbInvStockCard}").size());
+    QStringList kept;
+    inWindow([&] {
+        enterCorrection("MAIN PHARMACY", "000123", "30", "", "CYCLE COUNT");
+        // The clerk changes the location after the product was checked, then saves at once.
+        click("cboLocation");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        type("CENTRAL SUPPLY");
+        click("cmdOption_0");
+        kept = {text("cboLocation"), text("txtProdCode"), text("txtManualCount"),
+                text("txtRemarks")};
+    });
+    EXPECT_TRUE(history("000123").isEmpty());
+    EXPECT_EQ(rows("SELECT StockCardID FROM {Inventory.tbInvStockCard}").size(), cardsBefore);
+    EXPECT_EQ(stockRow("01", "000123").at("onhand").toDouble(), 40.0);
+    EXPECT_FALSE(prompts().contains("Update successful."));
+    ASSERT_FALSE(boxes().isEmpty());
+    EXPECT_TRUE(boxes().last().prompt.contains("000123")) << boxes().last().prompt.toStdString();
+    EXPECT_TRUE(boxes().last().prompt.contains("CENTRAL SUPPLY"));
+    EXPECT_EQ(kept, QStringList({"CENTRAL SUPPLY", "000123", "30", "CYCLE COUNT"}));
+}
+
+TEST_P(AdjustPosting, PostingWaitsForAnotherWorkstationsChangeOfTheStockRow) {
+    std::thread other;
+    inWindow([&] {
+        enterCorrection("MAIN PHARMACY", "X1", "10", "", "RECOUNT");
+        // Another workstation holds the stock row, changes it and commits a moment later.
+        std::promise<void> holding;
+        other = std::thread([&] {
+            auto c = database().openAnother();
+            platform::db::Transaction tx(*c, /*writeLock=*/true);
+            c->query("SELECT OnHand FROM {Inventory.tbInvent} WHERE LocationID = '01'"
+                     " AND ItemID = 'X1' {forupdate}");
+            c->execute("UPDATE {Inventory.tbInvent} SET OnHand = 50 WHERE LocationID = '01'"
+                       " AND ItemID = 'X1'");
+            holding.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            tx.commit();
+        });
+        holding.get_future().wait();
+        click("cmdOption_0");
+    });
+    if (other.joinable())
+        other.join();
+    ASSERT_EQ(history("X1").size(), 1) << prompts().join("\n").toStdString();
+    EXPECT_EQ(history("X1")[0].at("oldbalance").toDouble(), 50.0)
+        << "the old balance is the other workstation's, read after it committed";
+    EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 10.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AdjustPosting, countwell::testing::allEngines(),
+                         countwell::testing::engineName);
+
+} // namespace
+} // namespace countwell::test
