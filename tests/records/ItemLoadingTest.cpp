@@ -3,6 +3,7 @@
 #include "db/Kit.h"
 #include "platform/value/Conversions.h"
 #include "platform/value/Error.h"
+#include "tests/records/Checks.h"
 #include "tests/records/ItemMembers.h"
 #include "tests/records/RecordsFixture.h"
 
@@ -19,17 +20,6 @@ namespace demo = kit::demo;
 
 const QString Paracetamol = QString::fromLatin1(demo::ItemWithBarcode);
 const QString Main = QString::fromLatin1(demo::MainPharmacy);
-
-struct Check {
-    const char* member;
-    Value actual;
-    Value expected;
-};
-
-void expectAll(std::initializer_list<Check> checks) {
-    for (const Check& c : checks)
-        EXPECT_EQ(c.actual, c.expected) << c.member;
-}
 
 class ItemLoading : public RecordsTest {
 protected:

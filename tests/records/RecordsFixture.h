@@ -4,18 +4,10 @@
 #include "host/Context.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/MessageBox.h"
-#include "platform/value/Value.h"
 #include "tests/support/TestDatabases.h"
 
 #include <QString>
 #include <memory>
-#include <ostream>
-
-namespace platform {
-inline void PrintTo(const Value& v, std::ostream* os) {
-    *os << (v.isNull() ? std::string("Null") : v.toText().toStdString());
-}
-} // namespace platform
 
 namespace countwell::test {
 
