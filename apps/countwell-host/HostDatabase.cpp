@@ -104,7 +104,8 @@ QString accessCodeOf(Connection& connection, const QString& user) {
         known.append(all.field(QStringLiteral("UserID")).toText());
     if (!all.eof()) known.append(QStringLiteral("..."));
     fail(QStringLiteral("Unknown user \"%1\": the database has no such user. Known users: %2")
-             .arg(user, known.isEmpty() ? QStringLiteral("none") : known.join(QStringLiteral(", "))));
+             .arg(user,
+                  known.isEmpty() ? QStringLiteral("none") : known.join(QStringLiteral(", "))));
 }
 
 } // namespace HostDatabase

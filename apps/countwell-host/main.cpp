@@ -2,8 +2,8 @@
 // database, builds its connection object for the user, creates the component by its
 // identifier and calls it by name, as any host would. It never links the component.
 
-#include "apps/countwell-host/HostDisplay.h"
 #include "apps/countwell-host/HostDatabase.h"
+#include "apps/countwell-host/HostDisplay.h"
 #include "apps/countwell-host/HostOptions.h"
 #include "apps/hostobject/HostConnectionObject.h"
 #include "db/Kit.h"
@@ -27,8 +27,9 @@ QTextStream& err() {
 }
 
 QString numberOf(const platform::Error& e) {
-    return e.number() < 0 ? QStringLiteral("0x") + QString::number(uint32_t(e.number()), 16).toUpper()
-                          : QString::number(e.number());
+    return e.number() < 0
+               ? QStringLiteral("0x") + QString::number(uint32_t(e.number()), 16).toUpper()
+               : QString::number(e.number());
 }
 
 // Where this build keeps the component, for the registration hint.
@@ -46,11 +47,10 @@ std::unique_ptr<QObject> createInventory() {
             registry = platform::com::Registry::fromEnvironment().writableFile();
         } catch (const platform::Error&) {
         }
-        throw platform::Error(
-            e.number(), e.source(),
-            QStringLiteral("%1\nRegister the component first (registry: %2):\n"
-                           "  countwell-register %3")
-                .arg(e.description(), registry, builtComponentFile()));
+        throw platform::Error(e.number(), e.source(),
+                              QStringLiteral("%1\nRegister the component first (registry: %2):\n"
+                                             "  countwell-register %3")
+                                  .arg(e.description(), registry, builtComponentFile()));
     }
 }
 

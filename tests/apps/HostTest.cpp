@@ -40,18 +40,21 @@ TEST_F(Host, WithoutADisplaySaysHowToRunUnderXvfb) {
     QProcessEnvironment environment = env;
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         environment.remove(QString::fromLatin1(name));
-    const ProcessResult r = run(kHost, {QStringLiteral("--sqlite"), demoDatabase(QStringLiteral("demo.sqlite"))},
-                                environment);
+    const ProcessResult r =
+        run(kHost, {QStringLiteral("--sqlite"), demoDatabase(QStringLiteral("demo.sqlite"))},
+            environment);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("there is no display"))) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("xvfb-run -a countwell-host"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("xvfb-run -a countwell-host")))
+        << r.err.toStdString();
 }
 
 TEST_F(Host, MakesAMissingDemoFileThenAsksForTheComponentToBeRegistered) {
     const QString file = dir.filePath(QStringLiteral("data/new.sqlite"));
     const ProcessResult r = host({QStringLiteral("--sqlite"), file});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Created the demo database ") + file)) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Created the demo database ") + file))
+        << r.out.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("\"Countwell.clsInventory\" is not registered")))
         << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("countwell-register ") + componentFile()))

@@ -16,8 +16,8 @@
 #include "platform/value/Error.h"
 
 #include <QAbstractButton>
-#include <QEvent>
 #include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -43,7 +43,8 @@ QString describe(const Error& e) {
 }
 
 // Runs a call by name and prints its error, if any, under the given label.
-void call(const QString& label, QObject* object, const QString& name, const QVariantList& args = {}) {
+void call(const QString& label, QObject* object, const QString& name,
+          const QVariantList& args = {}) {
     try {
         com::callByName(object, name, args);
         print(label + QStringLiteral("=ok"));
@@ -82,7 +83,8 @@ int showings = 0; // showings noted and closed
 class ShowWatcher : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("frmAdjustCount"))
+        if (event->type() == QEvent::Show &&
+            watched->objectName() == QLatin1String("frmAdjustCount"))
             ++shown;
         return false;
     }

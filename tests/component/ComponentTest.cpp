@@ -44,11 +44,12 @@ TEST_F(Component, AdjustBeforeSetConnectionFailsAtTheHostWithoutAWindow) {
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     // The opening log write has no connection to go through. The host is not a Qt
     // program: the component made the application object the window needs.
-    EXPECT_EQ(r.lines(),
-              QStringList({QStringLiteral("created"),
-                           QStringLiteral("Adjust=91|Countwell.clsInventory|Object variable or "
-                                          "With block variable not set"),
-                           QStringLiteral("visible=0"), QStringLiteral("application=QApplication")}));
+    EXPECT_EQ(
+        r.lines(),
+        QStringList({QStringLiteral("created"),
+                     QStringLiteral("Adjust=91|Countwell.clsInventory|Object variable or "
+                                    "With block variable not set"),
+                     QStringLiteral("visible=0"), QStringLiteral("application=QApplication")}));
 }
 
 TEST_F(Component, HostObjectWithoutEmployeeCodeFailsSetConnection) {
@@ -82,9 +83,11 @@ TEST_F(Component, AdjustFailsClearlyWhereNoWindowCanBeShown) {
         ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
         const QStringList lines = r.lines();
         ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
-        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Adjust=-2147467259|Countwell.clsInventory|")))
+        EXPECT_TRUE(
+            lines[1].startsWith(QStringLiteral("Adjust=-2147467259|Countwell.clsInventory|")))
             << lines[1].toStdString();
-        EXPECT_TRUE(lines[1].contains(QString::fromLatin1(c.description))) << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].contains(QString::fromLatin1(c.description)))
+            << lines[1].toStdString();
         EXPECT_EQ(lines[2], QStringLiteral("visible=0"));
         EXPECT_EQ(lines[3], QStringLiteral("application=") + QString::fromLatin1(c.application));
     }
@@ -119,8 +122,9 @@ TEST_F(Component, ShowsOneWindowFromItsOpeningStateAndFollowsTheLatestConnection
               }));
 
     // The second connection and its user took over: its showing was logged there only.
-    EXPECT_EQ(log(first).mid(firstBefore.size()),
-              QList<LogLine>({{"DEMO", kOpen}, {"DEMO", kClose}, {"DEMO", kOpen}, {"DEMO", kClose}}));
+    EXPECT_EQ(
+        log(first).mid(firstBefore.size()),
+        QList<LogLine>({{"DEMO", kOpen}, {"DEMO", kClose}, {"DEMO", kOpen}, {"DEMO", kClose}}));
     EXPECT_EQ(log(second).mid(secondBefore.size()),
               QList<LogLine>({{"10023", kOpen}, {"10023", kClose}}));
 }
@@ -128,15 +132,16 @@ TEST_F(Component, ShowsOneWindowFromItsOpeningStateAndFollowsTheLatestConnection
 TEST_F(Component, CannotBeCreatedOnceUnregistered) {
     ASSERT_EQ(host({QStringLiteral("create")}).exitCode, 0);
 
-    const ProcessResult unregistered = registerCommand({QStringLiteral("--unregister"), componentFile()});
+    const ProcessResult unregistered =
+        registerCommand({QStringLiteral("--unregister"), componentFile()});
     ASSERT_EQ(unregistered.exitCode, 0) << unregistered.err.toStdString();
     EXPECT_TRUE(platform::com::Registry(registryFile).entries().isEmpty());
 
     const ProcessResult r = host({QStringLiteral("create")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.lines(), QStringList({QStringLiteral(
-                             "error=429|Countwell.clsInventory|Cannot create object: "
-                             "\"Countwell.clsInventory\" is not registered")}));
+    EXPECT_EQ(r.lines(),
+              QStringList({QStringLiteral("error=429|Countwell.clsInventory|Cannot create object: "
+                                          "\"Countwell.clsInventory\" is not registered")}));
 }
 
 // Another component in the same process must not bind to this one's insides.
@@ -152,12 +157,13 @@ TEST(ComponentLibraryFile, ExportsOnlyTheFourEntryPoints) {
                                 QStringLiteral("_fini")};
     QSet<QString> exported;
     for (const QString& line : QString::fromUtf8(nm.readAllStandardOutput()).split(u'\n'))
-        if (const QString name = line.section(u' ', 0, 0); !name.isEmpty() && !markers.contains(name))
+        if (const QString name = line.section(u' ', 0, 0);
+            !name.isEmpty() && !markers.contains(name))
             exported.insert(name);
-    EXPECT_EQ(exported, QSet<QString>({QStringLiteral("DllRegisterServer"),
-                                       QStringLiteral("DllUnregisterServer"),
-                                       QStringLiteral("DllGetClassObject"),
-                                       QStringLiteral("DllCanUnloadNow")}));
+    EXPECT_EQ(
+        exported,
+        QSet<QString>({QStringLiteral("DllRegisterServer"), QStringLiteral("DllUnregisterServer"),
+                       QStringLiteral("DllGetClassObject"), QStringLiteral("DllCanUnloadNow")}));
 }
 
 } // namespace
