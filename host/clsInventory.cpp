@@ -3,6 +3,7 @@
 #include "adjust/frmAdjustCount.h"
 #include "host/Context.h"
 #include "host/HostConnection.h"
+#include "platform/com/Errors.h"
 #include "platform/com/Guard.h"
 #include "platform/com/Result.h"
 #include "platform/forms/Shell.h"
@@ -14,6 +15,10 @@ namespace countwell {
 
 namespace {
 
+platform::Error fromThisClass(const platform::Error& e) {
+    return platform::Error(e.number(), QString::fromLatin1(clsInventory::kProgId), e.description());
+}
+
 // The body of an exposed method: an error that names no source is the class's own.
 template <typename Body> void exposed(Body&& body) {
     platform::com::guarded([&] {
@@ -21,8 +26,9 @@ template <typename Body> void exposed(Body&& body) {
             body();
         } catch (const platform::Error& e) {
             if (!e.source().isEmpty()) throw;
-            throw platform::Error(e.number(), QString::fromLatin1(clsInventory::kProgId),
-                                  e.description());
+            throw fromThisClass(e);
+        } catch (const std::exception& e) {
+            throw fromThisClass(platform::com::unexpectedError(e.what()));
         }
     });
 }
