@@ -50,20 +50,34 @@ TEST_F(Host, WithoutADisplaySaysHowToRunUnderXvfb) {
 }
 
 TEST_F(Host, MakesAMissingDemoFileThenAsksForTheComponentToBeRegistered) {
-    const QString file = dir.filePath(QStringLiteral("data/new.sqlite"));
-    const ProcessResult r = host({QStringLiteral("--sqlite"), file});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Created the demo database ") + file))
-        << r.out.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("\"Countwell.clsInventory\" is not registered")))
-        << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("countwell-register ") + componentFile()))
-        << r.err.toStdString();
+    // Named, and the default one in the user's data folder.
+    struct Case {
+        QStringList args;
+        QString file;
+    };
+    const Case cases[] = {
+        {{"--sqlite", dir.filePath("named/new.sqlite")}, dir.filePath("named/new.sqlite")},
+        {{}, dir.filePath("data/Countwell/countwell-demo.sqlite")},
+    };
+    QProcessEnvironment environment = env;
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const ProcessResult r = run(kHost, c.args, environment);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.out.contains(QStringLiteral("Created the demo database ") + c.file))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("\"Countwell.clsInventory\" is not registered")))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("countwell-register ") + componentFile()))
+            << r.err.toStdString();
 
-    std::unique_ptr<platform::db::Connection> c =
-        platform::db::Connection::open(platform::db::ConnectionInfo::sqlite(file));
-    EXPECT_EQ(c->query(QStringLiteral("SELECT ItemID FROM {Inventory.tbInvMaster}")).recordCount(),
-              countwell::kit::demo::ProductCount);
+        std::unique_ptr<platform::db::Connection> db =
+            platform::db::Connection::open(platform::db::ConnectionInfo::sqlite(c.file));
+        EXPECT_EQ(
+            db->query(QStringLiteral("SELECT ItemID FROM {Inventory.tbInvMaster}")).recordCount(),
+            countwell::kit::demo::ProductCount);
+    }
 }
 
 TEST_F(Host, TellsWhatIsWrongWithTheDatabaseOrTheUser) {
