@@ -5,7 +5,7 @@
 #include "host/HostConnection.h"
 #include "lookup/ItemSearch.h"
 #include "lookup/LookupKeys.h"
-#include "lookup/SearchIcon.h"
+#include "lookup/LookupLook.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/DefaultButton.h"
 #include "platform/forms/MessageBox.h"
@@ -42,6 +42,7 @@ frmItemLookup::frmItemLookup(QWidget* parent)
     : QDialog(parent), d(std::make_unique<Impl>()), ui(std::make_unique<Ui::frmItemLookup>()) {
     ui->setupUi(this);
     ui->cmdSearch->setIcon(lookup::searchIcon());
+    lookup::compactRows(ui->grdLookup);
     new lookup::GridSearchKeys(ui->grdLookup, ui->txtSearch);
     lookup::upperCaseSearchBox(this, ui->txtSearch);
     platform::forms::DefaultButton::whileFocused(ui->txtSearch, ui->cmdSearch);

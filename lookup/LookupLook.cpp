@@ -1,7 +1,9 @@
-#include "lookup/SearchIcon.h"
+#include "lookup/LookupLook.h"
 
+#include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
+#include <QTableView>
 
 namespace countwell::lookup {
 
@@ -21,6 +23,11 @@ QIcon searchIcon() {
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+void compactRows(QTableView* grid) {
+    grid->verticalHeader()->setMinimumSectionSize(1);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
 }
 
 } // namespace countwell::lookup
