@@ -1,9 +1,12 @@
 #include "lookup/LookupLook.h"
 
+#include "platform/db/RecordSetModel.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/RecordGrid.h"
+
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
-#include <QTableView>
 
 namespace countwell::lookup {
 
@@ -25,9 +28,17 @@ QIcon searchIcon() {
     return icon;
 }
 
-void compactRows(QTableView* grid) {
+void prepareGrid(platform::forms::RecordGrid* grid) {
     grid->verticalHeader()->setMinimumSectionSize(1);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    // Queued: the view is in the middle of its own work when a fetch fails.
+    QObject::connect(
+        grid->recordSetModel(), &platform::db::RecordSetModel::fetchFailed, grid,
+        [](const QString& description) {
+            using platform::forms::MessageBox;
+            MessageBox::show(description, MessageBox::OK, MessageBox::NoIcon);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace countwell::lookup

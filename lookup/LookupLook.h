@@ -2,14 +2,17 @@
 
 #include <QIcon>
 
-class QTableView;
+namespace platform::forms {
+class RecordGrid;
+}
 
 namespace countwell::lookup {
 
 // The magnifying glass on the search buttons, drawn so that it needs no icon theme.
 QIcon searchIcon();
 
-// Rows one line of text high, as a list reads best; every row keeps that one height.
-void compactRows(QTableView* grid);
+// What both grids share beyond their design: rows one line of text high (every row the
+// same height), and a failure to read further rows while scrolling shown like a search's.
+void prepareGrid(platform::forms::RecordGrid* grid);
 
 } // namespace countwell::lookup

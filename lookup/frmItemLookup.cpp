@@ -42,7 +42,7 @@ frmItemLookup::frmItemLookup(QWidget* parent)
     : QDialog(parent), d(std::make_unique<Impl>()), ui(std::make_unique<Ui::frmItemLookup>()) {
     ui->setupUi(this);
     ui->cmdSearch->setIcon(lookup::searchIcon());
-    lookup::compactRows(ui->grdLookup);
+    lookup::prepareGrid(ui->grdLookup);
     new lookup::GridSearchKeys(ui->grdLookup, ui->txtSearch);
     lookup::upperCaseSearchBox(this, ui->txtSearch);
     platform::forms::DefaultButton::whileFocused(ui->txtSearch, ui->cmdSearch);

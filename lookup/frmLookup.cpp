@@ -41,7 +41,7 @@ frmLookup::frmLookup(QWidget* parent)
     : QDialog(parent), d(std::make_unique<Impl>()), ui(std::make_unique<Ui::frmLookup>()) {
     ui->setupUi(this);
     ui->cmdSearch->setIcon(lookup::searchIcon());
-    lookup::compactRows(ui->grdLookup);
+    lookup::prepareGrid(ui->grdLookup);
     new lookup::GridSearchKeys(ui->grdLookup, ui->txtSearch);
     lookup::upperCaseSearchBox(this, ui->txtSearch);
     platform::forms::DefaultButton::whileFocused(ui->txtSearch, ui->cmdSearch);
