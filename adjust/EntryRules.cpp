@@ -2,6 +2,8 @@
 
 #include "platform/value/Conversions.h"
 
+#include <QDate>
+
 namespace countwell::adjust {
 
 using platform::DateTime;
@@ -35,11 +37,12 @@ double countedQuantity(const QString& text) {
 }
 
 Value expiryValue(const QString& maskText) {
-    const QString trimmed = trimBlanks(maskText);
-    DateTime date;
-    if (trimmed == QLatin1String("/  /") || !platform::parseDate(trimmed, date))
+    // In the order the box shows it, month first, whatever the workstation's own order:
+    // a day-first workstation must not swap the day and the month of 03/04/2027.
+    const QDate date = QDate::fromString(trimBlanks(maskText), QStringLiteral("MM/dd/yyyy"));
+    if (!date.isValid() || date.year() < 100)
         return Value::null();
-    return Value(date.datePart());
+    return Value(DateTime::fromQDate(date));
 }
 
 bool isAfterToday(DateTime countDate, DateTime today) {

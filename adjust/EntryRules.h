@@ -21,8 +21,8 @@ std::optional<QString> checkedManualCount(const QString& text);
 // The counted quantity a posting stores: the number in the text, 0 when it is none.
 double countedQuantity(const QString& text);
 
-// The expiry a posting stores: null for the empty mask or a text that is no date,
-// otherwise the date without a time.
+// The expiry a posting stores: null for the empty mask or a text that is no date in the
+// box's order (mm/dd/yyyy), otherwise the date without a time.
 platform::Value expiryValue(const QString& maskText);
 
 // Whether a count dated countDate lies on a later day than today. Any time of today passes.

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QLocale>
 #include <QTest>
 #include <chrono>
 #include <future>
@@ -153,6 +154,18 @@ TEST_P(AdjustPosting, CountOfZeroWithAnEmptyExpiryStoresZerosAndNulls) {
     EXPECT_TRUE(counts("000123")[0].at("consumption_date").isNull());
     EXPECT_TRUE(stockRow("01", "000123").at("expirydate").isNull());
     EXPECT_EQ(stockRow("01", "000123").at("onhand").toDouble(), 0.0);
+}
+
+TEST_P(AdjustPosting, ExpiryIsReadMonthFirstAsTheBoxShowsItOnADayFirstWorkstation) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    inWindow([&] {
+        enterCorrection("MAIN PHARMACY", "X1", "10", "03042027", "NEW LOT");
+        click("cmdOption_0");
+    });
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_EQ(history("X1").size(), 1);
+    EXPECT_EQ(history("X1")[0].at("expirydate").toDate(), dt(2027, 3, 4));
+    EXPECT_EQ(stockRow("01", "X1").at("expirydate").toDate(), dt(2027, 3, 4));
 }
 
 TEST_P(AdjustPosting, JustificationOfBlanksIsRefusedLeadingBlanksAreKept) {
