@@ -1,0 +1,107 @@
+#include "apps/countwell-report/ReportExport.h"
+
+#include "apps/hostobject/HostConnectionObject.h"
+#include "platform/db/Connection.h"
+#include "platform/reportengine/RenderJob.h"
+#include "platform/reportengine/Report.h"
+#include "platform/value/Error.h"
+#include "reports/ReportPreparation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QFile>
+
+namespace ReportExport {
+
+using platform::Error;
+using platform::db::Connection;
+using platform::db::ConnectionInfo;
+using platform::report::Report;
+
+namespace {
+
+Error failure(const QString& description) {
+    return Error(Error::PathNotFound, QStringLiteral("countwell-report"), description);
+}
+
+std::unique_ptr<Connection> openDatabase(const ReportOptions& o, QString* password) {
+    if (o.engine == ReportOptions::Engine::PostgreSQL) {
+        *password = qEnvironmentVariable("PGPASSWORD");
+        return Connection::open(ConnectionInfo::postgres(o.postgresConninfo, *password));
+    }
+    const QString file = o.sqliteFile.isEmpty() ? defaultSqliteFile() : o.sqliteFile;
+    if (!QFileInfo(file).isFile())
+        throw failure(QStringLiteral("The database file \"%1\" does not exist.").arg(file));
+    return Connection::open(ConnectionInfo::sqlite(file));
+}
+
+// Through Qt's printer, into a file beside the target that replaces it only when whole.
+void printPdf(Report& report, const QString& target) {
+    const QFileInfo info(target);
+    const QString partial = info.absoluteDir().filePath(
+        QStringLiteral(".%1.partial-%2").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
+    auto cannotWrite = [&](const QString& why) {
+        QFile::remove(partial);
+        return failure(QStringLiteral("The export file '%1' cannot be written: %2.").arg(target, why));
+    };
+    {
+        QFile probe(partial);
+        if (!probe.open(QIODevice::WriteOnly)) throw cannotWrite(probe.errorString());
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(partial);
+    printer.setCreator(QStringLiteral("Countwell"));
+    try {
+        report.print(printer);
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+    QFile::remove(target);
+    if (!QFile::rename(partial, target)) throw cannotWrite(QStringLiteral("it cannot be replaced"));
+}
+
+} // namespace
+
+QString correctionReportFile() {
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QString name = QStringLiteral("rptCorrection.rpt");
+    for (const QString& folder : {bin + QStringLiteral("/../lib"), bin}) {
+        const QString path = QDir::cleanPath(folder + u'/' + name);
+        if (QFileInfo(path).isFile()) return path;
+    }
+    return QDir::cleanPath(bin + QStringLiteral("/../lib/") + name);
+}
+
+QString defaultSqliteFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Countwell/countwell-demo.sqlite");
+}
+
+Result run(const ReportOptions& o, const QString& reportFile) {
+    QString password;
+    HostConnectionObject host(openDatabase(o, &password), QString(), QString(), password);
+    std::shared_ptr<Report> report;
+    countwell::reports::prepareReport(reportFile, {o.location, o.document}, &host,
+                                      [&](std::shared_ptr<Report> r) { report = std::move(r); });
+    switch (o.format) {
+    case ReportOptions::Format::Pdf:
+        printPdf(*report, o.exportFile);
+        break;
+    case ReportOptions::Format::Excel:
+    case ReportOptions::Format::RichText:
+        report->ExportOptions().setDestinationType(1);
+        report->ExportOptions().setFormatType(o.format == ReportOptions::Format::Excel ? 29 : 4);
+        report->ExportOptions().setDiskFileName(o.exportFile);
+        report->Export(false);
+        break;
+    }
+    const auto job = report->render();
+    return Result{job->pageCount(), job->rowsRead()};
+}
+
+} // namespace ReportExport

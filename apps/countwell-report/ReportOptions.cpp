@@ -1,0 +1,112 @@
+#include "apps/countwell-report/ReportOptions.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// A password on the command line is visible to every user of the machine: it must come
+// from PGPASSWORD instead.
+bool carriesPassword(const QString& conninfo) {
+    static const QRegularExpression keyword(QStringLiteral("(?:^|\\s)password\\s*="),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression uri(QStringLiteral("^postgres(?:ql)?://[^/@]*:[^/@]*@"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return keyword.match(conninfo).hasMatch() || uri.match(conninfo).hasMatch();
+}
+
+// "--name value" or "--name=value".
+bool takeValue(const QStringList& args, qsizetype& i, const QString& name, QString* value,
+               bool* given, QString* problem) {
+    const QString& arg = args[i];
+    if (arg.startsWith(name + u'=')) {
+        *value = arg.mid(name.size() + 1);
+    } else if (arg == name) {
+        if (i + 1 < args.size()) *value = args[++i];
+    } else {
+        return false;
+    }
+    *given = true;
+    if (value->isEmpty()) *problem = QStringLiteral("%1 needs a value").arg(name);
+    return true;
+}
+
+} // namespace
+
+std::optional<ReportOptions::Format> ReportOptions::formatOf(const QString& file) {
+    const QString ending = QFileInfo(file).suffix().toLower();
+    if (ending == QLatin1String("xls")) return Format::Excel;
+    if (ending == QLatin1String("rtf")) return Format::RichText;
+    if (ending == QLatin1String("pdf")) return Format::Pdf;
+    return std::nullopt;
+}
+
+std::optional<ReportOptions> ReportOptions::parse(const QStringList& args, QString* problem) {
+    ReportOptions o;
+    bool sqlite = false, postgres = false, location = false, exported = false;
+    problem->clear();
+    for (qsizetype i = 0; i < args.size() && problem->isEmpty(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            o.help = true;
+        } else if (!takeValue(args, i, QStringLiteral("--sqlite"), &o.sqliteFile, &sqlite,
+                              problem) &&
+                   !takeValue(args, i, QStringLiteral("--postgres"), &o.postgresConninfo,
+                              &postgres, problem) &&
+                   !takeValue(args, i, QStringLiteral("--location"), &o.location, &location,
+                              problem) &&
+                   !takeValue(args, i, QStringLiteral("--export"), &o.exportFile, &exported,
+                              problem)) {
+            // The document number may be given empty: every document then.
+            if (arg == QLatin1String("--document") || arg.startsWith(u"--document=")) {
+                o.document = arg == QLatin1String("--document")
+                                 ? (i + 1 < args.size() ? args[++i] : QString())
+                                 : arg.mid(11);
+            } else {
+                *problem = QStringLiteral("unknown argument \"%1\"").arg(arg);
+            }
+        }
+    }
+    if (!problem->isEmpty()) return std::nullopt;
+    if (o.help) return o;
+    if (sqlite && postgres)
+        *problem = QStringLiteral("give either --sqlite or --postgres, not both");
+    else if (postgres && carriesPassword(o.postgresConninfo))
+        *problem = QStringLiteral("the connection string must not carry the password: "
+                                  "set PGPASSWORD instead");
+    else if (!location)
+        *problem = QStringLiteral("--location is missing: the code of the location to report");
+    else if (!exported)
+        *problem = QStringLiteral("--export is missing: the file to write");
+    else if (const auto format = formatOf(o.exportFile))
+        o.format = *format;
+    else
+        *problem = QStringLiteral("cannot tell the format of \"%1\" from its ending: use .xls, "
+                                  ".rtf or .pdf")
+                       .arg(o.exportFile);
+    if (!problem->isEmpty()) return std::nullopt;
+    if (postgres) o.engine = Engine::PostgreSQL;
+    o.location = o.location.trimmed();
+    o.document = o.document.trimmed();
+    return o;
+}
+
+const char* ReportOptions::usage() {
+    return "Usage: countwell-report [--sqlite FILE | --postgres CONNINFO] --location CODE\n"
+           "                        [--document NUMBER] --export FILE\n"
+           "Prepares the correction report (rptCorrection.rpt, beside the component) for a\n"
+           "location and writes it to FILE, without a window.\n"
+           "\n"
+           "  --sqlite FILE        the embedded database (default: the demo host's file in\n"
+           "                       the user's data folder); it must exist\n"
+           "  --postgres CONNINFO  a PostgreSQL database, as a libpq connection string\n"
+           "                       (\"host=... dbname=... user=...\"); the password is\n"
+           "                       read from PGPASSWORD\n"
+           "  --location CODE      the location whose corrections are reported\n"
+           "  --document NUMBER    only the corrections of this document number\n"
+           "  --export FILE        where to write; the ending names the format: .xls (Excel\n"
+           "                       97-2003 workbook), .rtf (rich text) or .pdf\n"
+           "\n"
+           "Exit status: 0 when the file is written, 1 when the report cannot be made or\n"
+           "written, 2 for a mistake on the command line.\n";
+}

@@ -1,0 +1,48 @@
+#include "reports/modReport.h"
+
+#include "host/Context.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/value/Error.h"
+#include "reports/ReportPreparation.h"
+#include "reports/frmReportViewer.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace countwell::modReport {
+
+using platform::forms::MessageBox;
+
+namespace {
+
+void showError(const std::exception& e) {
+    MessageBox::show(platform::describe(e), MessageBox::OK, MessageBox::NoIcon);
+}
+
+} // namespace
+
+void PrepareReport(const QString& ReportFile, const QList<platform::Value>& ReportParameters) {
+    try {
+        reports::prepareReport(ReportFile, ReportParameters, gConnection.data(),
+                               [](std::shared_ptr<platform::report::Report> report) {
+                                   gReport = std::move(report);
+                               });
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void ShowReport(bool ShowGroupTree, const QString& WindowCaption) {
+    try {
+        // The caller's window is modal: a viewer owned by it stays usable beside it
+        // (a window without an owner would be blocked until the modal window closes).
+        QPointer<frmReportViewer> viewer(new frmReportViewer(QApplication::activeModalWidget()));
+        viewer->setShowGroupTree(ShowGroupTree);
+        viewer->setCaption(WindowCaption);
+        if (viewer) viewer->showNonModal();
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+} // namespace countwell::modReport
