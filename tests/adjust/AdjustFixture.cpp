@@ -39,7 +39,7 @@ void insert(platform::db::Connection& c, const QString& table, const QString& co
 
 void loadPharmacy(platform::db::Connection& c) {
     insert(c, "tbInvLocation", "LocationID, Location",
-           {{"01", "MAIN PHARMACY"}, {"05", "CENTRAL SUPPLY"}});
+           {{"01", "MAIN PHARMACY"}, {"05", "CENTRAL SUPPLY"}, {"07  ", "OUTPATIENT PHARMACY"}});
     insert(c, "tbInvUser", "UserID, UserName, AccessCode", {{"CLERK1", "ANA CLERK", "A"}});
     insert(c, "tbInvUnitOfMeasure", "UnitOfMeasureID, UnitOfMeasure", {{1, "TABLET"}});
     insert(c, "tbInvMaster",
@@ -233,12 +233,16 @@ void setTransDate(const QDateTime& when) {
 
 QDateTime transDate() { return static_cast<QDateTimeEdit*>(control("txtTransDate"))->dateTime(); }
 
-void enterCorrection(const QString& location, const QString& product, const QString& count,
-                     const QString& expiry, const QString& justification) {
+void pickLocation(const QString& location) {
     click("cboLocation");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     type(location);
     pressEnter();
+}
+
+void enterCorrection(const QString& location, const QString& product, const QString& count,
+                     const QString& expiry, const QString& justification) {
+    pickLocation(location);
     type(product);
     pressEnter();
     type(count);

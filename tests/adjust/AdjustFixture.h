@@ -24,7 +24,7 @@ namespace countwell::test {
 // A small pharmacy of the kit's schema, reached through a host connection object set as
 // gConnection, for the clerk CLERK1 (access to every location).
 //
-//   location 01 MAIN PHARMACY, 05 CENTRAL SUPPLY
+//   location 01 MAIN PHARMACY, 05 CENTRAL SUPPLY, "07  " OUTPATIENT PHARMACY (a padded code)
 //   item    name                    barcode        cost  at 01: on hand, last count, expiry
 //   X1      X1 CALIBRATION TABLET   4800000000017  2.50  12, 2025-03-31 17:00, 2026-01-31
 //   000123  AMOXICILLIN 500MG CAP   4800000001236  1.25  40, never counted, no expiry
@@ -79,6 +79,10 @@ void pressTab();
 void click(const char* name);       // a mouse click, as a person makes it
 void setTransDate(const QDateTime& when); // picked from the calendar
 QDateTime transDate();
+
+// Types the location's name into the combo (the focus is there when the window opens) and
+// leaves it with Enter.
+void pickLocation(const QString& location);
 
 // Picks the location, checks the product, types the count and the expiry (empty: leaves the
 // box as it is) and the justification, with Enter between fields and a click into the

@@ -2,8 +2,15 @@
 #include "tests/adjust/AdjustFixture.h"
 
 #include "adjust/frmAdjustCount.h"
+#include "host/Context.h"
+#include "platform/forms/MousePointer.h"
+#include "platform/reportengine/Report.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLockFile>
+#include <QPushButton>
 #include <QLineEdit>
 #include <optional>
 #include <QTest>
@@ -81,6 +88,7 @@ TEST_P(AdjustCommands, ExitAndIgnoreAskOnlyWhenAProductIsEntered) {
 TEST_P(AdjustCommands, ReasonLookupCompletesASingleMatchWithoutTheDialog) {
     QString remarks;
     inWindow([&] {
+        pickLocation("MAIN PHARMACY");
         click("txtRemarks");
         type("  dam");
         click("cmdReason");
@@ -93,6 +101,7 @@ TEST_P(AdjustCommands, ReasonLookupCompletesASingleMatchWithoutTheDialog) {
 TEST_P(AdjustCommands, ReasonLookupClosedWithoutAChoiceEmptiesTheJustification) {
     QString remarks;
     inWindow([&] {
+        pickLocation("MAIN PHARMACY");
         click("txtRemarks");
         type("ZZZ"); // begins no earlier justification
         click("cmdReason");
@@ -101,6 +110,81 @@ TEST_P(AdjustCommands, ReasonLookupClosedWithoutAChoiceEmptiesTheJustification) 
     EXPECT_EQ(dialogsShown, QStringList({"frmLookup"}));
     EXPECT_EQ(remarks, "");
 }
+
+// The hidden "&Print Correction Report" command, reached through the window's own button.
+class AdjustPrintCommand : public AdjustTest {
+protected:
+    // The report file the command opens: beside the program, which links the window in.
+    QString reportFile() const {
+        return QCoreApplication::applicationDirPath() + "/rptCorrection.rpt";
+    }
+    // Test programs run side by side share the file: one at a time.
+    void SetUp() override {
+        m_lock.setStaleLockTime(0);
+        ASSERT_TRUE(m_lock.lock());
+        AdjustTest::SetUp();
+    }
+    void TearDown() override {
+        QFile::remove(reportFile());
+        gReport.reset();
+        AdjustTest::TearDown();
+        m_lock.unlock();
+    }
+    QLockFile m_lock{QCoreApplication::applicationDirPath() + "/rptCorrection.rpt.test-lock"};
+    // Picks the location and clicks the hidden button; records the pointer at each message.
+    void print(const QString& location) {
+        MessageBox::setResponder([this](const MessageBox::Shown& shown) {
+            m_boxes.append(shown);
+            pointerAtMessages << platform::forms::MousePointer::current();
+            return MessageBox::Result::OK;
+        });
+        inWindow([&] {
+            enterCorrection(location, "", "0", "", "");
+            static_cast<QPushButton*>(control("cmdOption_3"))->click();
+            settle();
+            pointerAfter = platform::forms::MousePointer::current();
+            stillHidden = !control("cmdOption_3")->isVisible();
+            // The viewer drops the report when it closes: read it first.
+            if (gReport) {
+                for (const platform::report::ParameterField& f : gReport->ParameterFields())
+                    parameters << f.CurrentValue();
+            }
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && w->windowTitle() == "Correction Report") {
+                    viewers << w->objectName();
+                    w->close();
+                }
+            }
+        });
+    }
+    QList<platform::forms::MousePointer::Shape> pointerAtMessages;
+    platform::forms::MousePointer::Shape pointerAfter = platform::forms::MousePointer::Shape::Hourglass;
+    bool stillHidden = false;
+    QStringList viewers;
+    QList<platform::Value> parameters; // the prepared report's current values
+};
+
+TEST_P(AdjustPrintCommand, MissingReportFileIsReportedAndThePointerComesBack) {
+    QFile::remove(reportFile());
+    print("MAIN PHARMACY");
+    ASSERT_FALSE(boxes().isEmpty());
+    EXPECT_TRUE(boxes()[0].prompt.contains(reportFile())) << boxes()[0].prompt.toStdString();
+    EXPECT_EQ(pointerAtMessages.first(), platform::forms::MousePointer::Shape::Hourglass);
+    EXPECT_EQ(pointerAfter, platform::forms::MousePointer::Shape::Default);
+    EXPECT_TRUE(stillHidden);
+}
+
+TEST_P(AdjustPrintCommand, PassesTheTrimmedLocationCodeAndAnEmptyDocumentNumber) {
+    ASSERT_TRUE(QFile::copy(COUNTWELL_CORRECTION_REPORT, reportFile()));
+    print("OUTPATIENT PHARMACY");
+    EXPECT_TRUE(boxes().isEmpty()) << prompts().join("\n").toStdString();
+    EXPECT_EQ(parameters, QList<platform::Value>({platform::Value("07"), platform::Value("")}));
+    EXPECT_EQ(viewers.size(), 1);
+    EXPECT_EQ(pointerAfter, platform::forms::MousePointer::Shape::Default);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AdjustPrintCommand, countwell::testing::allEngines(),
+                         countwell::testing::engineName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, AdjustCommands, countwell::testing::allEngines(),
                          countwell::testing::engineName);

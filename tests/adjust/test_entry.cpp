@@ -78,6 +78,22 @@ TEST_P(AdjustEntry, EnterMovesOnInTheTabOrderAndStillReachesTheControl) {
     EXPECT_EQ(remarks, "SHELF 3\n");
 }
 
+TEST_P(AdjustEntry, JustificationTakesAtMost255Characters) {
+    QString full;
+    QString afterInsert;
+    inWindow([&] {
+        control("txtRemarks")->setFocus();
+        type(QString(250, u'A') + "BCDEFGHIJK");
+        full = text("txtRemarks");
+        // At the limit, a letter typed at the start is refused; the end stays.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+        type("Z");
+        afterInsert = text("txtRemarks");
+    });
+    EXPECT_EQ(full, QString(250, u'A') + "BCDEF");
+    EXPECT_EQ(afterInsert, full);
+}
+
 TEST_P(AdjustEntry, ArrowKeysMoveBetweenTheDatePickersSections) {
     int before = -1;
     int after = -1;
