@@ -11,11 +11,9 @@ namespace countwell::records {
 // which clears the reference. Anything else is a type mismatch, raised before the
 // caller's stored reference is touched.
 inline platform::db::Connection* acceptConnection(QObject* object) {
-    if (!object)
-        return nullptr;
+    if (!object) return nullptr;
     auto* connection = qobject_cast<platform::db::Connection*>(object);
-    if (!connection)
-        throw platform::Error::standard(platform::Error::TypeMismatch);
+    if (!connection) throw platform::Error::standard(platform::Error::TypeMismatch);
     return connection;
 }
 

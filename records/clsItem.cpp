@@ -5,7 +5,9 @@
 
 namespace countwell {
 
-clsItem::clsItem() { initialize(); }
+clsItem::clsItem() {
+    initialize();
+}
 
 clsItem::~clsItem() = default;
 

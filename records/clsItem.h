@@ -175,8 +175,12 @@ public:
     platform::Currency SellingPriceIn() const {
         return records::guardedRead(m.SellingPriceIn, "clsItem:SellingPriceIn Property Get");
     }
-    void setOnOrder(double v) { records::guardedWrite(m.OnOrder, v, "clsItem:OnOrder Property Let"); }
-    double OnOrder() const { return records::guardedRead(m.OnOrder, "clsItem:OnOrder Property Get"); }
+    void setOnOrder(double v) {
+        records::guardedWrite(m.OnOrder, v, "clsItem:OnOrder Property Let");
+    }
+    double OnOrder() const {
+        return records::guardedRead(m.OnOrder, "clsItem:OnOrder Property Get");
+    }
     void setOnHand(double v) { records::guardedWrite(m.OnHand, v, "clsItem:OnHand Property Let"); }
     double OnHand() const { return records::guardedRead(m.OnHand, "clsItem:OnHand Property Get"); }
     void setNetAmount(platform::Currency v) {
@@ -191,7 +195,9 @@ public:
     double MarkupOut() const {
         return records::guardedRead(m.MarkupOut, "clsItem:MarkupOut Property Get");
     }
-    void setMarkupIn(double v) { records::guardedWrite(m.MarkupIn, v, "clsItem:MarkupIn Property Let"); }
+    void setMarkupIn(double v) {
+        records::guardedWrite(m.MarkupIn, v, "clsItem:MarkupIn Property Let");
+    }
     double MarkupIn() const {
         return records::guardedRead(m.MarkupIn, "clsItem:MarkupIn Property Get");
     }

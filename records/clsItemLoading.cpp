@@ -57,8 +57,7 @@ const records::Column<F> kColumns[] = {
 } // namespace
 
 bool clsItem::LoadItem(const QString& ItemID, const QString& LocationID) {
-    if (ItemID == m.ItemID)
-        return true;
+    if (ItemID == m.ItemID) return true;
     m_itemMaster.reset();
     if (records::isBlank(ItemID)) {
         initialize();

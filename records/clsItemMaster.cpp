@@ -5,7 +5,9 @@
 
 namespace countwell {
 
-clsItemMaster::clsItemMaster() { initialize(); }
+clsItemMaster::clsItemMaster() {
+    initialize();
+}
 
 void clsItemMaster::initialize() {
     m.ItemID.clear();

@@ -178,12 +178,8 @@ public:
     // no row matches (reset) or a failure was shown in a message box (no reset).
     bool LoadItem(const QString& ItemID, QObject* ActiveConnection = nullptr);
 
-    void setVAT(int16_t v) {
-        records::guardedWrite(m.VAT, v, "clsItemMaster:VAT Property Let");
-    }
-    int16_t VAT() const {
-        return records::guardedRead(m.VAT, "clsItemMaster:VAT Property Get");
-    }
+    void setVAT(int16_t v) { records::guardedWrite(m.VAT, v, "clsItemMaster:VAT Property Let"); }
+    int16_t VAT() const { return records::guardedRead(m.VAT, "clsItemMaster:VAT Property Get"); }
     void setPacking(int16_t v) {
         records::guardedWrite(m.Packing, v, "clsItemMaster:Packing Property Let");
     }

@@ -17,8 +17,8 @@ const Value Zero{int32_t(0)}; // whole zero: 0, false or no money once converted
 const Value NoText{QString()};
 constexpr std::nullopt_t NoSubstitution = std::nullopt; // a null fails in the conversion
 // Five decimals, read back; the markup out pattern has one placeholder fewer, same result.
-const char* const Five7 = "#######0.00000";
-const char* const Five6 = "######0.00000";
+const QString Five7 = QStringLiteral("#######0.00000");
+const QString Five6 = QStringLiteral("######0.00000");
 
 // The tbInvMaster columns in reading order, each with its null default.
 const records::Column<F> kColumns[] = {
@@ -50,14 +50,12 @@ const records::Column<F> kColumns[] = {
 
 bool clsItemMaster::LoadItem(const QString& ItemID, QObject* /*ActiveConnection*/) {
     try {
-        if (ItemID == m.ItemID)
-            return true;
+        if (ItemID == m.ItemID) return true;
         if (records::isBlank(ItemID)) {
             initialize();
             return true;
         }
-        if (!m_connection)
-            throw platform::Error::standard(platform::Error::ObjectNotSet);
+        if (!m_connection) throw platform::Error::standard(platform::Error::ObjectNotSet);
         const platform::db::RecordSet row = m_connection->query(
             QStringLiteral("SELECT * FROM {Inventory.tbInvMaster} WHERE ItemID = ?"), {ItemID});
         if (row.eof() && row.bof()) {

@@ -48,7 +48,8 @@ QString dataFile() {
 // interrupted run or a second builder never leaves a half-made file under that name.
 void makeDataSet(const QString& file) {
     QDir().mkpath(QFileInfo(file).absolutePath());
-    const QString partial = file + QStringLiteral(".partial-%1").arg(QCoreApplication::applicationPid());
+    const QString partial =
+        file + QStringLiteral(".partial-%1").arg(QCoreApplication::applicationPid());
     QFile::remove(partial);
     {
         ConnectionInfo info = ConnectionInfo::sqlite(partial);
@@ -65,7 +66,9 @@ void makeDataSet(const QString& file) {
     QFile::rename(partial, file);
 }
 
-std::string utf8(const QString& s) { return s.toStdString(); }
+std::string utf8(const QString& s) {
+    return s.toStdString();
+}
 
 struct Fixture {
     QString file;
@@ -74,13 +77,13 @@ struct Fixture {
 
     Fixture() {
         file = dataFile();
-        if (!QFileInfo::exists(file))
-            makeDataSet(file);
+        if (!QFileInfo::exists(file)) makeDataSet(file);
         sqlite3* db = nullptr;
         sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT body FROM cw_procedure WHERE name = 'sp_Inv_SearchItem_In_Invent'",
-                           -1, &st, nullptr);
+        sqlite3_prepare_v2(
+            db, "SELECT body FROM cw_procedure WHERE name = 'sp_Inv_SearchItem_In_Invent'", -1, &st,
+            nullptr);
         if (sqlite3_step(st) == SQLITE_ROW)
             procedureBody = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         sqlite3_finalize(st);
@@ -115,10 +118,17 @@ void readRow(sqlite3_stmt* st) {
     const int n = sqlite3_column_count(st);
     for (int i = 0; i < n; ++i) {
         switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st, i)); break;
-        case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, i)); break;
-        case SQLITE_TEXT: benchmark::DoNotOptimize(sqlite3_column_text(st, i)); break;
-        default: break;
+        case SQLITE_INTEGER:
+            benchmark::DoNotOptimize(sqlite3_column_int64(st, i));
+            break;
+        case SQLITE_FLOAT:
+            benchmark::DoNotOptimize(sqlite3_column_double(st, i));
+            break;
+        case SQLITE_TEXT:
+            benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+            break;
+        default:
+            break;
         }
     }
 }
@@ -162,8 +172,9 @@ BENCHMARK(RawSqlite)->Arg(16)->Arg(MaxKeys)->Repetitions(5);
 
 void ItemRecords(benchmark::State& state) {
     Fixture& f = fixture();
-    auto host = std::make_unique<HostConnectionObject>(
-        Connection::open(ConnectionInfo::sqlite(f.file)), QStringLiteral("DEMO"), QStringLiteral("A"));
+    auto host =
+        std::make_unique<HostConnectionObject>(Connection::open(ConnectionInfo::sqlite(f.file)),
+                                               QStringLiteral("DEMO"), QStringLiteral("A"));
     countwell::gConnection = host.get();
     std::vector<std::pair<QString, QString>> keys;
     for (const auto& [item, location] : f.keys)
@@ -194,14 +205,12 @@ public:
     std::map<std::string, double> nanoseconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.error_occurred || r.iterations == 0 || r.run_type != Run::RT_Iteration)
-                continue;
+            if (r.error_occurred || r.iterations == 0 || r.run_type != Run::RT_Iteration) continue;
             const double ns =
                 r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0);
             auto [it, added] =
                 nanoseconds.try_emplace(r.run_name.function_name + "/" + r.run_name.args, ns);
-            if (!added && ns < it->second)
-                it->second = ns;
+            if (!added && ns < it->second) it->second = ns;
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -33,10 +33,10 @@ protected:
              " MinimumOrAverage = 1, StartDate = ?, EndDate = ?, IsFloor = 0, IsCeiling = 1,"
              " Floor = 12, Ceiling = 13, IsADSStock = 1, ADSStock = 14, TransCode = 'PU'"
              " WHERE ItemID = ? AND LocationID = ?",
-             {Currency::fromScaled(32500), Currency::fromScaled(67500),
-              Currency::fromScaled(77500), DateTime::fromParts(2025, 3, 31, 17, 0),
-              DateTime::fromParts(2026, 1, 15), DateTime::fromParts(2024, 7, 1),
-              DateTime::fromParts(2025, 6, 30, 12, 0), Paracetamol, Main});
+             {Currency::fromScaled(32500), Currency::fromScaled(67500), Currency::fromScaled(77500),
+              DateTime::fromParts(2025, 3, 31, 17, 0), DateTime::fromParts(2026, 1, 15),
+              DateTime::fromParts(2024, 7, 1), DateTime::fromParts(2025, 6, 30, 12, 0), Paracetamol,
+              Main});
         exec("INSERT INTO {Inventory.tbInvUnitOfMeasure} (UnitOfMeasureID, UnitOfMeasure)"
              " VALUES (901, 'BOX OF 24')");
         exec("UPDATE {Inventory.tbInvMaster} SET AverageCost = ?, NewGLCode = 'GL-NEW',"
@@ -73,7 +73,8 @@ TEST_P(ItemLoading, StoresEachColumnInItsMember) {
         {"POMonthsToDeliver", item.POMonthsToDeliver(), 11.0},
         {"MinimumOrAverageConsumption", item.MinimumOrAverageConsumption(), true},
         // Text members hold the date's ordinary text form.
-        {"StartDate", item.StartDate(), platform::formatGeneralDate(DateTime::fromParts(2024, 7, 1))},
+        {"StartDate", item.StartDate(),
+         platform::formatGeneralDate(DateTime::fromParts(2024, 7, 1))},
         {"EndDate", item.EndDate(),
          platform::formatGeneralDate(DateTime::fromParts(2025, 6, 30, 12, 0))},
         {"ListCost", item.ListCost(), 16.25},

@@ -20,8 +20,7 @@ class ItemMasterLoading : public RecordsTest {
 protected:
     void SetUp() override {
         RecordsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        if (IsSkipped() || HasFatalFailure()) return;
         master.setActiveConnection(&hostConnection());
     }
     clsItemMaster master;

@@ -67,11 +67,21 @@ inline std::vector<Member<clsItem>> itemMembers() {
 }
 
 // What creation and the reset of clsItem set; every other member keeps its value.
-inline const std::set<std::string> itemResetMembers = {
-    "ItemID",          "MarkupIn",       "MarkupOut",       "NetAmount",
-    "OnHand",          "OnOrder",        "SellingPriceIn",  "SellingPriceOut",
-    "ItemStatus",      "AverageCost",    "MinimumStockLevel", "AveConsumption",
-    "LocationListCost", "LastInventoryCount", "ExpiryDate"};
+inline const std::set<std::string> itemResetMembers = {"ItemID",
+                                                       "MarkupIn",
+                                                       "MarkupOut",
+                                                       "NetAmount",
+                                                       "OnHand",
+                                                       "OnOrder",
+                                                       "SellingPriceIn",
+                                                       "SellingPriceOut",
+                                                       "ItemStatus",
+                                                       "AverageCost",
+                                                       "MinimumStockLevel",
+                                                       "AveConsumption",
+                                                       "LocationListCost",
+                                                       "LastInventoryCount",
+                                                       "ExpiryDate"};
 
 // Every stored member of clsItemMaster with a value no creation or reset gives.
 inline std::vector<Member<clsItemMaster>> itemMasterMembers() {
@@ -151,9 +161,9 @@ inline std::vector<Member<clsItemMaster>> itemMasterMembers() {
 
 // What creation and the reset of clsItemMaster set.
 inline const std::set<std::string> itemMasterResetMembers = {
-    "ItemID",   "ItemName",  "ItemDesc",    "MarkupIn",  "MarkupOut",      "DownTime",
-    "ListCost", "Freight",   "SalesTax",    "ItemStatus", "Packing",       "VAT",
-    "barcode",  "AverageCost", "EndorseMedicine", "SubClass", "Category", "MacDiscAmount",
-    "MacDiscPercent", "ExpiryDate", "FixedPrice", "FixedCharge", "FixedEmp"};
+    "ItemID",         "ItemName",    "ItemDesc",        "MarkupIn",    "MarkupOut", "DownTime",
+    "ListCost",       "Freight",     "SalesTax",        "ItemStatus",  "Packing",   "VAT",
+    "barcode",        "AverageCost", "EndorseMedicine", "SubClass",    "Category",  "MacDiscAmount",
+    "MacDiscPercent", "ExpiryDate",  "FixedPrice",      "FixedCharge", "FixedEmp"};
 
 } // namespace countwell::test

@@ -15,8 +15,7 @@ template <class Record> struct Member {
 };
 
 template <class Record, class S, class G, class T>
-Member<Record> member(std::string name, void (Record::*set)(S), G (Record::*get)() const,
-                      T value) {
+Member<Record> member(std::string name, void (Record::*set)(S), G (Record::*get)() const, T value) {
     return {std::move(name), [set, value](Record& r) { (r.*set)(value); },
             [get, value](const Record& r) { return (r.*get)() == G(value); }};
 }

@@ -20,10 +20,9 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        m_host = std::make_unique<HostConnectionObject>(database().openAnother(),
-                                                        QStringLiteral("DEMO"), QStringLiteral("A"));
+        if (IsSkipped() || HasFatalFailure()) return;
+        m_host = std::make_unique<HostConnectionObject>(
+            database().openAnother(), QStringLiteral("DEMO"), QStringLiteral("A"));
         gConnection = m_host.get();
         Box::setApplicationTitle(QStringLiteral("Countwell"));
         Box::clearShown();
