@@ -9,19 +9,20 @@ namespace countwell::adjust {
 
 // One physical count correction, as the window hands it to the posting.
 struct Adjustment {
-    QString locationCode;   // trimmed
-    QString itemCode;       // trimmed
-    QString documentNumber; // trimmed
-    platform::DateTime countDate;  // to the second
-    platform::Value expiry;        // a date without time, or null
+    QString locationCode;         // trimmed
+    QString itemCode;             // trimmed
+    QString documentNumber;       // trimmed
+    platform::DateTime countDate; // to the second
+    platform::Value expiry;       // a date without time, or null
     double countedQuantity = 0;
     QString userID;
-    QString justification;  // as typed
-    QString logLine;        // the activity text written with the posting
+    QString justification; // as typed
+    QString logLine;       // the activity text written with the posting
 };
 
 // The activity text of a posting: the computer count and the manual count as shown,
 // then the product code, joined without further blanks.
-QString postingLogLine(const QString& onHand, const QString& manualCount, const QString& productCode);
+QString postingLogLine(const QString& onHand, const QString& manualCount,
+                       const QString& productCode);
 
 } // namespace countwell::adjust

@@ -12,23 +12,24 @@ using platform::Value;
 QString trimBlanks(const QString& text) {
     qsizetype first = 0;
     qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ') ++first;
-    while (last > first && text.at(last - 1) == u' ') --last;
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
     return text.mid(first, last - first);
 }
 
 QString trimLeadingBlanks(const QString& text) {
     qsizetype first = 0;
-    while (first < text.size() && text.at(first) == u' ') ++first;
+    while (first < text.size() && text.at(first) == u' ')
+        ++first;
     return text.mid(first);
 }
 
 std::optional<QString> checkedManualCount(const QString& text) {
-    if (!platform::isNumeric(text))
-        return std::nullopt;
+    if (!platform::isNumeric(text)) return std::nullopt;
     const double value = platform::leadingNumber(text);
-    if (value < 0)
-        return QStringLiteral("0");
+    if (value < 0) return QStringLiteral("0");
     return platform::format(Value(value), QStringLiteral("#########0"));
 }
 
@@ -40,8 +41,7 @@ Value expiryValue(const QString& maskText) {
     // In the order the box shows it, month first, whatever the workstation's own order:
     // a day-first workstation must not swap the day and the month of 03/04/2027.
     const QDate date = QDate::fromString(trimBlanks(maskText), QStringLiteral("MM/dd/yyyy"));
-    if (!date.isValid() || date.year() < 100)
-        return Value::null();
+    if (!date.isValid() || date.year() < 100) return Value::null();
     return Value(DateTime::fromQDate(date));
 }
 
@@ -50,9 +50,13 @@ bool isAfterToday(DateTime countDate, DateTime today) {
     return platform::format(Value(countDate), pattern) > platform::format(Value(today), pattern);
 }
 
-bool isBlankJustification(const QString& text) { return text.trimmed().isEmpty(); }
+bool isBlankJustification(const QString& text) {
+    return text.trimmed().isEmpty();
+}
 
-QString onHandText(double onHand) { return Value(onHand).toText(); }
+QString onHandText(double onHand) {
+    return Value(onHand).toText();
+}
 
 QString lastCountText(DateTime lastCount) {
     return lastCount.isZero() ? QString() : Value(lastCount).toText();

@@ -27,15 +27,13 @@ void sendTab() {
 }
 
 KeyAction entryKey(QWidget* focus, QKeyEvent* e) {
-    if (qobject_cast<QAbstractButton*>(focus))
-        return KeyAction::pass();
+    if (qobject_cast<QAbstractButton*>(focus)) return KeyAction::pass();
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         sendTab();
         return KeyAction::pass();
     }
     const QString text = e->text();
-    if (text == QLatin1String("'"))
-        return KeyAction::swallow();
+    if (text == QLatin1String("'")) return KeyAction::swallow();
     const QString upper = text.toUpper();
     return upper == text ? KeyAction::pass() : KeyAction::replace(upper);
 }
@@ -46,13 +44,10 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() != QEvent::KeyPress)
-            return false;
+        if (ev->type() != QEvent::KeyPress) return false;
         auto* ke = static_cast<QKeyEvent*>(ev);
-        if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            return false;
-        if (ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Backtab)
-            return false;
+        if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        if (ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Backtab) return false;
         platform::forms::Validation::focusNext(ke->key() == Qt::Key_Tab);
         return true;
     }
@@ -88,17 +83,20 @@ void installEntryKeys(QWidget* form) {
     });
 }
 
-void leaveOnTab(QAbstractSpinBox* box) { box->installEventFilter(new TabLeaves(box)); }
+void leaveOnTab(QAbstractSpinBox* box) {
+    box->installEventFilter(new TabLeaves(box));
+}
 
-void selectOnEntry(QLineEdit* box) { box->installEventFilter(new SelectOnEntry(box)); }
+void selectOnEntry(QLineEdit* box) {
+    box->installEventFilter(new SelectOnEntry(box));
+}
 
 void limitLength(QPlainTextEdit* box, int maxLength) {
     QTextDocument* doc = box->document();
     QObject::connect(doc, &QTextDocument::contentsChange, box,
                      [box, doc, maxLength](int position, int, int added) {
                          const int excess = int(doc->toPlainText().size()) - maxLength;
-                         if (excess <= 0 || added <= 0)
-                             return;
+                         if (excess <= 0 || added <= 0) return;
                          // Drop the end of what was just inserted, so the text before and
                          // after it stays as it was.
                          const int end = std::min(position + added, doc->characterCount() - 1);

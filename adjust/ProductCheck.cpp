@@ -16,8 +16,7 @@ bool CheckProduct(const QString& trimmedCode, const QString& locationName,
 
     const QString code = modMain::GetItemIDByBarcode(trimmedCode);
     fills.push_back({ProductBox::ProdCode, code});
-    if (!item.SearchItem(code, locationName, locationID))
-        return false;
+    if (!item.SearchItem(code, locationName, locationID)) return false;
 
     fills.push_back({ProductBox::ProdCode, item.ItemID()});
     const std::shared_ptr<clsItemMaster> master = item.ItemMaster();

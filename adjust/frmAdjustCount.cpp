@@ -1,13 +1,13 @@
 #include "adjust/frmAdjustCount.h"
 
 #include "adjust/EntryRules.h"
-#include "platform/value/Error.h"
 #include "adjust/FieldBehaviour.h"
 #include "host/Context.h"
 #include "platform/forms/DefaultButton.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Twips.h"
 #include "platform/forms/Validation.h"
+#include "platform/value/Error.h"
 #include "services/modMain.h"
 #include "ui_frmAdjustCount.h"
 
@@ -27,8 +27,7 @@ frmAdjustCount& frmAdjustCount::instance() {
     // Lives as long as the library stays loaded on this thread; never destroyed at exit,
     // when the application object may already be gone.
     static thread_local QPointer<frmAdjustCount> window;
-    if (!window)
-        window = new frmAdjustCount();
+    if (!window) window = new frmAdjustCount();
     return *window;
 }
 
@@ -54,7 +53,8 @@ frmAdjustCount::frmAdjustCount(QWidget* parent)
     QPushButton* const options[] = {ui->cmdOption_0, ui->cmdOption_1, ui->cmdOption_2,
                                     ui->cmdOption_3};
     for (int index = 0; index < 4; ++index)
-        connect(options[index], &QPushButton::clicked, this, [this, index] { cmdOption_Click(index); });
+        connect(options[index], &QPushButton::clicked, this,
+                [this, index] { cmdOption_Click(index); });
     connect(ui->cmdReason, &QPushButton::clicked, this, [this] { cmdReason_Click(); });
 }
 

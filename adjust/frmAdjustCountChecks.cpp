@@ -1,9 +1,9 @@
 // The field checks of the window: each runs when the focus is about to leave its field.
 #include "adjust/EntryRules.h"
-#include "platform/value/Error.h"
 #include "adjust/ProductCheck.h"
 #include "adjust/frmAdjustCount.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/value/Error.h"
 #include "services/modMain.h"
 #include "ui_frmAdjustCount.h"
 
@@ -28,14 +28,24 @@ bool frmAdjustCount::ValidateProductCode() {
     auto show = [&] {
         for (const adjust::ProductFill& f : fills) {
             switch (f.box) {
-            case adjust::ProductBox::ProdCode: ui->txtProdCode->setText(f.text); break;
-            case adjust::ProductBox::ProdName: ui->txtProdName->setText(f.text); break;
-            case adjust::ProductBox::ProdDesc: ui->txtProdDesc->setText(f.text); break;
-            case adjust::ProductBox::OnHand: ui->txtOnHand->setText(f.text); break;
+            case adjust::ProductBox::ProdCode:
+                ui->txtProdCode->setText(f.text);
+                break;
+            case adjust::ProductBox::ProdName:
+                ui->txtProdName->setText(f.text);
+                break;
+            case adjust::ProductBox::ProdDesc:
+                ui->txtProdDesc->setText(f.text);
+                break;
+            case adjust::ProductBox::OnHand:
+                ui->txtOnHand->setText(f.text);
+                break;
             case adjust::ProductBox::LastInventoryCount:
                 ui->txtLastInventoryCount->setText(f.text);
                 break;
-            case adjust::ProductBox::Expiration: ui->txtExpiration->setText(f.text); break;
+            case adjust::ProductBox::Expiration:
+                ui->txtExpiration->setText(f.text);
+                break;
             }
         }
     };

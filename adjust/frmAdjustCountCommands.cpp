@@ -2,11 +2,11 @@
 #include "adjust/AdjustmentPosting.h"
 #include "adjust/CorrectionReport.h"
 #include "adjust/EntryRules.h"
-#include "platform/value/Error.h"
 #include "adjust/frmAdjustCount.h"
 #include "host/Context.h"
 #include "lookup/frmLookup.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/value/Error.h"
 #include "ui_frmAdjustCount.h"
 
 namespace countwell {
@@ -20,10 +20,18 @@ constexpr int kJustificationLookup = 8;
 void frmAdjustCount::cmdOption_Click(int index) {
     try {
         switch (index) {
-        case 0: Save(); break;
-        case 1: ExitWindow(); break;
-        case 2: IgnoreEntry(); break;
-        case 3: PrintCorrectionReport(); break;
+        case 0:
+            Save();
+            break;
+        case 1:
+            ExitWindow();
+            break;
+        case 2:
+            IgnoreEntry();
+            break;
+        case 3:
+            PrintCorrectionReport();
+            break;
         }
     } catch (const std::exception& e) {
         MessageBox::show(platform::describe(e));
@@ -84,8 +92,7 @@ void frmAdjustCount::ExitWindow() {
 }
 
 void frmAdjustCount::IgnoreEntry() {
-    if (ui->txtProdCode->text().isEmpty())
-        return;
+    if (ui->txtProdCode->text().isEmpty()) return;
     if (MessageBox::show(QStringLiteral("Are you sure you want to ignore changes?"),
                          MessageBox::YesNo) == MessageBox::Result::Yes)
         ClearEntry();

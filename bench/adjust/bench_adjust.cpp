@@ -112,7 +112,8 @@ public:
         }
     }
     ~RawReplay() {
-        for (sqlite3_stmt* st : m_statements) sqlite3_finalize(st);
+        for (sqlite3_stmt* st : m_statements)
+            sqlite3_finalize(st);
         sqlite3_close(m_db);
     }
     const std::string& error() const { return m_error; }
@@ -125,10 +126,17 @@ public:
                 const int n = sqlite3_column_count(st);
                 for (int i = 0; i < n; ++i) {
                     switch (sqlite3_column_type(st, i)) {
-                    case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st, i)); break;
-                    case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, i)); break;
-                    case SQLITE_TEXT: benchmark::DoNotOptimize(sqlite3_column_text(st, i)); break;
-                    default: break;
+                    case SQLITE_INTEGER:
+                        benchmark::DoNotOptimize(sqlite3_column_int64(st, i));
+                        break;
+                    case SQLITE_FLOAT:
+                        benchmark::DoNotOptimize(sqlite3_column_double(st, i));
+                        break;
+                    case SQLITE_TEXT:
+                        benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+                        break;
+                    default:
+                        break;
                     }
                 }
             }
@@ -156,14 +164,13 @@ struct Product {
 };
 
 Product pickProduct(Connection& c) {
-    platform::db::RecordSet rs = c.query(QStringLiteral(
-        "SELECT M.Barcode, M.ItemID, I.LocationID, L.Location FROM tbInvent I"
-        " JOIN tbInvMaster M ON M.ItemID = I.ItemID"
-        " JOIN tbInvLocation L ON L.LocationID = I.LocationID"
-        " WHERE I.ItemID = '0500001' AND COALESCE(M.ItemStatus, 0) = 0"
-        " AND COALESCE(I.ItemStatus, 0) = 0"));
-    if (rs.eof())
-        throw platform::Error(0, "bench", "no stocked product 0500001 in the data set");
+    platform::db::RecordSet rs = c.query(
+        QStringLiteral("SELECT M.Barcode, M.ItemID, I.LocationID, L.Location FROM tbInvent I"
+                       " JOIN tbInvMaster M ON M.ItemID = I.ItemID"
+                       " JOIN tbInvLocation L ON L.LocationID = I.LocationID"
+                       " WHERE I.ItemID = '0500001' AND COALESCE(M.ItemStatus, 0) = 0"
+                       " AND COALESCE(I.ItemStatus, 0) = 0"));
+    if (rs.eof()) throw platform::Error(0, "bench", "no stocked product 0500001 in the data set");
     return {rs.field("Barcode").toText(), rs.field("ItemID").toText(),
             rs.field("LocationID").toText(), rs.field("Location").toText()};
 }
@@ -172,8 +179,9 @@ Product pickProduct(Connection& c) {
 class Window {
 public:
     explicit Window(const QString& file) {
-        m_host = std::make_unique<HostConnectionObject>(Connection::open(ConnectionInfo::sqlite(file)),
-                                                        QStringLiteral("BENCH"), QStringLiteral("A"));
+        m_host =
+            std::make_unique<HostConnectionObject>(Connection::open(ConnectionInfo::sqlite(file)),
+                                                   QStringLiteral("BENCH"), QStringLiteral("A"));
         countwell::gConnection = m_host.get();
         countwell::gUserID = QStringLiteral("BENCH");
         countwell::gAccessCode = QStringLiteral("A");
@@ -225,16 +233,16 @@ struct Sets {
     QString copy; // the posting's own
     Sets() {
         shared = sharedDataFile();
-        if (!QFileInfo::exists(shared))
-            makeDataSet(shared);
-        copy = QDir::temp().filePath(
-            QStringLiteral("countwell-bench-adjust-%1.sqlite").arg(QCoreApplication::applicationPid()));
+        if (!QFileInfo::exists(shared)) makeDataSet(shared);
+        copy = QDir::temp().filePath(QStringLiteral("countwell-bench-adjust-%1.sqlite")
+                                         .arg(QCoreApplication::applicationPid()));
         QFile::remove(copy);
         if (!QFile::copy(shared, copy))
             std::fprintf(stderr, "could not copy %s to %s\n", qPrintable(shared), qPrintable(copy));
     }
     ~Sets() {
-        for (const char* side : {"", "-wal", "-shm"}) QFile::remove(copy + QLatin1String(side));
+        for (const char* side : {"", "-wal", "-shm"})
+            QFile::remove(copy + QLatin1String(side));
     }
 };
 
@@ -304,8 +312,7 @@ BENCHMARK(Posting_RawSqlite)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     // The product search is a dialog that loads without showing; no screen is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // A message box would wait for a person; the bench has none.
     platform::forms::MessageBox::setResponder([](const platform::forms::MessageBox::Shown& s) {
@@ -313,8 +320,7 @@ int main(int argc, char** argv) {
         return platform::forms::MessageBox::Result::OK;
     });
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -10,8 +10,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -55,10 +55,11 @@ void loadPharmacy(platform::db::Connection& c) {
            " StartDate, EndDate",
            {{"01", "X1", 12.0, 12.0, dt(2025, 3, 31, 17), dt(2026, 1, 31), 0, period0, period1},
             {"01", "000123", 40.0, N, N, N, 0, period0, period1}});
-    insert(c, "tbInvStockCard",
-           "LocationID, ItemID, TransDate, RefNum, SummaryCode, ItemType, Quantity, Balance, UserID",
-           {{"01", "X1", dt(2024, 7, 1, 9), "RR-1", "PU", "P", 12.0, 12.0, "CLERK1"},
-            {"01", "000123", dt(2024, 7, 1, 9), "RR-1", "PU", "P", 40.0, 40.0, "CLERK1"}});
+    insert(
+        c, "tbInvStockCard",
+        "LocationID, ItemID, TransDate, RefNum, SummaryCode, ItemType, Quantity, Balance, UserID",
+        {{"01", "X1", dt(2024, 7, 1, 9), "RR-1", "PU", "P", 12.0, 12.0, "CLERK1"},
+         {"01", "000123", dt(2024, 7, 1, 9), "RR-1", "PU", "P", 40.0, 40.0, "CLERK1"}});
     insert(c, "tbInvAdjustment", "LocationID, ItemID, TransDate, OldBalance, NewBalance, Purpose",
            {{"01", "X1", dt(2025, 3, 31, 17), 14.0, 12.0, "DAMAGED IN STORAGE"},
             {"01", "000123", dt(2024, 12, 1), 41.0, 40.0, "EXPIRED ITEMS REMOVED"}});
@@ -71,8 +72,7 @@ AdjustTest::~AdjustTest() = default;
 
 void AdjustTest::SetUp() {
     EngineTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-        return;
+    if (IsSkipped() || HasFatalFailure()) return;
     loadPharmacy(connection());
     m_host = std::make_unique<HostConnectionObject>(database().openAnother(), "CLERK1", "A");
     gConnection = m_host.get();
@@ -82,8 +82,7 @@ void AdjustTest::SetUp() {
     MessageBox::setApplicationTitle("Countwell");
     MessageBox::setResponder([this](const MessageBox::Shown& shown) {
         m_boxes.append(shown);
-        if (shown.buttons == MessageBox::OK)
-            return MessageBox::Result::OK;
+        if (shown.buttons == MessageBox::OK) return MessageBox::Result::OK;
         if (answers.isEmpty()) {
             ADD_FAILURE() << "no answer for \"" << shown.prompt.toStdString() << "\"";
             return MessageBox::Result::No;
@@ -119,8 +118,7 @@ void AdjustTest::inWindow(const std::function<void()>& script) {
             ADD_FAILURE() << "the window did not become active";
         else
             script();
-        if (w.isVisible())
-            w.close();
+        if (w.isVisible()) w.close();
     });
     w.ShowModal();
     EXPECT_TRUE(ran) << "the window did not open";
@@ -162,33 +160,29 @@ QStringList AdjustTest::logLines() {
     return out;
 }
 
-frmAdjustCount& window() { return frmAdjustCount::instance(); }
+frmAdjustCount& window() {
+    return frmAdjustCount::instance();
+}
 
 QWidget* control(const char* name) {
     auto* w = window().findChild<QWidget*>(name);
-    if (!w)
-        ADD_FAILURE() << "no control " << name;
+    if (!w) ADD_FAILURE() << "no control " << name;
     return w;
 }
 
 QString text(const char* name) {
     QWidget* w = control(name);
-    if (auto* m = qobject_cast<platform::forms::MaskedDateBox*>(w))
-        return m->Text();
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        return c->currentText();
-    if (auto* p = qobject_cast<QPlainTextEdit*>(w))
-        return p->toPlainText();
+    if (auto* m = qobject_cast<platform::forms::MaskedDateBox*>(w)) return m->Text();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
     return {};
 }
 
 QString focusName() {
     QWidget* f = QApplication::focusWidget();
     // An editable combo's own line edit stands for the combo.
-    if (f && qobject_cast<QComboBox*>(f->parentWidget()))
-        f = f->parentWidget();
+    if (f && qobject_cast<QComboBox*>(f->parentWidget())) f = f->parentWidget();
     return f ? f->objectName() : QStringLiteral("(none)");
 }
 
@@ -200,7 +194,8 @@ void settle() {
     QWidget* modal = QApplication::activeModalWidget();
     if (w.isVisible() && !w.isActiveWindow() && (!modal || modal == &w)) {
         w.activateWindow();
-        QTest::qWaitForWindowActive(&w, 1000);
+        if (!QTest::qWaitForWindowActive(&w, 1000))
+            ADD_FAILURE() << "the window did not become active again";
     }
 }
 
@@ -221,8 +216,7 @@ void pressTab() {
 
 void click(const char* name) {
     QWidget* w = control(name);
-    if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
-        w = c->lineEdit();
+    if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) w = c->lineEdit();
     QTest::mouseClick(w, Qt::LeftButton);
     settle();
 }
@@ -231,7 +225,9 @@ void setTransDate(const QDateTime& when) {
     static_cast<QDateTimeEdit*>(control("txtTransDate"))->setDateTime(when);
 }
 
-QDateTime transDate() { return static_cast<QDateTimeEdit*>(control("txtTransDate"))->dateTime(); }
+QDateTime transDate() {
+    return static_cast<QDateTimeEdit*>(control("txtTransDate"))->dateTime();
+}
 
 void pickLocation(const QString& location) {
     click("cboLocation");
@@ -247,8 +243,7 @@ void enterCorrection(const QString& location, const QString& product, const QStr
     pressEnter();
     type(count);
     pressEnter();
-    if (!expiry.isEmpty())
-        type(expiry);
+    if (!expiry.isEmpty()) type(expiry);
     click("txtRemarks");
     type(justification);
 }

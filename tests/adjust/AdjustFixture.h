@@ -70,13 +70,13 @@ protected:
 // The clerk at the window: keys go to the control that has the focus.
 frmAdjustCount& window();
 QWidget* control(const char* name);
-QString text(const char* name);     // a line edit's, the combo's, the plain text or masked box's
+QString text(const char* name); // a line edit's, the combo's, the plain text or masked box's
 QString focusName();
-void settle();                      // lets posted focus moves happen
+void settle(); // lets posted focus moves happen
 void type(const QString& keys);
 void pressEnter();
 void pressTab();
-void click(const char* name);       // a mouse click, as a person makes it
+void click(const char* name);             // a mouse click, as a person makes it
 void setTransDate(const QDateTime& when); // picked from the calendar
 QDateTime transDate();
 
@@ -95,4 +95,6 @@ platform::DateTime toDateTime(const QDateTime& q); // to the second
 
 } // namespace countwell::test
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}

@@ -9,11 +9,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QPushButton>
-#include <QLineEdit>
-#include <optional>
 #include <QTest>
+#include <optional>
 
 namespace countwell::test {
 namespace {
@@ -26,7 +26,7 @@ class AdjustCommands : public AdjustTest {};
 struct CommandCase {
     const char* name;
     const char* button;
-    const char* product; // typed and checked first; "" for none
+    const char* product;          // typed and checked first; "" for none
     std::optional<Answer> answer; // none: no question may be asked
     bool closes;
     bool clears;
@@ -49,8 +49,7 @@ TEST_P(AdjustCommands, ExitAndIgnoreAskOnlyWhenAProductIsEntered) {
         SCOPED_TRACE(c.name);
         m_boxes.clear();
         answers.clear();
-        if (c.answer)
-            answers << *c.answer;
+        if (c.answer) answers << *c.answer;
         bool closed = false;
         QStringList after;
         inWindow([&] {
@@ -158,7 +157,8 @@ protected:
         });
     }
     QList<platform::forms::MousePointer::Shape> pointerAtMessages;
-    platform::forms::MousePointer::Shape pointerAfter = platform::forms::MousePointer::Shape::Hourglass;
+    platform::forms::MousePointer::Shape pointerAfter =
+        platform::forms::MousePointer::Shape::Hourglass;
     bool stillHidden = false;
     QStringList viewers;
     QList<platform::Value> parameters; // the prepared report's current values

@@ -117,8 +117,8 @@ struct CountCase {
 };
 
 TEST_P(AdjustEntry, ManualCountBecomesAWholeNumberOrKeepsTheFocus) {
-    const CountCase cases[] = {{"-3", "0"}, {"12.6", "13"}, {"7", "7"}, {"ABC", nullptr},
-                               {"", nullptr}};
+    const CountCase cases[] = {
+        {"-3", "0"}, {"12.6", "13"}, {"7", "7"}, {"ABC", nullptr}, {"", nullptr}};
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.typed);
         m_boxes.clear();
@@ -195,10 +195,10 @@ TEST_P(AdjustEntry, LocationAndProductChecks) {
         seen << focusName() << text("txtProdName") << text("txtProdDesc");
     });
     const QString lastCount = platform::formatGeneralDate(dt(2025, 3, 31, 17));
-    EXPECT_EQ(seen, QStringList({"cboLocation", "", "txtProdCode", "01", "txtManualCount", "X1",
-                                 "X1 CALIBRATION TABLET", "TEST ITEM", "12", lastCount,
-                                 "01/31/2026", "txtProdCode", "frmItemLookup", "txtManualCount", "",
-                                 "TEST ITEM"}));
+    EXPECT_EQ(seen,
+              QStringList({"cboLocation", "", "txtProdCode", "01", "txtManualCount", "X1",
+                           "X1 CALIBRATION TABLET", "TEST ITEM", "12", lastCount, "01/31/2026",
+                           "txtProdCode", "frmItemLookup", "txtManualCount", "", "TEST ITEM"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AdjustEntry, countwell::testing::allEngines(),

@@ -48,8 +48,9 @@ TEST_P(AdjustPosting, PlainCorrectionWritesHistoryStockRowStockCardAndLogLine) {
         enterCorrection("MAIN PHARMACY", "X1", "10", "12312027", "COUNTED TWICE");
         countDate = toDateTime(transDate());
         click("cmdOption_0");
-        afterSave = {text("txtProdCode"), text("txtProdName"), text("txtOnHand"),
-                     text("txtManualCount"), text("txtRemarks"), text("cboLocation"), focusName()};
+        afterSave = {
+            text("txtProdCode"), text("txtProdName"), text("txtOnHand"), text("txtManualCount"),
+            text("txtRemarks"),  text("cboLocation"), focusName()};
     });
     const DateTime expiry = dt(2027, 12, 31);
 
@@ -62,7 +63,8 @@ TEST_P(AdjustPosting, PlainCorrectionWritesHistoryStockRowStockCardAndLogLine) {
     EXPECT_EQ(h[0].at("newbalance").toDouble(), 10.0);
     EXPECT_EQ(h[0].at("averagecost").toDouble(), 2.5);
     EXPECT_LE(std::abs(h[0].at("correctiondate").toDate().days() - DateTime::now().days()),
-              1.0 / 24 / 60) << "the server's clock at the posting";
+              1.0 / 24 / 60)
+        << "the server's clock at the posting";
     EXPECT_EQ(h[0].at("expirydate").toDate(), expiry);
     EXPECT_EQ(h[0].at("purpose"), Value("COUNTED TWICE"));
 
@@ -168,6 +170,21 @@ TEST_P(AdjustPosting, ExpiryIsReadMonthFirstAsTheBoxShowsItOnADayFirstWorkstatio
     EXPECT_EQ(stockRow("01", "X1").at("expirydate").toDate(), dt(2027, 3, 4));
 }
 
+TEST_P(AdjustPosting, SaveWithoutAProductCodeIsRefused) {
+    QString focus;
+    inWindow([&] {
+        enterCorrection("MAIN PHARMACY", "", "10", "", "RECOUNT");
+        click("cmdOption_0");
+        focus = focusName();
+    });
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].prompt, "Invalid Product code...");
+    EXPECT_EQ(boxes()[0].icon, MessageBox::Critical);
+    EXPECT_EQ(focus, "txtProdCode");
+    EXPECT_TRUE(rows("SELECT AdjustmentID FROM {Inventory.tbInvAdjustment} WHERE UserID = 'CLERK1'")
+                    .isEmpty());
+}
+
 TEST_P(AdjustPosting, JustificationOfBlanksIsRefusedLeadingBlanksAreKept) {
     inWindow([&] {
         enterCorrection("MAIN PHARMACY", "X1", "10", "", "   ");
@@ -259,8 +276,7 @@ TEST_P(AdjustPosting, PostingWaitsForAnotherWorkstationsChangeOfTheStockRow) {
         holding.get_future().wait();
         click("cmdOption_0");
     });
-    if (other.joinable())
-        other.join();
+    if (other.joinable()) other.join();
     ASSERT_EQ(history("X1").size(), 1) << prompts().join("\n").toStdString();
     EXPECT_EQ(history("X1")[0].at("oldbalance").toDouble(), 50.0)
         << "the old balance is the other workstation's, read after it committed";
