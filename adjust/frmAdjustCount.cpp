@@ -1,6 +1,5 @@
 #include "adjust/frmAdjustCount.h"
 
-#include "adjust/EntryRules.h"
 #include "adjust/FieldBehaviour.h"
 #include "host/Context.h"
 #include "platform/forms/DefaultButton.h"
