@@ -25,8 +25,8 @@
 // server's clock. sp_Inv_SearchItem_In_Invent the stock row of the item at the location
 // with its master data, unit of measure and last delivery (the latest "PU" movement),
 // 35 columns in the order and with the names the stock record reads; no row when the
-// item has no stock row at the location; "Last DDate" and "Last Qty" null when it was
-// never delivered there.
+// item has no stock row at the location; "Last DDate" and "Last Qty" the zero date and 0 when
+// it was never delivered there.
 //
 // The demo data is the same on every load (fixed seed). Dates lie between 1 July 2024 and
 // 30 June 2025. Facts a test may rely on:
@@ -40,7 +40,7 @@
 //     counted on 31 March 2025 with the justification "COUNTING ERROR LAST CYCLE", expiry
 //     set; no stock row at 05 (central supply keeps no medicines).
 //   - 000092 ENOXAPARIN SODIUM 40MG/0.4ML PREFILLED SYRINGE at 04: a stock row with no
-//     movement at all (on hand 0, never counted, no expiry, null "Last DDate").
+//     movement at all (on hand 0, never counted, no expiry, "Last DDate" the zero date).
 //   - 000216 GAUZE PAD 4X4 STERILE at 05: delivered, never counted, no expiry.
 //   - 000131 RANITIDINE 150MG TABLET: inactive (ItemStatus 1), still stocked at 01.
 //   - Every other stock row has a "PU" delivery as its first movement, and its OnHand is

@@ -74,7 +74,8 @@ AS $body$
            a.minstocklevel, a.maxstocklevel, a.aveconsumption, a.lastinventorycount,
            a.expirydate, b.newglcode, a.pomonthstodeliver, a.minimumoraverage,
            a.startdate, a.enddate, b.listcost, b.unitofmeasureid, u.unitofmeasure,
-           d.transdate, d.quantity, b.packing, a.isfloor, a.isceiling, a.floor,
+           COALESCE(d.transdate, timestamp '1899-12-30 00:00:00'),
+           COALESCE(d.quantity, 0), b.packing, a.isfloor, a.isceiling, a.floor,
            a.ceiling, a.isadsstock, a.adsstock, a.transcode, b.withvat
     FROM inventory.tbinvent a
     LEFT JOIN inventory.tbinvmaster b ON b.itemid = a.itemid

@@ -43,7 +43,7 @@ protected:
 };
 
 // The stock record's column mapping: name, how it is converted, whether a null fails.
-enum class As { Text, Double, Money, Int16, Bool, Date };
+enum class As { Text, Double, Money, Int16, Bool, Date, ComputedDate };
 struct Column {
     const char* name;
     As as;
@@ -74,7 +74,7 @@ const Column Columns[] = {
     {"ListCost", As::Double, true},
     {"UnitOfMeasureID", As::Int16, true},
     {"UnitOfMeasure", As::Text, false},
-    {"Last DDate", As::Date, true},
+    {"Last DDate", As::ComputedDate, true},
     {"Last Qty", As::Double, true},
     {"Packing", As::Int16, true},
     {"IsFloor", As::Bool, true},
@@ -109,6 +109,9 @@ void convert(const Value& v, As as) {
         EXPECT_EQ(v.type(), Value::Type::Date);
         v.toDate();
         break;
+    case As::ComputedDate: // an expression: SQLite hands it over as the canonical text
+        EXPECT_FALSE(v.toDate().isZero());
+        break;
     }
 }
 
@@ -133,11 +136,11 @@ TEST_P(Procedures, SearchItemGivesTheStockRecordsColumns) {
     EXPECT_EQ(rs.field("Packing").toInt16(), 100);
 }
 
-TEST_P(Procedures, NeverDeliveredRowHasNoLastDelivery) {
+TEST_P(Procedures, NeverDeliveredRowHasTheZeroLastDelivery) {
     RecordSet rs = searchItem(demo::UndeliveredItem, demo::Ward3);
     ASSERT_EQ(rs.recordCount(), 1);
-    EXPECT_TRUE(rs.field("Last DDate").isNull());
-    EXPECT_TRUE(rs.field("Last Qty").isNull());
+    EXPECT_TRUE(rs.field("Last DDate").toDate().isZero());
+    EXPECT_EQ(rs.field("Last Qty").toDouble(), 0.0);
     EXPECT_TRUE(rs.field("LastInventoryCount").isNull());
     EXPECT_TRUE(rs.field("ExpiryDate").isNull());
     EXPECT_EQ(rs.field("OnHand").toDouble(), 0.0);
@@ -182,7 +185,7 @@ TEST_P(Procedures, LastDeliveryIsTheLatestPurchaseAtTheLocation) {
 
     RecordSet rs = searchItem("900001", "01");
     ASSERT_EQ(rs.recordCount(), 1);
-    EXPECT_EQ(rs.field("Last DDate"), Value(DateTime::fromParts(2025, 2, 10, 9, 30, 15)));
+    EXPECT_EQ(rs.field("Last DDate").toDate(), DateTime::fromParts(2025, 2, 10, 9, 30, 15));
     EXPECT_EQ(rs.field("Last Qty").toDouble(), 20.0);
     EXPECT_EQ(rs.field("UnitOfMeasure").toText(), QStringLiteral("TABLET"));
 }

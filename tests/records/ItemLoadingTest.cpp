@@ -177,18 +177,16 @@ TEST_P(ItemLoading, BadPackingStopsTheLoadAfterTheColumnsBeforeIt) {
     }
 }
 
-// The kit leaves the delivery columns null where nothing was ever delivered.
-TEST_P(ItemLoading, NeverDeliveredStockRowFailsOnItsDeliveryDate) {
+// A product never delivered at the location still loads: the procedure gives the zero
+// date and 0 for its last delivery.
+TEST_P(ItemLoading, NeverDeliveredStockRowLoads) {
     clsItem item;
     item.setLastDeliveryQty(99);
-    try {
-        item.LoadItem(QString::fromLatin1(demo::UndeliveredItem), QString::fromLatin1(demo::Ward3));
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.number(), Error::InvalidUseOfNull);
-    }
+    EXPECT_TRUE(
+        item.LoadItem(QString::fromLatin1(demo::UndeliveredItem), QString::fromLatin1(demo::Ward3)));
     EXPECT_EQ(item.ItemID(), demo::UndeliveredItem);
-    EXPECT_EQ(item.LastDeliveryQty(), 99.0);
+    EXPECT_EQ(item.LastDeliveryQty(), 0.0);
+    EXPECT_TRUE(item.LastDeliveryDate().isZero());
 }
 
 TEST_P(ItemLoading, SameCodeCostsNoQueryWhateverTheLocation) {

@@ -1,8 +1,9 @@
 -- parameters: ItemID, LocationID
 -- The stock row of one item at one location with its master data, its unit of measure
--- and its last delivery (the latest PU movement: null date and quantity when there
--- was none). No row when the item has no stock row at the location.
--- Every column is a plain table column, so that it keeps its declared type.
+-- and its last delivery (the latest PU movement; the zero date and 0 when there was
+-- none, since the stock record refuses a null there). No row when the item has no
+-- stock row at the location. The other columns are plain table columns, so that they
+-- keep their declared types.
 SELECT A.LocationID         AS LocationID,
        A.ItemID             AS ItemID,
        A.Markup_In          AS Markup_In,
@@ -27,8 +28,8 @@ SELECT A.LocationID         AS LocationID,
        B.ListCost           AS ListCost,
        B.UnitOfMeasureID    AS UnitOfMeasureID,
        U.UnitOfMeasure      AS UnitOfMeasure,
-       D.TransDate          AS "Last DDate",
-       D.Quantity           AS "Last Qty",
+       COALESCE(D.TransDate, '1899-12-30 00:00:00') AS "Last DDate",
+       COALESCE(D.Quantity, 0) AS "Last Qty",
        B.Packing            AS Packing,
        A.IsFloor            AS IsFloor,
        A.IsCeiling          AS IsCeiling,
