@@ -18,11 +18,21 @@ public:
         static DefaultKeeper* k = [] {
             auto* created = new DefaultKeeper(qApp);
             qApp->installEventFilter(created);
+            // Deferred: the change may come from a window that is being destroyed, whose
+            // children must not be walked any more.
             connect(qApp, &QApplication::focusChanged, created,
                     [created](QWidget* old, QWidget* now) {
-                        if (now) created->refresh(now->window());
+                        QPointer<QWidget> nowWindow = now ? now->window() : nullptr;
+                        QPointer<QWidget> oldWindow;
                         if (old && (!now || old->window() != now->window()))
-                            created->refresh(old->window());
+                            oldWindow = old->window();
+                        QMetaObject::invokeMethod(
+                            created,
+                            [created, nowWindow, oldWindow] {
+                                if (nowWindow) created->refresh(nowWindow);
+                                if (oldWindow) created->refresh(oldWindow);
+                            },
+                            Qt::QueuedConnection);
                     });
             return created;
         }();
