@@ -1,4 +1,6 @@
 #include "lookup/frmItemLookup.h"
+
+#include <utility>
 #include "ui_frmItemLookup.h"
 
 #include "host/Context.h"
@@ -23,6 +25,9 @@ struct frmItemLookup::Impl {
     QString locationCode;
     int16_t lookupType = 0;
     bool loaded = false;
+    // The single row of a search made while hidden: bound to the grid only if the
+    // dialog shows, since callers take a single match without showing it.
+    platform::db::RecordSet unbound;
 };
 
 frmItemLookup& frmItemLookup::instance() {
@@ -98,6 +103,8 @@ void frmItemLookup::ShowModal() {
 
 void frmItemLookup::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    if (d->unbound.isOpen())
+        bindGrid(std::exchange(d->unbound, {}));
     // Each showing starts at the first control of the tab order that can take the focus.
     for (QWidget* w : std::initializer_list<QWidget*>{ui->grdLookup, ui->cmdOptions_1,
                                                       ui->cmdOptions_0, ui->txtSearch}) {
@@ -112,6 +119,7 @@ void frmItemLookup::Unload() {
     hide();
     if (QWidget* f = focusWidget()) f->clearFocus();
     ui->grdLookup->setRecordSet({}); // releases the result set
+    d->unbound = {};
     d->loaded = false;
 }
 
@@ -129,27 +137,36 @@ bool frmItemLookup::Search(const QString& text) {
     try {
         const lookup::Statement statement = lookup::itemSearchStatement(d->locationCode, text);
         ui->grdLookup->setRecordSet({});
+        d->unbound = {};
         const platform::db::RecordSet rs =
             HostConnection::SQLConnection().query(statement.text, statement.params);
         if (!rs.hasAtLeast(1)) {
             setGridReachable(false);
             return false;
         }
-        if (!rs.hasAtLeast(2)) {
+        const bool single = !rs.hasAtLeast(2);
+        if (single) {
             blnExactMatch = true;
             d->searchString = platform::nullTo(rs.field("Code"), QString()).toText();
         }
         result = true;
         setGridReachable(true);
-        ui->grdLookup->setRecordSet(rs);
-        static const int widths[] = {1000, 3000, 2000, 3000, 2000, 2000};
-        for (int c = 0; c < 6; ++c)
-            ui->grdLookup->setColumnWidthTwips(c, widths[c]);
+        if (single && !isVisible())
+            d->unbound = rs;
+        else
+            bindGrid(rs);
     } catch (const platform::Error& e) {
         if (!result) setGridReachable(false);
         MessageBox::show(e.description(), MessageBox::OK, MessageBox::NoIcon);
     }
     return result;
+}
+
+void frmItemLookup::bindGrid(const platform::db::RecordSet& rs) {
+    ui->grdLookup->setRecordSet(rs);
+    static const int widths[] = {1000, 3000, 2000, 3000, 2000, 2000};
+    for (int c = 0; c < 6; ++c)
+        ui->grdLookup->setColumnWidthTwips(c, widths[c]);
 }
 
 void frmItemLookup::cmdSearch_Click() {

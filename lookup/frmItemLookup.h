@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/RecordSet.h"
+
 #include <QDialog>
 #include <QString>
 #include <cstdint>
@@ -44,6 +46,7 @@ private:
     // SearchString. Errors are shown, not raised.
     bool Search(const QString& text);
     void setGridReachable(bool reachable);
+    void bindGrid(const platform::db::RecordSet& rs);
     void reject() override; // Escape and the close control act as the cancel button
     void showEvent(QShowEvent* e) override;
 

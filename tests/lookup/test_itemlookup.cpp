@@ -41,6 +41,7 @@ TEST_P(ItemLookup, SingleMatchIsTakenWithoutShowingTheDialog) {
     EXPECT_TRUE(dlg.blnExactMatch);
     EXPECT_EQ(dlg.SearchString(), "000123");
     EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(column(dlg, 0), QStringList()) << "a single match is not bound while hidden";
 
     // The callers' side of the protocol.
     gLookupResult = dlg.SearchString();
@@ -74,7 +75,8 @@ TEST_P(ItemLookup, SearchTextsOverTheWholeItemMaster) {
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.search);
         load("", c.search);
-        EXPECT_EQ(column(dlg, 0), c.codes);
+        // A single match stays out of the grid until the dialog shows.
+        EXPECT_EQ(dlg.blnExactMatch ? QStringList{dlg.SearchString()} : column(dlg, 0), c.codes);
         EXPECT_EQ(dlg.blnExactMatch, c.codes.size() == 1);
         EXPECT_EQ(button("cmdOptions_1")->isEnabled(), !c.codes.isEmpty());
         EXPECT_EQ(grid(dlg).tabStop(), !c.codes.isEmpty());
@@ -171,6 +173,17 @@ TEST_P(ItemLookup, DoubleClickPicksThatRow) {
         QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, cell.center());
     });
     EXPECT_EQ(gLookupResult, platform::Value(QString("000300")));
+}
+
+TEST_P(ItemLookup, SingleMatchShownAnywayListsItsRow) {
+    load("", "000123");
+    QStringList listed;
+    showModal([&] {
+        listed = column(dlg, 0);
+        QTest::keyClick(&grid(dlg), Qt::Key_Return);
+    });
+    EXPECT_EQ(listed, QStringList{"000123"});
+    EXPECT_EQ(gLookupResult, platform::Value(QString("000123")));
 }
 
 TEST_P(ItemLookup, SearchErrorIsShownWithItsDescription) {
