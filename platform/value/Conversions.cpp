@@ -285,15 +285,17 @@ QChar Regional::groupSeparator() {
     return s.isEmpty() ? QChar(u',') : s.at(0);
 }
 
-QString Regional::shortDatePattern() {
-    QString p = normalizeBlanks(QLocale().dateFormat(QLocale::ShortFormat));
+namespace {
+
+QString computeShortDatePattern(const QLocale& locale) {
+    QString p = normalizeBlanks(locale.dateFormat(QLocale::ShortFormat));
     static const QRegularExpression years(QStringLiteral("y+"));
     p.replace(years, QStringLiteral("yyyy"));
     return p;
 }
 
-QString Regional::timePattern() {
-    QString p = normalizeBlanks(QLocale().timeFormat(QLocale::ShortFormat));
+QString computeTimePattern(const QLocale& locale) {
+    QString p = normalizeBlanks(locale.timeFormat(QLocale::ShortFormat));
     // CLDR's day period "B", which Qt writes literally: the AM/PM text instead.
     if (!p.contains(QStringLiteral("AP"), Qt::CaseInsensitive)) {
         static const QRegularExpression dayPeriod(QStringLiteral("B+"));
@@ -311,6 +313,30 @@ QString Regional::timePattern() {
     }
     return p;
 }
+
+// Both patterns are read on every date text; work them out once per locale.
+struct RegionalPatterns {
+    QLocale locale;
+    QString shortDate;
+    QString time;
+};
+
+const RegionalPatterns& regionalPatterns() {
+    thread_local RegionalPatterns cached{QLocale::c(), {}, {}};
+    thread_local bool made = false;
+    const QLocale current;
+    if (!made || !(cached.locale == current)) {
+        cached = {current, computeShortDatePattern(current), computeTimePattern(current)};
+        made = true;
+    }
+    return cached;
+}
+
+} // namespace
+
+QString Regional::shortDatePattern() { return regionalPatterns().shortDate; }
+
+QString Regional::timePattern() { return regionalPatterns().time; }
 
 bool isNumeric(const QString& text) {
     Decimal d;
