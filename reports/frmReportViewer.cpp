@@ -118,12 +118,15 @@ void frmReportViewer::addToolbarCommands() {
 
 void frmReportViewer::placeControls() {
     ui->CRViewer1->setGeometry(0, 0, width(), height());
-    // The tools panel opens at the top right, below the viewer's toolbar.
+    // Beneath the viewer, but below its tool bar, which lets what lies under it show.
     int top = PanelMargin;
     if (auto* toolbar = ui->CRViewer1->findChild<QToolBar*>())
         top += toolbar->geometry().bottom() + 1;
+    ui->cmdPrint->move(PanelMargin, top);
+    ui->cmdMore->move(ui->cmdPrint->geometry().right() + PanelMargin, top);
+    // The tools panel opens at the top right, clear of the page's scroll bar.
     const QSize panel = ui->pctMore->sizeHint();
-    ui->pctMore->setGeometry(std::max(0, width() - panel.width() - PanelMargin - 16), top,
+    ui->pctMore->setGeometry(std::max(0, width() - panel.width() - 3 * PanelMargin), top,
                              panel.width(), panel.height());
 }
 

@@ -1,0 +1,180 @@
+// countwell-report: the correction report written without a window, in the format its
+// file's ending names, with clear failures and no password in anything it prints.
+
+#include "ReportsTestSupport.h"
+
+#include "platform/db/Connection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+namespace cwt = countwell::testing;
+using platform::db::Engine;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out, err;
+    QString all() const { return out + err; }
+};
+
+Outcome countwellReport(const QStringList& args, const QString& pgPassword = {}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (pgPassword.isEmpty())
+        env.remove("PGPASSWORD");
+    else
+        env.insert("PGPASSWORD", pgPassword);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(COUNTWELL_REPORT_PROGRAM), args);
+    Outcome r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        r.err = "did not finish";
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+const QString Password = QStringLiteral("Secret-Word-42");
+
+class CountwellReportCommand : public cwt::EngineTest {
+protected:
+    QStringList database() {
+        const QString target = EngineTest::database().info().target;
+        return engine() == Engine::SQLite ? QStringList{"--sqlite", target}
+                                          : QStringList{"--postgres", target};
+    }
+    int corrections(const QString& location, const QString& document) {
+        auto rs = connection().query("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} "
+                                     "WHERE LocationID = ? AND (? = '' OR TransNum = ?)",
+                                     {location, document, document});
+        return rs["n"].toInt32();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_P(CountwellReportCommand, WritesEachFormatByTheFilesEnding) {
+    // Three of the location's corrections filed under one document number.
+    auto first = connection().query("SELECT ItemID FROM {Inventory.tbInvAdjustment} WHERE "
+                                    "LocationID = ? ORDER BY ItemID",
+                                    {"03"});
+    for (int i = 0; i < 3 && !first.eof(); ++i, first.moveNext())
+        connection().execute("UPDATE {Inventory.tbInvAdjustment} SET TransNum = ? WHERE "
+                             "LocationID = ? AND ItemID = ?",
+                             {"DOC-5", "03", first["ItemID"]});
+    struct Case {
+        const char* file;
+        QString location, document;
+    };
+    const Case cases[] = {
+        {"corrections.xls", "03", ""},
+        {"DOC5.XLS", "03", "DOC-5"},
+        {"corrections.rtf", "04", ""},
+        {"corrections.pdf", "05", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = dir.filePath(c.file);
+        QStringList args = database() << "--location" << c.location << "--export" << file;
+        if (!c.document.isEmpty()) args << "--document" << c.document;
+        const Outcome r = countwellReport(args, Password);
+        ASSERT_EQ(r.exitCode, 0) << r.all().toStdString();
+        EXPECT_FALSE(r.all().contains(Password));
+        const int n = corrections(c.location, c.document);
+        ASSERT_GT(n, 0);
+        const QString total = QStringLiteral("Report total (%1 corrections)").arg(n);
+        const QString ending = QFileInfo(file).suffix().toLower();
+        if (ending == "xls") {
+            const QJsonArray sheet = reportstest::readXls(file);
+            EXPECT_EQ(reportstest::detailRows(sheet).size(), n);
+            EXPECT_EQ(sheet.last().toArray().at(0).toArray().at(1).toString(), total);
+        } else if (ending == "rtf") {
+            EXPECT_TRUE(reportstest::readRtf(file).contains(total));
+        } else {
+            EXPECT_GE(reportstest::pdfPages(file), 1);
+            const QString text = reportstest::pdfText(file);
+            EXPECT_TRUE(text.contains("Location code: 05"));
+            EXPECT_TRUE(text.contains(total));
+        }
+    }
+}
+
+TEST_P(CountwellReportCommand, ALogOnFailureIsToldWithoutThePassword) {
+    QStringList args{"--location", "01", "--export", dir.filePath("x.xls")};
+    if (engine() == Engine::SQLite) {
+        // An existing file that is no inventory database.
+        QFile f(dir.filePath("other.sqlite"));
+        f.open(QIODevice::WriteOnly);
+        f.close();
+        args << "--sqlite" << f.fileName();
+    } else {
+        args << "--postgres" << EngineTest::database().info().target + " user=nosuchrole";
+    }
+    const Outcome r = countwellReport(args, Password);
+    EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
+    EXPECT_FALSE(r.err.trimmed().isEmpty());
+    EXPECT_FALSE(r.all().contains(Password)) << r.all().toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.xls")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CountwellReportCommand, cwt::allEngines(), cwt::engineName);
+
+TEST(CountwellReportCommandLine, MistakesAndUnwritableFilesFailClearly) {
+    QTemporaryDir dir;
+    auto database = cwt::TestDatabase::create(Engine::SQLite, cwt::Content::Demo);
+    const QString db = database->info().target;
+    const QString missing = dir.filePath("nowhere.sqlite");
+    const QString noFolder = dir.filePath("no/such/folder");
+    struct Case {
+        QStringList args;
+        int exitCode;
+        QString says;
+        QString leavesNoFile;
+    };
+    const Case cases[] = {
+        {{"--sqlite", db, "--location", "01", "--export", dir.filePath("r.txt")}, 2, "ending",
+         dir.filePath("r.txt")},
+        {{"--sqlite", db, "--location", "01", "--export", dir.filePath("r")}, 2, "ending",
+         dir.filePath("r")},
+        {{"--sqlite", db, "--export", dir.filePath("r.xls")}, 2, "--location",
+         dir.filePath("r.xls")},
+        {{"--sqlite", db, "--location", "01"}, 2, "--export", {}},
+        {{"--sqlite", db, "--postgres", "dbname=x", "--location", "01", "--export",
+          dir.filePath("r.xls")},
+         2, "not both", dir.filePath("r.xls")},
+        {{"--postgres", "dbname=x password=oops", "--location", "01", "--export",
+          dir.filePath("r.xls")},
+         2, "PGPASSWORD", dir.filePath("r.xls")},
+        {{"--sqlite", db, "--location", "01", "--export", dir.filePath("r.xls"), "--colour"}, 2,
+         "--colour", dir.filePath("r.xls")},
+        {{"--sqlite", missing, "--location", "01", "--export", dir.filePath("r.xls")}, 1, missing,
+         dir.filePath("r.xls")},
+        {{"--sqlite", db, "--location", "01", "--export", noFolder + "/r.xls"}, 1,
+         "cannot be written", noFolder},
+        {{"--sqlite", db, "--location", "01", "--export", noFolder + "/r.rtf"}, 1,
+         "cannot be written", noFolder},
+        {{"--sqlite", db, "--location", "01", "--export", noFolder + "/r.pdf"}, 1,
+         "cannot be written", noFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Outcome r = countwellReport(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.all().toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+        if (!c.leavesNoFile.isEmpty()) EXPECT_FALSE(QFileInfo::exists(c.leavesNoFile));
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << "left behind: "
+        << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+}
+
+} // namespace
