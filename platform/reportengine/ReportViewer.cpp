@@ -218,7 +218,8 @@ void ReportViewer::applyGroupTree() {
     m_tree->setVisible(m_displayTree);
     const QSignalBlocker block(m_treeButton);
     m_treeButton->setChecked(m_displayTree);
-    // A tool bar shows its widgets by their actions: hiding the button itself does not
+    m_treeButton->setVisible(m_enableTree);
+    // A tool bar shows its widgets by their actions: hiding the button alone does not
     // last once the bar lays itself out (as it does when first shown).
     for (QAction* a : m_toolbar->actions())
         if (a->objectName() == QLatin1String("sepGroupTree") ||
