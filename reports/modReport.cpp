@@ -23,10 +23,9 @@ void showError(const std::exception& e) {
 
 void PrepareReport(const QString& ReportFile, const QList<platform::Value>& ReportParameters) {
     try {
-        reports::prepareReport(ReportFile, ReportParameters, gConnection.data(),
-                               [](std::shared_ptr<platform::report::Report> report) {
-                                   gReport = std::move(report);
-                               });
+        reports::prepareReport(
+            ReportFile, ReportParameters, gConnection.data(),
+            [](std::shared_ptr<platform::report::Report> report) { gReport = std::move(report); });
     } catch (const std::exception& e) {
         showError(e);
     }

@@ -9,10 +9,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QStandardPaths>
-#include <QFile>
 
 namespace ReportExport {
 
@@ -41,11 +41,14 @@ std::unique_ptr<Connection> openDatabase(const ReportOptions& o, QString* passwo
 // Through Qt's printer, into a file beside the target that replaces it only when whole.
 void printPdf(Report& report, const QString& target) {
     const QFileInfo info(target);
-    const QString partial = info.absoluteDir().filePath(
-        QStringLiteral(".%1.partial-%2").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
+    const QString partial =
+        info.absoluteDir().filePath(QStringLiteral(".%1.partial-%2")
+                                        .arg(info.fileName())
+                                        .arg(QCoreApplication::applicationPid()));
     auto cannotWrite = [&](const QString& why) {
         QFile::remove(partial);
-        return failure(QStringLiteral("The export file '%1' cannot be written: %2.").arg(target, why));
+        return failure(
+            QStringLiteral("The export file '%1' cannot be written: %2.").arg(target, why));
     };
     {
         QFile probe(partial);

@@ -51,8 +51,8 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList& args, QStri
             o.help = true;
         } else if (!takeValue(args, i, QStringLiteral("--sqlite"), &o.sqliteFile, &sqlite,
                               problem) &&
-                   !takeValue(args, i, QStringLiteral("--postgres"), &o.postgresConninfo,
-                              &postgres, problem) &&
+                   !takeValue(args, i, QStringLiteral("--postgres"), &o.postgresConninfo, &postgres,
+                              problem) &&
                    !takeValue(args, i, QStringLiteral("--location"), &o.location, &location,
                               problem) &&
                    !takeValue(args, i, QStringLiteral("--export"), &o.exportFile, &exported,

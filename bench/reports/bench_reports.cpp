@@ -66,11 +66,11 @@ void fill(Connection& c) {
         const DateTime when(counted.days() + day);
         const DateTime posted(when.days() + 1.0 / 96); // a quarter of an hour later
         const double before = 20 + i % 180;
-        c.execute(insert, {Location, QStringLiteral("%1").arg(1 + i % 275, 6, 10, QChar(u'0')),
-                           QStringLiteral("PC-%1").arg(day + 1, 4, 10, QChar(u'0')), when,
-                           before, before + i % 7 - 3,
-                           platform::Currency::fromScaled(10000 + (i % 50) * 3750), posted,
-                           "10078", Value::null(), purposes[i % 4]});
+        c.execute(insert,
+                  {Location, QStringLiteral("%1").arg(1 + i % 275, 6, 10, QChar(u'0')),
+                   QStringLiteral("PC-%1").arg(day + 1, 4, 10, QChar(u'0')), when, before,
+                   before + i % 7 - 3, platform::Currency::fromScaled(10000 + (i % 50) * 3750),
+                   posted, "10078", Value::null(), purposes[i % 4]});
     }
     t.commit();
 }
@@ -127,7 +127,8 @@ void RawRows(benchmark::State& state) {
         sqlite3_bind_text(st, 3, "", -1, SQLITE_STATIC);
         rows = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < 13; ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            for (int c = 0; c < 13; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
             ++rows;
         }
         sqlite3_finalize(st);
@@ -174,7 +175,8 @@ void Export(benchmark::State& state) {
     report->ExportOptions().setDestinationType(1);
     report->ExportOptions().setFormatType(format);
     report->ExportOptions().setDiskFileName(file);
-    for (auto _ : state) report->Export(false);
+    for (auto _ : state)
+        report->Export(false);
     state.counters["MB"] = QFileInfo(file).size() / 1e6;
 }
 BENCHMARK(Export)->Arg(29)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5);

@@ -51,13 +51,13 @@ QString writeSmallReport(const QTemporaryDir& dir, const QStringList& locations,
                          const QStringList& parameters) {
     QJsonArray tables;
     for (int i = 0; i < locations.size(); ++i)
-        tables.append(QJsonObject{{"alias", QStringLiteral("t%1").arg(i)},
-                                  {"location", locations.at(i)}});
+        tables.append(
+            QJsonObject{{"alias", QStringLiteral("t%1").arg(i)}, {"location", locations.at(i)}});
     QJsonArray fields;
     for (const QString& p : parameters) {
         const QStringList parts = p.split(u':');
-        fields.append(QJsonObject{{"name", parts.at(0)},
-                                  {"type", parts.value(1, QStringLiteral("text"))}});
+        fields.append(
+            QJsonObject{{"name", parts.at(0)}, {"type", parts.value(1, QStringLiteral("text"))}});
     }
     // Every table takes part, so that each must be found where its location leads.
     QString source = QStringLiteral("SELECT l.LocationID, l.Location FROM {t0} l");
@@ -95,7 +95,8 @@ Session::~Session() {
     QList<QPointer<frmReportViewer>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* v = qobject_cast<frmReportViewer*>(w)) windows << v;
-    for (const auto& v : windows) delete v.data();
+    for (const auto& v : windows)
+        delete v.data();
     settle();
     countwell::gReport.reset();
     countwell::gConnection = nullptr;
@@ -162,8 +163,8 @@ int pdfPages(const QString& file) {
 }
 
 QString pdfText(const QString& file) {
-    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file,
-                                                 QStringLiteral("-")});
+    return runTool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), file, QStringLiteral("-")});
 }
 
 QList<QJsonArray> detailRows(const QJsonArray& rows) {

@@ -62,10 +62,14 @@ protected:
             {location, document, document});
         QList<Correction> out;
         for (; !rs.eof(); rs.moveNext())
-            out << Correction{rs["ItemID"].toText(),          rs["ItemName"].toText(),
-                              nullTo(rs["TransNum"], "").toText(), rs["UserID"].toText(),
-                              nullTo(rs["Purpose"], "").toText(), rs["OldBalance"].toDouble(),
-                              rs["NewBalance"].toDouble(),     rs["AverageCost"].toDouble()};
+            out << Correction{rs["ItemID"].toText(),
+                              rs["ItemName"].toText(),
+                              nullTo(rs["TransNum"], "").toText(),
+                              rs["UserID"].toText(),
+                              nullTo(rs["Purpose"], "").toText(),
+                              rs["OldBalance"].toDouble(),
+                              rs["NewBalance"].toDouble(),
+                              rs["AverageCost"].toDouble()};
         return out;
     }
 
@@ -75,8 +79,8 @@ protected:
             "INSERT INTO {Inventory.tbInvAdjustment} (LocationID, ItemID, TransNum, TransDate, "
             "OldBalance, NewBalance, AverageCost, CorrectionDate, UserID, ExpiryDate, Purpose) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {location, code, document, DateTime::fromParts(2025, 6, 30, 9, 15),
-             double(before), double(after), platform::Currency::fromScaled(123400),
+            {location, code, document, DateTime::fromParts(2025, 6, 30, 9, 15), double(before),
+             double(after), platform::Currency::fromScaled(123400),
              DateTime::fromParts(2025, 6, 30, 9, 30), "DEMO", Value::null(),
              "RECOUNTED WITH THE WARD NURSE"});
     }
@@ -126,7 +130,8 @@ TEST_P(CorrectionReportTest, ShowsTheLocationsCorrectionsAndExportsThemToASpread
     ASSERT_NE(window, nullptr);
 
     QStringList locations;
-    for (const auto& t : gReport->Database().Tables()) locations << t.Location();
+    for (const auto& t : gReport->Database().Tables())
+        locations << t.Location();
     EXPECT_EQ(locations, QStringList({"INVENTORY.dbo.tbInvAdjustment", "INVENTORY.dbo.tbInvMaster",
                                       "INVENTORY.dbo.tbInvLocation"}));
     EXPECT_EQ(gReport->ParameterFields()[0].CurrentValue(), Value("01"));
@@ -149,7 +154,8 @@ TEST_P(CorrectionReportTest, ShowsTheLocationsCorrectionsAndExportsThemToASpread
     expectSheetRowsAre(sheet, expected);
 
     double difference = 0, value = 0;
-    for (const Correction& c : expected) difference += c.difference(), value += c.value();
+    for (const Correction& c : expected)
+        difference += c.difference(), value += c.value();
     const QJsonArray last = sheet.last().toArray();
     EXPECT_EQ(last.at(0).toArray().at(1).toString(),
               QStringLiteral("Report total (%1 corrections)").arg(expected.size()));
@@ -167,15 +173,22 @@ TEST_P(CorrectionReportTest, RichTextAndPrintedPagesCarryTheSameCorrections) {
     const QString text = reportstest::readRtf(exported(window, "imgRTF", "corrections.rtf"));
     qsizetype at = 0;
     for (const Correction& c : expected) {
-        const QString line = QStringList{c.code, c.name, c.document, number(c.before),
-                                         number(c.after), number(c.difference()),
-                                         money(c.averageCost), money(c.value()), c.user}
+        const QString line = QStringList{c.code,
+                                         c.name,
+                                         c.document,
+                                         number(c.before),
+                                         number(c.after),
+                                         number(c.difference()),
+                                         money(c.averageCost),
+                                         money(c.value()),
+                                         c.user}
                                  .join(u'\t');
         const qsizetype found = text.indexOf(line, at);
         ASSERT_GE(found, 0) << "not in order in the rich text: " << line.toStdString();
         at = found + line.size();
     }
-    EXPECT_TRUE(text.contains(QStringLiteral("Report total (%1 corrections)").arg(expected.size())));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Report total (%1 corrections)").arg(expected.size())));
 
     const QString pdf = dir.filePath("corrections.pdf");
     reportstest::printTo(pdf);
@@ -183,13 +196,14 @@ TEST_P(CorrectionReportTest, RichTextAndPrintedPagesCarryTheSameCorrections) {
     const int pages = window->findChild<ReportViewer*>("CRViewer1")->pageCount();
     EXPECT_EQ(reportstest::pdfPages(pdf), pages);
     const QString printed = reportstest::pdfText(pdf);
-    for (const QString& s : {QStringLiteral("Physical Count Correction Report"),
-                             QStringLiteral("Location code: 02"), QStringLiteral("OR PHARMACY"),
-                             QStringLiteral("Page 1 of %1").arg(pages),
-                             QStringLiteral("Page %1 of %1").arg(pages),
-                             QStringLiteral("Report total (%1 corrections)").arg(expected.size())})
+    for (const QString& s :
+         {QStringLiteral("Physical Count Correction Report"), QStringLiteral("Location code: 02"),
+          QStringLiteral("OR PHARMACY"), QStringLiteral("Page 1 of %1").arg(pages),
+          QStringLiteral("Page %1 of %1").arg(pages),
+          QStringLiteral("Report total (%1 corrections)").arg(expected.size())})
         EXPECT_TRUE(printed.contains(s)) << s.toStdString();
-    for (const Correction& c : expected) EXPECT_TRUE(printed.contains(c.code)) << c.code.toStdString();
+    for (const Correction& c : expected)
+        EXPECT_TRUE(printed.contains(c.code)) << c.code.toStdString();
     EXPECT_TRUE(window->isVisible());
 }
 
@@ -222,7 +236,6 @@ TEST_P(CorrectionReportTest, NoLocationChosenShowsAnEmptyReport) {
     EXPECT_TRUE(reportstest::pdfText(pdf).contains("No corrections were posted at this location."));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, CorrectionReportTest, cwt::allEngines(),
-                         cwt::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, CorrectionReportTest, cwt::allEngines(), cwt::engineName);
 
 } // namespace

@@ -84,7 +84,8 @@ TEST_F(ViewerWindow, TheViewerFillsTheWindowAtAnySize) {
     ASSERT_NE(w, nullptr);
     auto* viewer = child<ReportViewer>(w, "CRViewer1");
     EXPECT_EQ(viewer->geometry(), w->rect());
-    for (const QSize size : {QSize(320, 200), QSize(1000, 700), QSize(1600, 1150), QSize(640, 900)}) {
+    for (const QSize size :
+         {QSize(320, 200), QSize(1000, 700), QSize(1600, 1150), QSize(640, 900)}) {
         w->resize(size);
         QCoreApplication::processEvents();
         EXPECT_EQ(viewer->geometry(), QRect(QPoint(0, 0), size));
@@ -100,7 +101,9 @@ TEST_F(ViewerWindow, MoreShowsTheToolsPanelAboveTheViewerThenHidesIt) {
         {"the button", [](frmReportViewer* w) { child<QPushButton>(w, "cmdMore")->click(); }},
         {"Alt+M", [](frmReportViewer* w) { pressAccessKey(w, Qt::Key_M); }},
         {"the viewer's tool bar",
-         [](frmReportViewer* w) { QTest::mouseClick(toolbarButton(w, "actMore"), Qt::LeftButton); }},
+         [](frmReportViewer* w) {
+             QTest::mouseClick(toolbarButton(w, "actMore"), Qt::LeftButton);
+         }},
     };
     frmReportViewer* w = open();
     ASSERT_NE(w, nullptr);
@@ -157,11 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PrintCase{"PrintButton", [](auto* w) { child<QPushButton>(w, "cmdPrint")->click(); },
                   PrintCase::ToFile, true, true, false},
-        PrintCase{"AltP", [](auto* w) { pressAccessKey(w, Qt::Key_P); },
-                  PrintCase::ToFile, true, true, false},
+        PrintCase{"AltP", [](auto* w) { pressAccessKey(w, Qt::Key_P); }, PrintCase::ToFile, true,
+                  true, false},
         PrintCase{"ToolBarPrintAndClose",
-                  [](auto* w) { QTest::mouseClick(toolbarButton(w, "actPrintAndClose"),
-                                                  Qt::LeftButton); },
+                  [](auto* w) {
+                      QTest::mouseClick(toolbarButton(w, "actPrintAndClose"), Qt::LeftButton);
+                  },
                   PrintCase::ToFile, true, true, false},
         PrintCase{"PrintImage", [](auto* w) { child<QToolButton>(w, "imgPrint")->click(); },
                   PrintCase::ToFile, true, false, false},
@@ -169,11 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
                   [](auto* w) { QTest::mouseClick(child<QLabel>(w, "Label1"), Qt::LeftButton); },
                   PrintCase::ToFile, true, false, false},
         PrintCase{"PrintButtonDialogCancelled",
-                  [](auto* w) { child<QPushButton>(w, "cmdPrint")->click(); },
-                  PrintCase::Cancelled, false, true, false},
+                  [](auto* w) { child<QPushButton>(w, "cmdPrint")->click(); }, PrintCase::Cancelled,
+                  false, true, false},
         PrintCase{"PrintButtonPrinterRefuses",
-                  [](auto* w) { child<QPushButton>(w, "cmdPrint")->click(); },
-                  PrintCase::Refusing, false, false, true}),
+                  [](auto* w) { child<QPushButton>(w, "cmdPrint")->click(); }, PrintCase::Refusing,
+                  false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewerWindow, ExportsAskForAFileToSaveAndEndSilentlyWhenTheyCannotWrite) {

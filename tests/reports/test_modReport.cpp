@@ -3,12 +3,12 @@
 
 #include "ReportsTestSupport.h"
 
+#include "db/Kit.h"
 #include "host/Context.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/reportengine/RenderJob.h"
 #include "platform/reportengine/Report.h"
 #include "platform/reportengine/ReportViewer.h"
-#include "db/Kit.h"
 #include "reports/frmReportViewer.h"
 #include "reports/modReport.h"
 
@@ -82,8 +82,8 @@ TEST_P(PrepareReportTest, TheEngineLogsOnWithTheHostsMembersReadAtEachTable) {
 }
 
 TEST_P(PrepareReportTest, ALogOnTheServerRefusesClosesTheViewerWithoutAWord) {
-    const QString server = engine() == Engine::SQLite ? dir.filePath("no-such.sqlite")
-                                                      : host->serverName();
+    const QString server =
+        engine() == Engine::SQLite ? dir.filePath("no-such.sqlite") : host->serverName();
     reportstest::LogOnHost logOn(server, QStringLiteral("nosuchrole"), QString());
     gConnection = &logOn;
     modReport::PrepareReport(reportstest::writeSmallReport(dir, {"X.dbo.tbInvLocation"}), {});
@@ -162,7 +162,8 @@ const Value None;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParameterRules,
     ::testing::Values(
-        ParameterCase{"TwoElementsForThreeFields", {"A", "B", "C"}, {"01", "D-1"}, {"01", "D-1", None}},
+        ParameterCase{
+            "TwoElementsForThreeFields", {"A", "B", "C"}, {"01", "D-1"}, {"01", "D-1", None}},
         ParameterCase{"OneFieldForTwoElements", {"A"}, {"01", "D-1"}, {"01"}},
         ParameterCase{"AnEmptyArraySetsNothing", {"A", "B"}, {}, {None, None}},
         ParameterCase{"SupplierFieldsTakeATrailingBlank",
@@ -176,7 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {"01", "many", "x"},
                       {"01", None, None},
                       1}),
-    [](const ::testing::TestParamInfo<ParameterCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ParameterCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(PrepareReport, AMissingFileIsShownAndTheViewerThenClosesItself) {
     reportstest::Session session;

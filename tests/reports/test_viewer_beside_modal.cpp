@@ -27,10 +27,9 @@ namespace {
 // Clicks the viewer's "More" in its tool bar; true when the tools panel opened.
 bool clickMore(frmReportViewer* w) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-    auto* toolbar = w->findChild<platform::report::ReportViewer*>("CRViewer1")
-                        ->findChild<QToolBar*>();
-    QTest::mouseClick(toolbar->widgetForAction(w->findChild<QAction*>("actMore")),
-                      Qt::LeftButton);
+    auto* toolbar =
+        w->findChild<platform::report::ReportViewer*>("CRViewer1")->findChild<QToolBar*>();
+    QTest::mouseClick(toolbar->widgetForAction(w->findChild<QAction*>("actMore")), Qt::LeftButton);
     return w->findChild<QWidget*>("pctMore")->isVisible();
 }
 
