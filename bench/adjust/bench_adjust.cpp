@@ -15,7 +15,7 @@
 #include "adjust/AdjustmentPosting.h"
 #include "adjust/ProductCheck.h"
 #include "apps/hostobject/HostConnectionObject.h"
-#include "db/Kit.h"
+#include "bench/support/BenchData.h"
 #include "host/Context.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/MessageBox.h"
@@ -23,9 +23,6 @@
 #include "platform/value/Error.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSqlDriver>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -40,32 +37,6 @@ namespace {
 using countwell::adjust::Adjustment;
 using platform::db::Connection;
 using platform::db::ConnectionInfo;
-
-QString sharedDataFile() {
-    const QString overridden = qEnvironmentVariable("COUNTWELL_BENCH_ITEMS");
-    return overridden.isEmpty() ? QStringLiteral(COUNTWELL_BENCH_DATA_DIR "/items-1m.sqlite")
-                                : overridden;
-}
-
-// Builds the set beside its final name and moves it in place when complete, so that an
-// interrupted run or a second builder never leaves a half-made file under that name.
-void makeDataSet(const QString& file) {
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    const QString partial =
-        file + QStringLiteral(".partial-%1").arg(QCoreApplication::applicationPid());
-    QFile::remove(partial);
-    {
-        ConnectionInfo info = ConnectionInfo::sqlite(partial);
-        info.createIfMissing = true;
-        auto c = Connection::open(info);
-        std::fprintf(stderr, "making %s (once)\n", qPrintable(file));
-        countwell::kit::generate(*c, countwell::kit::GeneratorOptions{}, [](const QString& step) {
-            std::fprintf(stderr, "  %s\n", qPrintable(step));
-        });
-    }
-    QFile::remove(file);
-    QFile::rename(partial, file);
-}
 
 sqlite3* handleOf(Connection& c) {
     const QVariant v = c.database().driver()->handle();
@@ -232,8 +203,7 @@ struct Sets {
     QString shared;
     QString copy; // the posting's own
     Sets() {
-        shared = sharedDataFile();
-        if (!QFileInfo::exists(shared)) makeDataSet(shared);
+        shared = countwell::bench::itemsDataSet();
         copy = QDir::temp().filePath(QStringLiteral("countwell-bench-adjust-%1.sqlite")
                                          .arg(QCoreApplication::applicationPid()));
         QFile::remove(copy);

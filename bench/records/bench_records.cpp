@@ -7,7 +7,8 @@
 // build folders (COUNTWELL_BENCH_ITEMS overrides its path).
 
 #include "apps/hostobject/HostConnectionObject.h"
-#include "db/Kit.h"
+#include "bench/support/BenchData.h"
+#include "bench/support/BestTimes.h"
 #include "host/Context.h"
 #include "platform/db/Connection.h"
 #include "platform/value/Error.h"
@@ -15,14 +16,10 @@
 #include "records/clsItemMaster.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -38,34 +35,6 @@ constexpr qint64 Items = 1'000'000;
 // over the set (their pages come from the file system).
 constexpr int MaxKeys = 4096;
 
-QString dataFile() {
-    const QString overridden = qEnvironmentVariable("COUNTWELL_BENCH_ITEMS");
-    return overridden.isEmpty() ? QStringLiteral(COUNTWELL_BENCH_DATA_DIR "/items-1m.sqlite")
-                                : overridden;
-}
-
-// Builds the set beside its final name and moves it in place when complete, so that an
-// interrupted run or a second builder never leaves a half-made file under that name.
-void makeDataSet(const QString& file) {
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    const QString partial =
-        file + QStringLiteral(".partial-%1").arg(QCoreApplication::applicationPid());
-    QFile::remove(partial);
-    {
-        ConnectionInfo info = ConnectionInfo::sqlite(partial);
-        info.createIfMissing = true;
-        auto c = Connection::open(info);
-        countwell::kit::GeneratorOptions options;
-        options.items = Items;
-        std::fprintf(stderr, "making %s (once)\n", qPrintable(file));
-        countwell::kit::generate(*c, options, [](const QString& step) {
-            std::fprintf(stderr, "  %s\n", qPrintable(step));
-        });
-    }
-    QFile::remove(file);
-    QFile::rename(partial, file);
-}
-
 std::string utf8(const QString& s) {
     return s.toStdString();
 }
@@ -76,8 +45,7 @@ struct Fixture {
     std::vector<std::pair<std::string, std::string>> keys; // ItemID, LocationID
 
     Fixture() {
-        file = dataFile();
-        if (!QFileInfo::exists(file)) makeDataSet(file);
+        file = countwell::bench::itemsDataSet();
         sqlite3* db = nullptr;
         sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* st = nullptr;
@@ -198,42 +166,21 @@ void ItemRecords(benchmark::State& state) {
 }
 BENCHMARK(ItemRecords)->Arg(16)->Arg(MaxKeys)->Repetitions(5);
 
-// Keeps each benchmark's best time per load over its repetitions (the machine is shared,
-// so the best is the figure least disturbed by others) beside the usual report.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nanoseconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.iterations == 0 || r.run_type != Run::RT_Iteration) continue;
-            const double ns =
-                r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0);
-            auto [it, added] =
-                nanoseconds.try_emplace(r.run_name.function_name + "/" + r.run_name.args, ns);
-            if (!added && ns < it->second) it->second = ns;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     fixture(); // the data set is made and the keys picked before any timing
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    countwell::bench::BestTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     std::printf("\nloading a product (stock row and item master) on %lld items, best of 5 "
                 "(target: ratio at most 1.50)\n",
                 static_cast<long long>(Items));
     for (int keys : {16, MaxKeys}) {
         const std::string suffix = "/" + std::to_string(keys);
-        const auto raw = reporter.nanoseconds.find("RawSqlite" + suffix);
-        const auto ours = reporter.nanoseconds.find("ItemRecords" + suffix);
-        if (raw != reporter.nanoseconds.end() && ours != reporter.nanoseconds.end())
-            std::printf("  %4d products: raw %.0f ns, item records %.0f ns, ratio %.2f\n", keys,
-                        raw->second, ours->second, ours->second / raw->second);
+        const std::string label = std::to_string(keys) + " products";
+        times.printRatio(label.c_str(), "RawSqlite" + suffix, "ItemRecords" + suffix);
     }
     benchmark::Shutdown();
     return 0;
