@@ -23,6 +23,8 @@
 #include "platform/value/Error.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QSqlDriver>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
