@@ -1,35 +1,6 @@
 #include "apps/countwell-host/HostOptions.h"
 
-#include <QRegularExpression>
-
-namespace {
-
-// A password on the command line is visible to every user of the machine, and the
-// connection string is shown in messages: it must come from PGPASSWORD instead.
-bool carriesPassword(const QString& conninfo) {
-    static const QRegularExpression keyword(QStringLiteral("(?:^|\\s)password\\s*="),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression uri(QStringLiteral("^postgres(?:ql)?://[^/@]*:[^/@]*@"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    return keyword.match(conninfo).hasMatch() || uri.match(conninfo).hasMatch();
-}
-
-// "--name value" or "--name=value".
-bool takeValue(const QStringList& args, qsizetype& i, const QString& name, QString* value,
-               QString* problem) {
-    const QString& arg = args[i];
-    if (arg.startsWith(name + QLatin1Char('='))) {
-        *value = arg.mid(name.size() + 1);
-    } else if (arg == name) {
-        if (i + 1 < args.size()) *value = args[++i];
-    } else {
-        return false;
-    }
-    if (value->isEmpty()) *problem = QStringLiteral("%1 needs a value").arg(name);
-    return true;
-}
-
-} // namespace
+#include "apps/hostobject/CommandLine.h"
 
 std::optional<HostOptions> HostOptions::parse(const QStringList& args, QString* problem) {
     HostOptions options;
@@ -40,18 +11,20 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& args, QString* 
         const QString& arg = args[i];
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             options.help = true;
-        } else if (takeValue(args, i, QStringLiteral("--sqlite"), &options.sqliteFile, problem)) {
+        } else if (commandline::takeValue(args, i, QStringLiteral("--sqlite"), &options.sqliteFile,
+                                          problem)) {
             sqlite = true;
-        } else if (takeValue(args, i, QStringLiteral("--postgres"), &options.postgresConninfo,
-                             problem)) {
+        } else if (commandline::takeValue(args, i, QStringLiteral("--postgres"),
+                                          &options.postgresConninfo, problem)) {
             postgres = true;
-        } else if (!takeValue(args, i, QStringLiteral("--user"), &options.user, problem)) {
+        } else if (!commandline::takeValue(args, i, QStringLiteral("--user"), &options.user,
+                                           problem)) {
             *problem = QStringLiteral("unknown argument \"%1\"").arg(arg);
         }
     }
     if (problem->isEmpty() && sqlite && postgres)
         *problem = QStringLiteral("give either --sqlite or --postgres, not both");
-    if (problem->isEmpty() && postgres && carriesPassword(options.postgresConninfo))
+    if (problem->isEmpty() && postgres && commandline::carriesPassword(options.postgresConninfo))
         *problem = QStringLiteral("the connection string must not carry the password: "
                                   "set PGPASSWORD instead");
     if (!problem->isEmpty()) return std::nullopt;

@@ -1,37 +1,8 @@
 #include "apps/countwell-report/ReportOptions.h"
 
+#include "apps/hostobject/CommandLine.h"
+
 #include <QFileInfo>
-#include <QRegularExpression>
-
-namespace {
-
-// A password on the command line is visible to every user of the machine: it must come
-// from PGPASSWORD instead.
-bool carriesPassword(const QString& conninfo) {
-    static const QRegularExpression keyword(QStringLiteral("(?:^|\\s)password\\s*="),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression uri(QStringLiteral("^postgres(?:ql)?://[^/@]*:[^/@]*@"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    return keyword.match(conninfo).hasMatch() || uri.match(conninfo).hasMatch();
-}
-
-// "--name value" or "--name=value".
-bool takeValue(const QStringList& args, qsizetype& i, const QString& name, QString* value,
-               bool* given, QString* problem) {
-    const QString& arg = args[i];
-    if (arg.startsWith(name + u'=')) {
-        *value = arg.mid(name.size() + 1);
-    } else if (arg == name) {
-        if (i + 1 < args.size()) *value = args[++i];
-    } else {
-        return false;
-    }
-    *given = true;
-    if (value->isEmpty()) *problem = QStringLiteral("%1 needs a value").arg(name);
-    return true;
-}
-
-} // namespace
 
 std::optional<ReportOptions::Format> ReportOptions::formatOf(const QString& file) {
     const QString ending = QFileInfo(file).suffix().toLower();
@@ -43,20 +14,19 @@ std::optional<ReportOptions::Format> ReportOptions::formatOf(const QString& file
 
 std::optional<ReportOptions> ReportOptions::parse(const QStringList& args, QString* problem) {
     ReportOptions o;
-    bool sqlite = false, postgres = false, location = false, exported = false;
     problem->clear();
     for (qsizetype i = 0; i < args.size() && problem->isEmpty(); ++i) {
         const QString& arg = args[i];
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             o.help = true;
-        } else if (!takeValue(args, i, QStringLiteral("--sqlite"), &o.sqliteFile, &sqlite,
-                              problem) &&
-                   !takeValue(args, i, QStringLiteral("--postgres"), &o.postgresConninfo, &postgres,
-                              problem) &&
-                   !takeValue(args, i, QStringLiteral("--location"), &o.location, &location,
-                              problem) &&
-                   !takeValue(args, i, QStringLiteral("--export"), &o.exportFile, &exported,
-                              problem)) {
+        } else if (!commandline::takeValue(args, i, QStringLiteral("--sqlite"), &o.sqliteFile,
+                                           problem) &&
+                   !commandline::takeValue(args, i, QStringLiteral("--postgres"),
+                                           &o.postgresConninfo, problem) &&
+                   !commandline::takeValue(args, i, QStringLiteral("--location"), &o.location,
+                                           problem) &&
+                   !commandline::takeValue(args, i, QStringLiteral("--export"), &o.exportFile,
+                                           problem)) {
             // The document number may be given empty: every document then.
             if (arg == QLatin1String("--document") || arg.startsWith(u"--document=")) {
                 o.document = arg == QLatin1String("--document")
@@ -69,9 +39,12 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList& args, QStri
     }
     if (!problem->isEmpty()) return std::nullopt;
     if (o.help) return o;
+    // An empty value was refused above, so a value means the option was given.
+    const bool sqlite = !o.sqliteFile.isEmpty(), postgres = !o.postgresConninfo.isEmpty();
+    const bool location = !o.location.isEmpty(), exported = !o.exportFile.isEmpty();
     if (sqlite && postgres)
         *problem = QStringLiteral("give either --sqlite or --postgres, not both");
-    else if (postgres && carriesPassword(o.postgresConninfo))
+    else if (postgres && commandline::carriesPassword(o.postgresConninfo))
         *problem = QStringLiteral("the connection string must not carry the password: "
                                   "set PGPASSWORD instead");
     else if (!location)
