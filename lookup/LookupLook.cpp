@@ -1,10 +1,15 @@
 #include "lookup/LookupLook.h"
 
+#include "lookup/LookupKeys.h"
 #include "platform/db/RecordSetModel.h"
+#include "platform/forms/DefaultButton.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/RecordGrid.h"
 
+#include <QDialog>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QPixmap>
 
@@ -39,6 +44,24 @@ void prepareGrid(platform::forms::RecordGrid* grid) {
             MessageBox::show(description, MessageBox::OK, MessageBox::NoIcon);
         },
         Qt::QueuedConnection);
+}
+
+void wireLookupDialog(QDialog* dialog, const LookupControls& c,
+                      const std::function<void()>& search,
+                      const std::function<void(int index)>& option) {
+    c.cmdSearch->setIcon(searchIcon());
+    prepareGrid(c.grdLookup);
+    new GridSearchKeys(c.grdLookup, c.txtSearch);
+    upperCaseSearchBox(dialog, c.txtSearch);
+    platform::forms::DefaultButton::whileFocused(c.txtSearch, c.cmdSearch);
+    platform::forms::DefaultButton::whileFocused(c.grdLookup, c.cmdOptions_1);
+
+    QObject::connect(c.cmdSearch, &QPushButton::clicked, dialog, search);
+    for (QPushButton* b : {c.cmdOptions_0, c.cmdOptions_1})
+        QObject::connect(b, &QPushButton::clicked, dialog,
+                         [option, b] { option(b->property("index").toInt()); });
+    QObject::connect(c.grdLookup, &QAbstractItemView::doubleClicked, dialog,
+                     [option] { option(1); });
 }
 
 } // namespace countwell::lookup

@@ -1,19 +1,17 @@
 #include "lookup/frmItemLookup.h"
-
-#include <utility>
 #include "ui_frmItemLookup.h"
 
 #include "host/Context.h"
 #include "host/HostConnection.h"
 #include "lookup/ItemSearch.h"
-#include "lookup/LookupKeys.h"
 #include "lookup/LookupLook.h"
 #include "platform/db/Connection.h"
-#include "platform/forms/DefaultButton.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/value/Error.h"
 
 #include <QCoreApplication>
+
+#include <utility>
 
 namespace countwell {
 
@@ -46,19 +44,9 @@ frmItemLookup& frmItemLookup::instance() {
 frmItemLookup::frmItemLookup(QWidget* parent)
     : QDialog(parent), d(std::make_unique<Impl>()), ui(std::make_unique<Ui::frmItemLookup>()) {
     ui->setupUi(this);
-    ui->cmdSearch->setIcon(lookup::searchIcon());
-    lookup::prepareGrid(ui->grdLookup);
-    new lookup::GridSearchKeys(ui->grdLookup, ui->txtSearch);
-    lookup::upperCaseSearchBox(this, ui->txtSearch);
-    platform::forms::DefaultButton::whileFocused(ui->txtSearch, ui->cmdSearch);
-    platform::forms::DefaultButton::whileFocused(ui->grdLookup, ui->cmdOptions_1);
-
-    connect(ui->cmdSearch, &QPushButton::clicked, this, &frmItemLookup::cmdSearch_Click);
-    for (QPushButton* b : {ui->cmdOptions_0, ui->cmdOptions_1})
-        connect(b, &QPushButton::clicked, this,
-                [this, b] { cmdOptions_Click(b->property("index").toInt()); });
-    connect(ui->grdLookup, &QAbstractItemView::doubleClicked, this,
-            [this] { cmdOptions_Click(1); });
+    lookup::wireLookupDialog(
+        this, {ui->txtSearch, ui->cmdSearch, ui->grdLookup, ui->cmdOptions_0, ui->cmdOptions_1},
+        [this] { cmdSearch_Click(); }, [this](int index) { cmdOptions_Click(index); });
 }
 
 frmItemLookup::~frmItemLookup() = default;
