@@ -9,9 +9,9 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 
 namespace countwell::lookup {
 
@@ -46,8 +46,7 @@ void prepareGrid(platform::forms::RecordGrid* grid) {
         Qt::QueuedConnection);
 }
 
-void wireLookupDialog(QDialog* dialog, const LookupControls& c,
-                      const std::function<void()>& search,
+void wireLookupDialog(QDialog* dialog, const LookupControls& c, const std::function<void()>& search,
                       const std::function<void(int index)>& option) {
     c.cmdSearch->setIcon(searchIcon());
     prepareGrid(c.grdLookup);

@@ -91,8 +91,7 @@ void frmItemLookup::ShowModal() {
 
 void frmItemLookup::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (d->unbound.isOpen())
-        bindGrid(std::exchange(d->unbound, {}));
+    if (d->unbound.isOpen()) bindGrid(std::exchange(d->unbound, {}));
     // Each showing starts at the first control of the tab order that can take the focus.
     for (QWidget* w : std::initializer_list<QWidget*>{ui->grdLookup, ui->cmdOptions_1,
                                                       ui->cmdOptions_0, ui->txtSearch}) {
