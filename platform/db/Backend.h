@@ -21,6 +21,11 @@ struct Columns {
     // Without regard to case; -1 when missing.
     int indexOf(QStringView name) const;
     int indexOf(const char* name) const; // UTF-8, as literals in the code are
+
+private:
+    // Loaders read the columns in their order: each search starts after the last hit.
+    // A statement's columns belong to one connection, so to one thread.
+    mutable int m_next = 0;
 };
 
 // Reads the rows of one execution.

@@ -41,20 +41,30 @@ std::optional<bool> asciiEqualIgnoringCase(QStringView a, const Char* b, qsizety
 } // namespace
 
 int Columns::indexOf(QStringView name) const {
-    for (int i = 0; i < names.size(); ++i) {
+    const int count = int(names.size());
+    for (int k = 0; k < count; ++k) {
+        const int i = (m_next + k) % count;
         const std::optional<bool> same =
             asciiEqualIgnoringCase(names.at(i), name.utf16(), name.size());
-        if (same ? *same : names.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+        if (same ? *same : names.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+            m_next = i + 1;
+            return i;
+        }
     }
     return -1;
 }
 
 int Columns::indexOf(const char* name) const {
     const qsizetype n = qsizetype(qstrlen(name));
-    for (int i = 0; i < names.size(); ++i) {
+    const int count = int(names.size());
+    for (int k = 0; k < count; ++k) {
+        const int i = (m_next + k) % count;
         const std::optional<bool> same = asciiEqualIgnoringCase(names.at(i), name, n);
         if (!same) return indexOf(QString::fromUtf8(name, n)); // rare: not ASCII
-        if (*same) return i;
+        if (*same) {
+            m_next = i + 1;
+            return i;
+        }
     }
     return -1;
 }
