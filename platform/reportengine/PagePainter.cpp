@@ -8,6 +8,29 @@
 
 namespace platform::report {
 
+namespace {
+
+// The layout measured every text at print resolution, so it fits its box. On a screen,
+// hinting at small sizes can make it a little wider: squeeze such a text to its box
+// rather than cut it; elide only what really does not fit.
+void drawFitted(QPainter& p, const QRectF& box, Qt::Alignment h, const QString& text,
+                const QFontMetricsF& fm) {
+    const double width = fm.horizontalAdvance(text);
+    if (width <= box.width() || width > box.width() * 1.15) {
+        p.drawText(box, int(h | Qt::AlignVCenter),
+                   fm.elidedText(text, Qt::ElideRight, box.width()));
+        return;
+    }
+    p.save();
+    p.translate(box.left(), 0);
+    p.scale(box.width() / width, 1.0);
+    p.drawText(QRectF(0, box.top(), width, box.height()), int(Qt::AlignLeft | Qt::AlignVCenter),
+               text);
+    p.restore();
+}
+
+} // namespace
+
 void PagePainter::paint(QPainter& p, const Page& page, QPointF origin, double scale, int pageNumber,
                         const QString& totalPages) const {
     // Fonts are sized for the device so that a point on the page is `scale` pixels.
@@ -54,16 +77,14 @@ void PagePainter::paint(QPainter& p, const Page& page, QPointF origin, double sc
             const QStringList lines = text.split(u'\n');
             const Qt::Alignment h = item.align & Qt::AlignHorizontal_Mask;
             if (lines.size() == 1 && !(item.align & Qt::AlignTop)) {
-                p.drawText(r, int(h | Qt::AlignVCenter),
-                           fm.elidedText(text, Qt::ElideRight, r.width()));
+                drawFitted(p, r, h, text, fm);
                 break;
             }
             const double lh = fm.lineSpacing();
             for (int i = 0; i < lines.size(); ++i) {
                 const QRectF lr(r.x(), r.y() + i * lh, r.width(), lh);
                 if (lr.top() >= r.bottom() - 0.5) break;
-                p.drawText(lr, int(h | Qt::AlignVCenter),
-                           fm.elidedText(lines.at(i), Qt::ElideRight, r.width()));
+                drawFitted(p, lr, h, lines.at(i), fm);
             }
             break;
         }
