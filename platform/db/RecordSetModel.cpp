@@ -51,7 +51,8 @@ QString RecordSetModel::text(int row, int column) const {
 
 QVariant RecordSetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    if (role == Qt::DisplayRole) return text(index.row(), index.column());
+    // The edit role too, as Qt's own models answer it: an editable combo reads its entries so.
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return text(index.row(), index.column());
     if (role == Qt::TextAlignmentRole && m_rs.isOpen() && index.row() < m_rs.fetchedRowCount()) {
         if (m_rs.value(index.row(), index.column()).isNumber())
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);

@@ -5,33 +5,15 @@
 
 #include <QCompleter>
 #include <QFocusEvent>
-#include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QPointer>
 
 namespace platform::forms {
 
-namespace {
-
-// An editable combo reads its entries in the edit role; the record set model answers only the
-// display role.
-class EditAsDisplay : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant data(const QModelIndex& index, int role) const override {
-        return QIdentityProxyModel::data(index, role == Qt::EditRole ? Qt::DisplayRole : role);
-    }
-};
-
-} // namespace
-
 DataCombo::DataCombo(QWidget* parent) : QComboBox(parent), m_model(new db::RecordSetModel(this)) {
-    auto* list = new EditAsDisplay(this);
-    list->setSourceModel(m_model);
-    m_list = list;
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    setModel(m_list);
+    setModel(m_model);
     dropCompleter();
 }
 
@@ -64,7 +46,7 @@ void DataCombo::focusInEvent(QFocusEvent* e) {
 // Completion reads the whole list, so it comes when the user enters the combo, not when a
 // list is bound.
 void DataCombo::addCompleter() {
-    auto* c = new QCompleter(m_list, this);
+    auto* c = new QCompleter(m_model, this);
     c->setCompletionColumn(modelColumn());
     c->setCaseSensitivity(Qt::CaseInsensitive);
     c->setCompletionMode(QCompleter::InlineCompletion);

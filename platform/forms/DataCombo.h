@@ -47,7 +47,6 @@ private:
     void dropCompleter();
 
     db::RecordSetModel* m_model;
-    QAbstractItemModel* m_list;
     db::RecordSet m_rowSource;
     QString m_listField;
     QString m_tag;
