@@ -16,6 +16,9 @@ constexpr int PageSize = 256;
 RecordSetModel::RecordSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void RecordSetModel::setRecordSet(const RecordSet& rs) {
+    // Emptying an empty model is common (every search starts so) and would still make
+    // every attached view lay itself out again.
+    if (!rs.isOpen() && !m_rs.isOpen() && m_columns == 0) return;
     beginResetModel();
     m_rs = rs;
     m_columns = m_rs.fieldCount();
