@@ -16,6 +16,7 @@
 #include "adjust/ProductCheck.h"
 #include "apps/hostobject/HostConnectionObject.h"
 #include "bench/support/BenchData.h"
+#include "bench/support/RawRow.h"
 #include "host/Context.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/MessageBox.h"
@@ -95,24 +96,8 @@ public:
     bool run() {
         for (sqlite3_stmt* st : m_statements) {
             int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                const int n = sqlite3_column_count(st);
-                for (int i = 0; i < n; ++i) {
-                    switch (sqlite3_column_type(st, i)) {
-                    case SQLITE_INTEGER:
-                        benchmark::DoNotOptimize(sqlite3_column_int64(st, i));
-                        break;
-                    case SQLITE_FLOAT:
-                        benchmark::DoNotOptimize(sqlite3_column_double(st, i));
-                        break;
-                    case SQLITE_TEXT:
-                        benchmark::DoNotOptimize(sqlite3_column_text(st, i));
-                        break;
-                    default:
-                        break;
-                    }
-                }
-            }
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                countwell::bench::readRawRow(st);
             sqlite3_reset(st);
             if (rc != SQLITE_DONE) {
                 m_error = sqlite3_errmsg(m_db);

@@ -9,6 +9,7 @@
 #include "apps/hostobject/HostConnectionObject.h"
 #include "bench/support/BenchData.h"
 #include "bench/support/BestTimes.h"
+#include "bench/support/RawRow.h"
 #include "host/Context.h"
 #include "platform/db/Connection.h"
 #include "platform/value/Error.h"
@@ -81,26 +82,6 @@ Fixture& fixture() {
     return f;
 }
 
-// Reads every column of the current row in its stored type, as a loader would.
-void readRow(sqlite3_stmt* st) {
-    const int n = sqlite3_column_count(st);
-    for (int i = 0; i < n; ++i) {
-        switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER:
-            benchmark::DoNotOptimize(sqlite3_column_int64(st, i));
-            break;
-        case SQLITE_FLOAT:
-            benchmark::DoNotOptimize(sqlite3_column_double(st, i));
-            break;
-        case SQLITE_TEXT:
-            benchmark::DoNotOptimize(sqlite3_column_text(st, i));
-            break;
-        default:
-            break;
-        }
-    }
-}
-
 void RawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
     sqlite3* db = nullptr;
@@ -124,12 +105,12 @@ void RawSqlite(benchmark::State& state) {
         sqlite3_bind_text(stock, locationMarker, location.c_str(), int(location.size()),
                           SQLITE_STATIC);
         if (sqlite3_step(stock) != SQLITE_ROW) state.SkipWithError("no stock row");
-        readRow(stock);
+        countwell::bench::readRawRow(stock);
         sqlite3_reset(stock);
         sqlite3_reset(master);
         sqlite3_bind_text(master, 1, item.c_str(), int(item.size()), SQLITE_STATIC);
         if (sqlite3_step(master) != SQLITE_ROW) state.SkipWithError("no item master row");
-        readRow(master);
+        countwell::bench::readRawRow(master);
         sqlite3_reset(master);
     }
     sqlite3_finalize(stock);
