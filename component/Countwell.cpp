@@ -1,7 +1,7 @@
 // The component library hosts load: its one creatable class, registered under
 // Countwell.clsInventory. The four entry points come from cw_com_server.
 
-#include "host/clsInventory.h"
+#include "component/clsInventory.h"
 #include "platform/com/ComponentClass.h"
 #include "platform/forms/MessageBox.h"
 

@@ -1,4 +1,4 @@
-#include "host/clsInventory.h"
+#include "component/clsInventory.h"
 
 #include "adjust/frmAdjustCount.h"
 #include "host/Context.h"
