@@ -2,6 +2,7 @@
 
 #include "adjust/FieldBehaviour.h"
 #include "host/Context.h"
+#include "platform/forms/ApplicationScope.h"
 #include "platform/forms/DefaultButton.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Twips.h"
@@ -23,11 +24,8 @@ constexpr int kRemarksMaxLength = 255;
 }
 
 frmAdjustCount& frmAdjustCount::instance() {
-    // Lives as long as the library stays loaded on this thread; never destroyed at exit,
-    // when the application object may already be gone.
-    static thread_local QPointer<frmAdjustCount> window;
-    if (!window) window = new frmAdjustCount();
-    return *window;
+    static QPointer<frmAdjustCount> window;
+    return platform::forms::applicationWide(window, [] { return new frmAdjustCount(); });
 }
 
 frmAdjustCount::frmAdjustCount(QWidget* parent)

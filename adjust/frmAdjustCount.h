@@ -14,7 +14,7 @@ namespace countwell {
 class frmAdjustCount : public QDialog {
     Q_OBJECT
 public:
-    // The window of this thread, created on first use and reused.
+    // The window, created on first use and reused while the application object lives.
     static frmAdjustCount& instance();
 
     // Runs the opening sequence (its errors reach the caller and the window does not

@@ -1,6 +1,7 @@
 // The component library hosts load: its one creatable class, registered under
 // Countwell.clsInventory. The four entry points come from cw_com_server.
 
+#include "component/Lifetime.h"
 #include "component/clsInventory.h"
 #include "platform/com/ComponentClass.h"
 #include "platform/forms/MessageBox.h"
@@ -20,5 +21,8 @@ const platform::com::ComponentClass inventoryClass{
     QString::fromLatin1(countwell::clsInventory::kProgId),
     QUuid(QStringLiteral("{e02d8153-ffef-4eb8-a379-4a708c6fa790}")), QStringLiteral("6.0"),
     createInventory};
+
+const platform::com::ComponentResources resources{countwell::lifetime::held,
+                                                  countwell::lifetime::release};
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "component/clsInventory.h"
 
 #include "adjust/frmAdjustCount.h"
+#include "component/Application.h"
+#include "component/Lifetime.h"
 #include "host/Context.h"
 #include "host/HostConnection.h"
 #include "platform/com/Errors.h"
@@ -8,8 +10,6 @@
 #include "platform/com/Result.h"
 #include "platform/forms/Shell.h"
 #include "platform/value/Error.h"
-
-#include <QApplication>
 
 namespace countwell {
 
@@ -33,33 +33,6 @@ template <typename Body> void exposed(Body&& body) {
     });
 }
 
-bool hasDisplay() {
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-           !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-// A host that is not a Qt program has no application object; the window needs one.
-// It is made once and kept for the life of the process, since the host may call again.
-void ensureApplication() {
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        if (!qobject_cast<QApplication*>(app))
-            throw platform::Error(platform::com::E_FAIL, QString(),
-                                  QStringLiteral("The host's application object cannot show "
-                                                 "windows (it is not a QApplication)"));
-        return;
-    }
-    // Without a display Qt would end the host's process instead of failing the call.
-    if (!hasDisplay())
-        throw platform::Error(platform::com::E_FAIL, QString(),
-                              QStringLiteral("No display to show the window on: set DISPLAY, "
-                                             "or run the host under Xvfb (xvfb-run -a ...)"));
-    static int argc = 1;
-    static char name[] = "Countwell";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
-
 } // namespace
 
 clsInventory::clsInventory(QObject* parent) : QObject(parent) {}
@@ -74,12 +47,21 @@ void clsInventory::setConnection(QObject* con) {
                           : QString();
         gUserID = HostConnection::member(con, "employeecode").toText();
         gShell = std::make_shared<platform::forms::Shell>();
+        holdContext();
     });
 }
 
 void clsInventory::Adjust() {
     exposed([] {
-        ensureApplication();
+        application::requireWindowThread();
+        // A second showing would run the opening again on the visible window.
+        if (lifetime::Showing::active())
+            throw platform::Error(platform::com::E_FAIL, QString(),
+                                  QStringLiteral("Adjust is already showing \"Adjust Physical "
+                                                 "Count\": it can be called again once that "
+                                                 "window has closed"));
+        application::ensure();
+        const lifetime::Showing showing;
         frmAdjustCount::instance().ShowModal();
     });
 }

@@ -9,6 +9,7 @@ namespace countwell {
 // Errors reach the caller's call by name with their number, source and description.
 class clsInventory : public QObject {
     Q_OBJECT
+    Q_CLASSINFO("ProgId", "Countwell.clsInventory")
 public:
     // The identifier hosts create it by; also the source of errors that name none.
     static constexpr char kProgId[] = "Countwell.clsInventory";
@@ -17,11 +18,12 @@ public:
 
     // Takes the host connection object: the connection, the access code (accesscode,
     // optional), the user code (employeecode) and a new shell object, replacing any
-    // earlier ones.
+    // earlier ones. Any thread; it sets that thread's context (host/Context.h).
     Q_INVOKABLE void setConnection(QObject* con);
 
     // Shows "Adjust Physical Count" modally; returns when it has closed. Makes the
-    // application object when the host has none.
+    // application object when the host has none. Only on the thread that runs the
+    // host's windows, and not again while the window is open.
     Q_INVOKABLE void Adjust();
 };
 

@@ -1,33 +1,31 @@
 #include "host/HostConnection.h"
 
 #include "host/Context.h"
+#include "platform/com/Dispatch.h"
 #include "platform/db/Connection.h"
 #include "platform/value/Error.h"
 
-#include <QMetaProperty>
 #include <QVariant>
 
 namespace countwell::HostConnection {
 
 namespace {
 
+// Read as a late-binding host reads it, so that the name matches in any case. The
+// error keeps no source: it is the caller's, raised from inside its method.
 QVariant readMember(QObject* host, const char* name) {
-    if (!host)
-        throw platform::Error::standard(platform::Error::ObjectNotSet);
-    const QMetaObject* meta = host->metaObject();
-    const int index = meta->indexOfProperty(name);
-    if (index >= 0)
-        return meta->property(index).read(host);
-    if (host->dynamicPropertyNames().contains(QByteArray(name)))
-        return host->property(name);
-    throw platform::Error::standard(platform::Error::NoSuchMember);
+    if (!host) throw platform::Error::standard(platform::Error::ObjectNotSet);
+    try {
+        return platform::com::propertyByName(host, QLatin1String(name));
+    } catch (const platform::Error& e) {
+        throw platform::Error(e.number(), QString(), e.description());
+    }
 }
 
 } // namespace
 
 bool hasMember(QObject* host, const char* name) {
-    return host && (host->metaObject()->indexOfProperty(name) >= 0 ||
-                    host->dynamicPropertyNames().contains(QByteArray(name)));
+    return host && platform::com::hasProperty(host, QLatin1String(name));
 }
 
 platform::Value member(QObject* host, const char* name) {
@@ -37,8 +35,7 @@ platform::Value member(QObject* host, const char* name) {
 platform::db::Connection& SQLConnection() {
     const QVariant v = readMember(gConnection.data(), "SQLConnection");
     auto* connection = qobject_cast<platform::db::Connection*>(v.value<QObject*>());
-    if (!connection)
-        throw platform::Error::standard(platform::Error::TypeMismatch);
+    if (!connection) throw platform::Error::standard(platform::Error::TypeMismatch);
     return *connection;
 }
 

@@ -10,9 +10,9 @@ class Connection;
 
 namespace countwell {
 
-// What the library reads of the host connection object, by member name at run time:
-// SQLConnection (the open database connection, read again at each use), employeecode,
-// accesscode (optional), ServerName, userid and ServerPassword.
+// What the library reads of the host connection object, by member name at run time and
+// in any case: SQLConnection (the open database connection, read again at each use),
+// employeecode, accesscode (optional), ServerName, userid and ServerPassword.
 namespace HostConnection {
 
 // The database connection behind gConnection's SQLConnection. Error::ObjectNotSet when

@@ -6,6 +6,7 @@
 #include "lookup/ItemSearch.h"
 #include "lookup/LookupLook.h"
 #include "platform/db/Connection.h"
+#include "platform/forms/ApplicationScope.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/value/Error.h"
 
@@ -29,16 +30,8 @@ struct frmItemLookup::Impl {
 };
 
 frmItemLookup& frmItemLookup::instance() {
-    static thread_local frmItemLookup* shared = nullptr;
-    if (!shared) {
-        shared = new frmItemLookup;
-        // Widgets must go before the application does.
-        qAddPostRoutine([] {
-            delete shared;
-            shared = nullptr;
-        });
-    }
-    return *shared;
+    static QPointer<frmItemLookup> shared;
+    return platform::forms::applicationWide(shared, [] { return new frmItemLookup; });
 }
 
 frmItemLookup::frmItemLookup(QWidget* parent)

@@ -22,7 +22,7 @@ namespace countwell {
 class frmItemLookup : public QDialog {
     Q_OBJECT
 public:
-    // The shared instance of this thread, created on first use.
+    // The shared instance, created on first use and kept while the application object lives.
     static frmItemLookup& instance();
 
     void setSearchString(const QString& value);

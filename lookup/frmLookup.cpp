@@ -6,6 +6,7 @@
 #include "lookup/LookupLists.h"
 #include "lookup/LookupLook.h"
 #include "platform/db/Connection.h"
+#include "platform/forms/ApplicationScope.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/value/Error.h"
 
@@ -23,16 +24,8 @@ struct frmLookup::Impl {
 };
 
 frmLookup& frmLookup::instance() {
-    static thread_local frmLookup* shared = nullptr;
-    if (!shared) {
-        shared = new frmLookup;
-        // Widgets must go before the application does.
-        qAddPostRoutine([] {
-            delete shared;
-            shared = nullptr;
-        });
-    }
-    return *shared;
+    static QPointer<frmLookup> shared;
+    return platform::forms::applicationWide(shared, [] { return new frmLookup; });
 }
 
 frmLookup::frmLookup(QWidget* parent)

@@ -25,4 +25,19 @@ public:
     ComponentClass& operator=(const ComponentClass&) = delete;
 };
 
+// What a component library keeps alive beyond the objects it hands out (windows, a
+// connection context, an application object it made). Declare at most one, like the
+// classes. DllCanUnloadNow answers no while held() is above zero; release() lets go of
+// all of it and runs as the last object goes while no lock is held, on that object's
+// thread. Neither may throw.
+class ComponentResources {
+public:
+    using Held = int (*)();
+    using Release = void (*)();
+
+    ComponentResources(Held held, Release release);
+    ComponentResources(const ComponentResources&) = delete;
+    ComponentResources& operator=(const ComponentResources&) = delete;
+};
+
 } // namespace platform::com

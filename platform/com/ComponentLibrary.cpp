@@ -1,6 +1,7 @@
 #include "platform/com/ComponentLibrary.h"
 
 #include "platform/com/Errors.h"
+#include "platform/com/Registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,14 +33,14 @@ void* entryPoint(void* handle, const char* name, const QString& file) {
 } // namespace
 
 ComponentLibrary ComponentLibrary::load(const QString& given) {
-    const QString file = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
+    const QString file = libraryPath(given);
     std::lock_guard guard(loadedLock);
     if (auto found = loaded().constFind(file); found != loaded().constEnd()) return *found;
 
     if (!QFileInfo(file).isFile())
         throw Error(Error::FileNotFound, file, QStringLiteral("File not found: %1").arg(file));
     // RTLD_NOW: a library with unresolved symbols fails here, with the linker's reason,
-    // rather than at some later call. The handle is never closed.
+    // rather than at some later call.
     void* handle = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         throw Error(LibraryLoadFailed, file,
@@ -48,6 +49,7 @@ ComponentLibrary ComponentLibrary::load(const QString& given) {
 
     ComponentLibrary library;
     library.file = file;
+    library.handle = handle;
     library.registerServer =
         reinterpret_cast<ServerFn>(entryPoint(handle, "DllRegisterServer", file));
     library.unregisterServer =
@@ -57,6 +59,21 @@ ComponentLibrary ComponentLibrary::load(const QString& given) {
     library.canUnloadNow = reinterpret_cast<ServerFn>(entryPoint(handle, "DllCanUnloadNow", file));
     loaded().insert(file, library);
     return library;
+}
+
+int ComponentLibrary::freeUnusedLibraries() {
+    std::lock_guard guard(loadedLock);
+    int unloaded = 0;
+    for (auto it = loaded().begin(); it != loaded().end();) {
+        if (it->canUnloadNow() == S_OK) {
+            dlclose(it->handle);
+            it = loaded().erase(it);
+            ++unloaded;
+        } else {
+            ++it;
+        }
+    }
+    return unloaded;
 }
 
 } // namespace platform::com

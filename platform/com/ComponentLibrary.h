@@ -11,10 +11,10 @@ namespace platform::com {
 using ServerFn = Result (*)();
 using GetClassObjectFn = Result (*)(const QUuid* clsid, const QUuid* iid, void** out);
 
-// A component library loaded into this process. It stays loaded until the process
-// ends, since objects it made may be alive anywhere.
+// A component library loaded into this process. It stays loaded until
+// freeUnusedLibraries() finds that it can be unloaded (DllCanUnloadNow).
 struct ComponentLibrary {
-    QString file; // absolute, as loaded
+    QString file; // canonical (libraryPath)
     ServerFn registerServer = nullptr;
     ServerFn unregisterServer = nullptr;
     GetClassObjectFn getClassObject = nullptr;
@@ -25,6 +25,12 @@ struct ComponentLibrary {
     // missing file, LibraryLoadFailed for one that does not load, EntryPointNotFound for
     // a library that is not a component.
     static ComponentLibrary load(const QString& file);
+
+    // Unloads every library that answers it can be unloaded; returns how many. The
+    // entry points of an unloaded library must not be called again: load it again.
+    static int freeUnusedLibraries();
+
+    void* handle = nullptr;
 };
 
 } // namespace platform::com

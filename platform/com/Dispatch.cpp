@@ -14,8 +14,13 @@ namespace platform::com {
 
 namespace {
 
+// The source of errors raised while dispatching: the identifier the class was
+// registered under, when it names one, else its class name.
 QString classOf(const QObject* object) {
-    return QString::fromUtf8(object->metaObject()->className());
+    const QMetaObject* meta = object->metaObject();
+    const int info = meta->indexOfClassInfo(kProgIdClassInfo);
+    if (info >= 0) return QString::fromUtf8(meta->classInfo(info).value());
+    return QString::fromUtf8(meta->className());
 }
 
 void requireObject(const QObject* object) {
@@ -111,6 +116,28 @@ QVariant invoke(QObject* object, const QMetaMethod& method, std::vector<Argument
     return result;
 }
 
+// The index of the property called `name`, spelled exactly if any is, else in any case;
+// -1 when there is none.
+int declaredProperty(const QMetaObject* meta, const QString& name) {
+    int anyCase = -1;
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const Match m = matches(meta->property(i).name(), name);
+        if (m == Match::Exact) return i;
+        if (m == Match::AnyCase && anyCase < 0) anyCase = i;
+    }
+    return anyCase;
+}
+
+// The dynamic property called `name` as the object spells it; empty when there is none.
+QByteArray dynamicProperty(const QObject* object, const QString& name) {
+    const QList<QByteArray> dynamic = object->dynamicPropertyNames();
+    for (const Match wanted : {Match::Exact, Match::AnyCase})
+        for (const QByteArray& declared : dynamic)
+            if (!declared.startsWith("_q_") && matches(declared.constData(), name) == wanted)
+                return declared;
+    return {};
+}
+
 } // namespace
 
 QVariant callByName(QObject* object, const QString& name, const QVariantList& args) {
@@ -136,31 +163,22 @@ QVariant callByName(QObject* object, const QString& name, const QVariantList& ar
 
 QVariant propertyByName(const QObject* object, const QString& name) {
     requireObject(object);
-    const QMetaObject* meta = object->metaObject();
-    int anyCase = -1;
-    int exact = -1;
-    for (int i = meta->propertyOffset(); i < meta->propertyCount() && exact < 0; ++i) {
-        const Match m = matches(meta->property(i).name(), name);
-        if (m == Match::Exact)
-            exact = i;
-        else if (m == Match::AnyCase && anyCase < 0)
-            anyCase = i;
-    }
-    if (const int index = exact >= 0 ? exact : anyCase; index >= 0) {
-        const QMetaProperty property = meta->property(index);
+    if (const int index = declaredProperty(object->metaObject(), name); index >= 0) {
+        const QMetaProperty property = object->metaObject()->property(index);
         if (!property.isReadable()) throw Error::standard(Error::NoSuchMember, classOf(object));
         clearErrorInfo();
         QVariant value = property.read(object);
         raiseStoredError(object);
         return value;
     }
-
-    const QList<QByteArray> dynamic = object->dynamicPropertyNames();
-    for (const Match wanted : {Match::Exact, Match::AnyCase})
-        for (const QByteArray& declared : dynamic)
-            if (!declared.startsWith("_q_") && matches(declared.constData(), name) == wanted)
-                return object->property(declared.constData());
+    if (const QByteArray dynamic = dynamicProperty(object, name); !dynamic.isEmpty())
+        return object->property(dynamic.constData());
     throw Error::standard(Error::NoSuchMember, classOf(object));
+}
+
+bool hasProperty(const QObject* object, const QString& name) {
+    return object && (declaredProperty(object->metaObject(), name) >= 0 ||
+                      !dynamicProperty(object, name).isEmpty());
 }
 
 QStringList exposedMethods(const QObject* object) {

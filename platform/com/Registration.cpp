@@ -10,7 +10,7 @@ namespace {
 
 QList<RegistryEntry> entriesNaming(const QString& file) {
     QList<RegistryEntry> named = Registry::fromEnvironment().entries();
-    named.removeIf([&](const RegistryEntry& e) { return e.file != file; });
+    named.removeIf([&](const RegistryEntry& e) { return libraryPath(e.file) != file; });
     return named;
 }
 

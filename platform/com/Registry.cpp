@@ -99,6 +99,12 @@ std::optional<RegistryEntry> findIn(const QList<RegistryEntry>& entries, const Q
 
 } // namespace
 
+QString libraryPath(const QString& file) {
+    const QFileInfo info(file);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
 Registry Registry::fromEnvironment() {
     const QString pointed = qEnvironmentVariable("COM_REGISTRY_FILE");
     if (!pointed.isEmpty()) return Registry(QFileInfo(pointed).absoluteFilePath());
@@ -141,12 +147,14 @@ void Registry::put(const QList<RegistryEntry>& added) {
 }
 
 QList<RegistryEntry> Registry::removeFile(const QString& file) {
+    const QString wanted = libraryPath(file);
+    const auto naming = [&](const RegistryEntry& e) { return libraryPath(e.file) == wanted; };
     QList<RegistryEntry> all = readFile(m_writableFile);
     QList<RegistryEntry> removed;
     for (const RegistryEntry& e : std::as_const(all))
-        if (e.file == file) removed.append(e);
+        if (naming(e)) removed.append(e);
     if (removed.isEmpty()) return removed;
-    all.removeIf([&](const RegistryEntry& e) { return e.file == file; });
+    all.removeIf(naming);
     writeFile(m_writableFile, all);
     return removed;
 }

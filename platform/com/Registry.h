@@ -17,6 +17,11 @@ struct RegistryEntry {
     friend bool operator==(const RegistryEntry&, const RegistryEntry&) = default;
 };
 
+// The path a library file is known by: its canonical path (links resolved) when it
+// exists, else the cleaned absolute path; so that another path to the same file finds
+// its registration.
+QString libraryPath(const QString& file);
+
 // The map from programmatic identifier to class, library file and type library
 // version, kept in a JSON file. Identifiers match regardless of case.
 //
@@ -45,7 +50,8 @@ public:
     // Adds the entries or replaces those with the same identifiers, in one atomic write.
     void put(const QList<RegistryEntry>& entries);
 
-    // Removes every entry naming the library file; returns what it removed.
+    // Removes every entry naming the library file (by libraryPath); returns what it
+    // removed.
     QList<RegistryEntry> removeFile(const QString& file);
 
 private:

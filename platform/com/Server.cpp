@@ -9,9 +9,7 @@
 #include "platform/com/Errors.h"
 #include "platform/com/Registry.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QObject>
 
 #include <atomic>
@@ -26,6 +24,12 @@ namespace {
 
 std::atomic<int> liveObjects{0};
 std::atomic<int> locks{0};
+ComponentResources::Held resourcesHeld = nullptr;
+ComponentResources::Release releaseResources = nullptr;
+
+void releaseIfUnused() {
+    if (liveObjects.load() == 0 && locks.load() == 0 && releaseResources) releaseResources();
+}
 
 class Factory final : public ClassFactory {
 public:
@@ -40,7 +44,10 @@ public:
             QObject* object = m_create();
             if (!object) return E_FAIL;
             ++liveObjects;
-            QObject::connect(object, &QObject::destroyed, [] { --liveObjects; });
+            QObject::connect(object, &QObject::destroyed, [] {
+                --liveObjects;
+                releaseIfUnused();
+            });
             *out = object;
             return S_OK;
         } catch (const Error& e) {
@@ -62,7 +69,9 @@ public:
         int held = locks.load();
         while (held > 0 && !locks.compare_exchange_weak(held, held - 1)) {
         }
-        return held > 0 ? S_OK : E_UNEXPECTED;
+        if (held <= 0) return E_UNEXPECTED;
+        releaseIfUnused();
+        return S_OK;
     }
 
     const QString progId;
@@ -79,11 +88,12 @@ std::vector<std::unique_ptr<Factory>>& classes() {
     return table;
 }
 
-// The library file this code was loaded from, as the loader knows it.
+// The library file this code was loaded from, by its canonical path: the loader knows
+// it by whichever path loaded it first.
 QString ownFile() {
     Dl_info info{};
     if (dladdr(&liveObjects, &info) == 0 || !info.dli_fname || !*info.dli_fname) return QString();
-    return QDir::cleanPath(QFileInfo(QFile::decodeName(info.dli_fname)).absoluteFilePath());
+    return libraryPath(QFile::decodeName(info.dli_fname));
 }
 
 // No exception leaves an entry point: a failure becomes the thread's error info and a
@@ -131,6 +141,11 @@ ComponentClass::ComponentClass(QString progId, QUuid clsid, QString typeLibVersi
         std::make_unique<Factory>(std::move(progId), clsid, std::move(typeLibVersion), create));
 }
 
+ComponentResources::ComponentResources(Held held, Release release) {
+    resourcesHeld = held;
+    releaseResources = release;
+}
+
 } // namespace platform::com
 
 using platform::com::Result;
@@ -163,7 +178,8 @@ extern "C" {
 
 [[gnu::visibility("default")]] Result DllCanUnloadNow() {
     using namespace platform::com;
-    return liveObjects.load() == 0 && locks.load() == 0 ? S_OK : S_FALSE;
+    const bool held = resourcesHeld && resourcesHeld() > 0;
+    return liveObjects.load() == 0 && locks.load() == 0 && !held ? S_OK : S_FALSE;
 }
 
 } // extern "C"

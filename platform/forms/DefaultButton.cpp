@@ -1,5 +1,6 @@
 #include "platform/forms/DefaultButton.h"
 
+#include "platform/forms/ApplicationScope.h"
 #include "platform/forms/Focus.h"
 
 #include <QApplication>
@@ -15,8 +16,9 @@ namespace {
 class DefaultKeeper : public QObject {
 public:
     static DefaultKeeper& instance() {
-        static DefaultKeeper* k = [] {
-            auto* created = new DefaultKeeper(qApp);
+        static QPointer<DefaultKeeper> k;
+        return applicationWide(k, [] {
+            auto* created = new DefaultKeeper;
             qApp->installEventFilter(created);
             // Deferred: the change may come from a window that is being destroyed, whose
             // children must not be walked any more.
@@ -35,8 +37,7 @@ public:
                             Qt::QueuedConnection);
                     });
             return created;
-        }();
-        return *k;
+        });
     }
 
     void tie(QWidget* control, QPushButton* button) {

@@ -1,5 +1,6 @@
 #include "platform/forms/Validation.h"
 
+#include "platform/forms/ApplicationScope.h"
 #include "platform/forms/Focus.h"
 
 #include <QAbstractButton>
@@ -67,12 +68,12 @@ bool tabLeaves(QWidget* focus, const QKeyEvent* ke) {
 class Validator : public QObject {
 public:
     static Validator& instance() {
-        static Validator* v = [] {
-            auto* created = new Validator(qApp);
+        static QPointer<Validator> v;
+        return applicationWide(v, [] {
+            auto* created = new Validator;
             qApp->installEventFilter(created);
             return created;
-        }();
-        return *v;
+        });
     }
 
     void attach(QWidget* control, Validation::Check check) {
