@@ -19,7 +19,7 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 }
 
 inline QString componentFile() {
-    return QDir::cleanPath(QFileInfo(QStringLiteral(COMPONENT_FILE)).absoluteFilePath());
+    return QFileInfo(QStringLiteral(COMPONENT_FILE)).canonicalFilePath();
 }
 
 struct ProcessResult {

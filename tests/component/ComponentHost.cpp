@@ -8,6 +8,11 @@
 //   test_component_host no-employeecode
 //   test_component_host core-app
 //   test_component_host session DB_FILE USER DB_FILE USER
+//   test_component_host two-apps DB_FILE USER
+//   test_component_host worker-thread DB_FILE USER with-app|without-app
+//   test_component_host reentry DB_FILE USER
+//   test_component_host unload LIBRARY_FILE DB_FILE USER
+//   test_component_host names DB_FILE USER
 #include "apps/hostobject/HostConnectionObject.h"
 #include "platform/com/ComponentLibrary.h"
 #include "platform/com/Creation.h"
@@ -23,8 +28,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -79,6 +87,8 @@ std::unique_ptr<HostConnectionObject> hostObject(const QString& file, const QStr
 QPointer<QWidget> lastWindow;
 int shown = 0;    // times the window was shown
 int showings = 0; // showings noted and closed
+// What a scenario does while the window shows, before it is closed.
+std::function<void(QWidget*)> whileShown;
 
 class ShowWatcher : public QObject {
 protected:
@@ -122,6 +132,7 @@ void closeWindowWhenShown() {
     if (showings == 1) code->setText(QStringLiteral("000001"));
     count->setText(QStringLiteral("7"));
     remarks->setPlainText(QStringLiteral("COUNTED BY THE TEST"));
+    if (whileShown) whileShown(w);
     // Queued: the question Exit may ask runs a loop of its own, in which this poller
     // must answer it.
     QMetaObject::invokeMethod(exitButton, &QAbstractButton::click, Qt::QueuedConnection);
@@ -170,9 +181,127 @@ int session(const QStringList& args) {
     return 0;
 }
 
+std::unique_ptr<QApplication> hostApplication() {
+    static int argc = 1;
+    static char name[] = "host";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+QVariant objectArg(QObject* object) {
+    return QVariant::fromValue<QObject*>(object);
+}
+
+// The host ends its application object after the first showing and makes another.
+int twoApplications(const QStringList& args) {
+    std::unique_ptr<QApplication> app = hostApplication();
+    armCloser();
+    std::unique_ptr<QObject> inventory = com::createObject(kProgId);
+    std::unique_ptr<HostConnectionObject> host = hostObject(args[0], args[1]);
+    call(QStringLiteral("setConnection"), inventory.get(), QStringLiteral("setConnection"),
+         {objectArg(host.get())});
+    call(QStringLiteral("Adjust"), inventory.get(), QStringLiteral("Adjust"));
+    app.reset();
+    app = hostApplication();
+    armCloser();
+    call(QStringLiteral("Adjust"), inventory.get(), QStringLiteral("Adjust"));
+    return 0;
+}
+
+int workerThread(const QStringList& args) {
+    std::unique_ptr<QApplication> app;
+    if (args.value(2) == QLatin1String("with-app")) app = hostApplication();
+    std::unique_ptr<QObject> inventory = com::createObject(kProgId);
+    std::unique_ptr<HostConnectionObject> host = hostObject(args[0], args[1]);
+    call(QStringLiteral("setConnection"), inventory.get(), QStringLiteral("setConnection"),
+         {objectArg(host.get())});
+    std::thread worker(
+        [&] { call(QStringLiteral("Adjust"), inventory.get(), QStringLiteral("Adjust")); });
+    worker.join();
+    print(QStringLiteral("visible=%1").arg(visibleWindows()));
+    print(QStringLiteral("application=") + applicationClass());
+    return 0;
+}
+
+// The host's timer calls Adjust again while the window it opened shows a typed code.
+int reentry(const QStringList& args) {
+    qAddPreRoutine(armCloser);
+    std::unique_ptr<QObject> inventory = com::createObject(kProgId);
+    std::unique_ptr<HostConnectionObject> host = hostObject(args[0], args[1]);
+    whileShown = [&](QWidget* w) {
+        call(QStringLiteral("again"), inventory.get(), QStringLiteral("Adjust"));
+        print(QStringLiteral("code=") +
+              w->findChild<QLineEdit*>(QStringLiteral("txtProdCode"))->text());
+    };
+    call(QStringLiteral("setConnection"), inventory.get(), QStringLiteral("setConnection"),
+         {objectArg(host.get())});
+    call(QStringLiteral("Adjust"), inventory.get(), QStringLiteral("Adjust"));
+    return 0;
+}
+
+// Three rounds of load, use, release and unload; in the last the host deletes the
+// object from inside the window.
+int unload(const QStringList& args) {
+    qAddPreRoutine(armCloser);
+    const auto canUnload = [&] {
+        return QString::number(com::ComponentLibrary::load(args[0]).canUnloadNow());
+    };
+    std::unique_ptr<HostConnectionObject> host = hostObject(args[1], args[2]);
+    for (int round = 1; round <= 3; ++round) {
+        std::unique_ptr<QObject> inventory = com::createObject(kProgId);
+        call(QStringLiteral("setConnection"), inventory.get(), QStringLiteral("setConnection"),
+             {objectArg(host.get())});
+        if (round == 3)
+            whileShown = [&](QWidget*) {
+                inventory.reset();
+                print(QStringLiteral("inside=") + canUnload());
+            };
+        call(QStringLiteral("Adjust"), inventory.get(), QStringLiteral("Adjust"));
+        QStringList answers;
+        if (inventory) answers.append(canUnload());
+        inventory.reset();
+        answers.append(canUnload());
+        print(QStringLiteral("round=%1|%2|%3|unloaded=%4")
+                  .arg(round)
+                  .arg(answers.join(u','), applicationClass())
+                  .arg(com::ComponentLibrary::freeUnusedLibraries()));
+    }
+    return 0;
+}
+
+// A host object whose members are spelled otherwise, and calls by name in other cases.
+int names(const QStringList& args) {
+    qAddPreRoutine(armCloser);
+    std::unique_ptr<QObject> inventory = com::createObject(kProgId);
+    std::unique_ptr<platform::db::Connection> connection =
+        platform::db::Connection::open(platform::db::ConnectionInfo::sqlite(args[0]));
+    QObject host;
+    host.setProperty("SqlConnection", objectArg(connection.get()));
+    host.setProperty("EmployeeCode", args[1]);
+    call(QStringLiteral("SETCONNECTION"), inventory.get(), QStringLiteral("SETCONNECTION"),
+         {objectArg(&host)});
+    call(QStringLiteral("adjust"), inventory.get(), QStringLiteral("adjust"));
+    call(QStringLiteral("Adjust(1)"), inventory.get(), QStringLiteral("Adjust"), {1});
+    call(QStringLiteral("setConnection(text)"), inventory.get(), QStringLiteral("setConnection"),
+         {QStringLiteral("text")});
+    call(QStringLiteral("Refresh"), inventory.get(), QStringLiteral("Refresh"));
+    try {
+        com::propertyByName(inventory.get(), QStringLiteral("Caption"));
+        print(QStringLiteral("Caption=ok"));
+    } catch (const Error& e) {
+        print(QStringLiteral("Caption=") + describe(e));
+    }
+    return 0;
+}
+
 int run(const QString& scenario, const QStringList& args) {
     if (scenario == QLatin1String("methods") && args.size() == 1) return methods(args[0]);
     if (scenario == QLatin1String("session")) return session(args);
+    if (scenario == QLatin1String("two-apps") && args.size() == 2) return twoApplications(args);
+    if (scenario == QLatin1String("worker-thread") && args.size() == 3) return workerThread(args);
+    if (scenario == QLatin1String("reentry") && args.size() == 2) return reentry(args);
+    if (scenario == QLatin1String("unload") && args.size() == 3) return unload(args);
+    if (scenario == QLatin1String("names") && args.size() == 2) return names(args);
 
     std::unique_ptr<QObject> core;
     if (scenario == QLatin1String("core-app")) {
@@ -201,6 +330,12 @@ int run(const QString& scenario, const QStringList& args) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
+    // A call that hangs, off the thread that runs any timer, must still end the process.
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        print(QStringLiteral("watchdog"));
+        std::_Exit(5);
+    }).detach();
     QStringList args;
     for (int i = 2; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));

@@ -63,22 +63,30 @@ TEST_F(Component, HostObjectWithoutEmployeeCodeFailsSetConnection) {
 
 // Hosts that cannot show a window get an error instead of a window or an ended process.
 TEST_F(Component, AdjustFailsClearlyWhereNoWindowCanBeShown) {
+    // Without a platform of their own the hosts go to DISPLAY: none, or one nobody
+    // answers at (the toolkit itself would end the process there).
     struct Case {
         const char* scenario;
-        bool display;
+        bool offscreen;
+        const char* display;
         const char* application;
         const char* description;
     };
     const Case cases[] = {
-        {"core-app", true, "QCoreApplication", "is not a QApplication"},
-        {"adjust-first", false, "none", "No display to show the window on"},
+        {"core-app", true, nullptr, "QCoreApplication", "is not a QApplication"},
+        {"adjust-first", false, nullptr, "none", "No display to show the window on"},
+        {"adjust-first", false, ":59731", "none",
+         "Cannot open the display \":59731\": it does not answer"},
+        {"adjust-first", false, "unix:59731.0", "none", "xvfb-run -a"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.scenario);
+        SCOPED_TRACE(std::string(c.scenario) + " " + (c.display ? c.display : "-"));
         QProcessEnvironment environment = env;
-        if (!c.display)
+        if (!c.offscreen)
             for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
                 environment.remove(QString::fromLatin1(name));
+        if (c.display)
+            environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
         const ProcessResult r = run(kHost, {QString::fromLatin1(c.scenario)}, environment);
         ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
         const QStringList lines = r.lines();
@@ -127,6 +135,143 @@ TEST_F(Component, ShowsOneWindowFromItsOpeningStateAndFollowsTheLatestConnection
         QList<LogLine>({{"DEMO", kOpen}, {"DEMO", kClose}, {"DEMO", kOpen}, {"DEMO", kClose}}));
     EXPECT_EQ(log(second).mid(secondBefore.size()),
               QList<LogLine>({{"10023", kOpen}, {"10023", kClose}}));
+}
+
+TEST_F(Component, OutlivesTheHostsApplicationObjectAndUsesTheNextOne) {
+    const QString db = demoDatabase(QStringLiteral("demo.sqlite"));
+    const ProcessResult r = host({QStringLiteral("two-apps"), db, QStringLiteral("DEMO")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    // The first window went with the first application object: the second is new.
+    const QString opening = QStringLiteral("|%1||0|").arg(kWindowTitle);
+    EXPECT_EQ(r.lines(),
+              QStringList({
+                  QStringLiteral("setConnection=ok"),
+                  QStringLiteral("showing=1|new") + opening,
+                  QStringLiteral("box=Countwell|Are you sure you want to exit w/o saving?"),
+                  QStringLiteral("Adjust=ok"),
+                  QStringLiteral("showing=2|new") + opening,
+                  QStringLiteral("Adjust=ok"),
+              }));
+}
+
+TEST_F(Component, RefusesAdjustAtOnceOffTheWindowThread) {
+    const QString db = demoDatabase(QStringLiteral("demo.sqlite"));
+    const QList<LogLine> before = log(db);
+    struct Case {
+        const char* mode;
+        const char* application;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"with-app", "QApplication", "does not run the host's windows"},
+        {"without-app", "none", "other than the process's first one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const ProcessResult r = host({QStringLiteral("worker-thread"), db, QStringLiteral("DEMO"),
+                                      QString::fromLatin1(c.mode)});
+        ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        const QStringList lines = r.lines();
+        ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("setConnection=ok"));
+        EXPECT_TRUE(
+            lines[1].startsWith(QStringLiteral("Adjust=-2147467259|Countwell.clsInventory|")))
+            << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].contains(QString::fromLatin1(c.description)))
+            << lines[1].toStdString();
+        EXPECT_EQ(lines[2], QStringLiteral("visible=0"));
+        EXPECT_EQ(lines[3], QStringLiteral("application=") + QString::fromLatin1(c.application));
+    }
+    EXPECT_EQ(log(db), before);
+}
+
+TEST_F(Component, RefusesASecondAdjustWhileItsWindowIsOpenAndChangesNothing) {
+    const QString db = demoDatabase(QStringLiteral("demo.sqlite"));
+    const QList<LogLine> before = log(db);
+    const ProcessResult r = host({QStringLiteral("reentry"), db, QStringLiteral("DEMO")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    const QStringList lines = r.lines();
+    ASSERT_EQ(lines.size(), 6) << r.out.toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("showing=1|new|%1||0|").arg(kWindowTitle));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("again=-2147467259|Countwell.clsInventory|"
+                                                   "Adjust is already showing")))
+        << lines[2].toStdString();
+    // The typed code is still there; the window then closes as usual.
+    EXPECT_EQ(lines[3], QStringLiteral("code=000001"));
+    EXPECT_EQ(lines[5], QStringLiteral("Adjust=ok"));
+    EXPECT_EQ(log(db).mid(before.size()), QList<LogLine>({{"DEMO", kOpen}, {"DEMO", kClose}}));
+}
+
+TEST_F(Component, ReleasesWhatItMadeWithItsLastObjectAndLoadsAgainAfterUnloading) {
+    const QString db = demoDatabase(QStringLiteral("demo.sqlite"));
+    const QList<LogLine> before = log(db);
+    const ProcessResult r =
+        host({QStringLiteral("unload"), componentFile(), db, QStringLiteral("DEMO")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    QStringList rounds, inside;
+    for (const QString& line : r.lines()) {
+        if (line.startsWith(QLatin1String("round="))) rounds.append(line);
+        if (line.startsWith(QLatin1String("inside="))) inside.append(line);
+    }
+    // While the object lives the library stays (1, S_FALSE); once it is gone, with the
+    // window, the context and the application object the component made, it may go (0).
+    EXPECT_EQ(rounds, QStringList({QStringLiteral("round=1|1,0|none|unloaded=1"),
+                                   QStringLiteral("round=2|1,0|none|unloaded=1"),
+                                   QStringLiteral("round=3|0|none|unloaded=1")}));
+    // Deleted from inside its window: the open window still holds the library.
+    EXPECT_EQ(inside, QStringList({QStringLiteral("inside=1")}));
+    QList<LogLine> expected;
+    for (int i = 0; i < 3; ++i)
+        expected.append({{"DEMO", kOpen}, {"DEMO", kClose}});
+    EXPECT_EQ(log(db).mid(before.size()), expected);
+}
+
+TEST_F(Component, MatchesNamesInAnyCaseAndNamesItselfInDispatchErrors) {
+    const QString db = demoDatabase(QStringLiteral("demo.sqlite"));
+    const QList<LogLine> before = log(db);
+    const ProcessResult r = host({QStringLiteral("names"), db, QStringLiteral("10023")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    QStringList calls;
+    for (const QString& line : r.lines())
+        if (!line.startsWith(QLatin1String("showing=")) && !line.startsWith(QLatin1String("box=")))
+            calls.append(line);
+    EXPECT_EQ(calls,
+              QStringList({
+                  QStringLiteral("SETCONNECTION=ok"),
+                  QStringLiteral("adjust=ok"),
+                  QStringLiteral("Adjust(1)=450|Countwell.clsInventory|Wrong number of arguments "
+                                 "or invalid property assignment"),
+                  QStringLiteral("setConnection(text)=13|Countwell.clsInventory|Type mismatch"),
+                  QStringLiteral("Refresh=438|Countwell.clsInventory|Object doesn't support this "
+                                 "property or method"),
+                  QStringLiteral("Caption=438|Countwell.clsInventory|Object doesn't support this "
+                                 "property or method"),
+              }));
+    EXPECT_EQ(log(db).mid(before.size()), QList<LogLine>({{"10023", kOpen}, {"10023", kClose}}));
+}
+
+TEST_F(Component, UnregistersThroughAnotherPathToTheSameFile) {
+    const QString link = dir.filePath(QStringLiteral("link-to-Countwell.so"));
+    ASSERT_TRUE(QFile::link(componentFile(), link));
+    struct Case {
+        QString registered;
+        QString unregistered;
+    };
+    const Case cases[] = {{componentFile(), link}, {link, componentFile()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.registered.toStdString());
+        ASSERT_EQ(registerCommand({c.registered}).exitCode, 0);
+        // Recorded by the file's own path, whichever path registered it.
+        const QList<platform::com::RegistryEntry> entries =
+            platform::com::Registry(registryFile).entries();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries[0].file, componentFile());
+        const ProcessResult r = registerCommand({QStringLiteral("--unregister"), c.unregistered});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("Unregistered Countwell.clsInventory")))
+            << r.out.toStdString();
+        EXPECT_TRUE(platform::com::Registry(registryFile).entries().isEmpty());
+    }
 }
 
 TEST_F(Component, CannotBeCreatedOnceUnregistered) {
