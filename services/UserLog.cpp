@@ -7,9 +7,9 @@
 namespace countwell::modMain {
 
 void SaveUserLog(const QString& activity) {
-    HostConnection::SQLConnection().callProcedure(
-        QStringLiteral("Inventory"), QStringLiteral("sp_Inv_SaveUserLog"),
-        {gUserID, QStringLiteral("Inventory"), activity});
+    HostConnection::SQLConnection().callProcedure(QStringLiteral("Inventory"),
+                                                  QStringLiteral("sp_Inv_SaveUserLog"),
+                                                  {gUserID, QStringLiteral("Inventory"), activity});
 }
 
 } // namespace countwell::modMain

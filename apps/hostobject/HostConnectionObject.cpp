@@ -5,9 +5,8 @@
 HostConnectionObject::HostConnectionObject(std::unique_ptr<platform::db::Connection> connection,
                                            QString employeeCode, QString accessCode,
                                            QString password, QObject* parent)
-    : QObject(parent), m_connection(std::move(connection)),
-      m_employeeCode(std::move(employeeCode)), m_accessCode(std::move(accessCode)),
-      m_password(std::move(password)) {}
+    : QObject(parent), m_connection(std::move(connection)), m_employeeCode(std::move(employeeCode)),
+      m_accessCode(std::move(accessCode)), m_password(std::move(password)) {}
 
 HostConnectionObject::~HostConnectionObject() = default;
 

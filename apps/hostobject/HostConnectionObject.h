@@ -20,9 +20,8 @@ public:
     // Takes over an open connection. ServerName is what a report logs on to: the
     // SQLite file, or the PostgreSQL connection string without its password, which
     // travels apart in ServerPassword.
-    HostConnectionObject(std::unique_ptr<platform::db::Connection> connection,
-                         QString employeeCode, QString accessCode, QString password = {},
-                         QObject* parent = nullptr);
+    HostConnectionObject(std::unique_ptr<platform::db::Connection> connection, QString employeeCode,
+                         QString accessCode, QString password = {}, QObject* parent = nullptr);
     ~HostConnectionObject() override;
 
     QObject* sqlConnection() const { return m_connection.get(); }

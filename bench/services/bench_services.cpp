@@ -35,8 +35,7 @@ struct Fixture {
         sqlite3* db = nullptr;
         sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT Barcode FROM tbInvMaster WHERE rowid = ?", -1, &st,
-                           nullptr);
+        sqlite3_prepare_v2(db, "SELECT Barcode FROM tbInvMaster WHERE rowid = ?", -1, &st, nullptr);
         std::mt19937 random(7);
         std::uniform_int_distribution<int> pick(1, 1000000);
         while (barcodes.size() < size_t(Keys)) {
@@ -70,8 +69,7 @@ void rawLookup(benchmark::State& state, const char* statement,
         const std::string& key = keys[k++ % keys.size()];
         sqlite3_reset(st);
         sqlite3_bind_text(st, 1, key.c_str(), int(key.size()), SQLITE_STATIC);
-        if (sqlite3_step(st) != SQLITE_ROW)
-            state.SkipWithError("no row");
+        if (sqlite3_step(st) != SQLITE_ROW) state.SkipWithError("no row");
         benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
     }
     sqlite3_finalize(st);
@@ -82,8 +80,7 @@ void rawLookup(benchmark::State& state, const char* statement,
 struct HostContext {
     HostConnectionObject host;
     HostContext()
-        : host(platform::db::Connection::open(
-                   platform::db::ConnectionInfo::sqlite(fixture().file)),
+        : host(platform::db::Connection::open(platform::db::ConnectionInfo::sqlite(fixture().file)),
                QStringLiteral("DEMO"), QStringLiteral("A")) {
         countwell::gConnection = &host;
         countwell::gUserID = host.employeeCode();
@@ -99,7 +96,9 @@ std::vector<QString> asQStrings(const std::vector<std::string>& keys) {
     return out;
 }
 
-void RawBarcode(benchmark::State& state) { rawLookup(state, BarcodeStatement, fixture().barcodes); }
+void RawBarcode(benchmark::State& state) {
+    rawLookup(state, BarcodeStatement, fixture().barcodes);
+}
 BENCHMARK(RawBarcode)->Repetitions(5);
 
 void OurBarcode(benchmark::State& state) {

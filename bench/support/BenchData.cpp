@@ -38,10 +38,8 @@ void makeDataSet(const QString& file) {
 
 QString itemsDataSet() {
     QString file = qEnvironmentVariable("COUNTWELL_BENCH_ITEMS");
-    if (file.isEmpty())
-        file = QStringLiteral(COUNTWELL_BENCH_DATA_DIR "/items-1m.sqlite");
-    if (!QFileInfo::exists(file))
-        makeDataSet(file);
+    if (file.isEmpty()) file = QStringLiteral(COUNTWELL_BENCH_DATA_DIR "/items-1m.sqlite");
+    if (!QFileInfo::exists(file)) makeDataSet(file);
     return file;
 }
 

@@ -6,17 +6,14 @@ namespace countwell::bench {
 
 void BestTimes::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& r : runs) {
-        if (r.error_occurred || r.iterations == 0 || r.run_type != Run::RT_Iteration)
-            continue;
-        const double ns = r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(
-                                                        benchmark::kNanosecond) /
+        if (r.error_occurred || r.iterations == 0 || r.run_type != Run::RT_Iteration) continue;
+        const double ns = r.GetAdjustedRealTime() *
+                          benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                           benchmark::GetTimeUnitMultiplier(r.time_unit);
         std::string key = r.run_name.function_name;
-        if (!r.run_name.args.empty())
-            key += "/" + r.run_name.args;
+        if (!r.run_name.args.empty()) key += "/" + r.run_name.args;
         auto [it, added] = m_best.try_emplace(key, ns);
-        if (!added && ns < it->second)
-            it->second = ns;
+        if (!added && ns < it->second) it->second = ns;
     }
     ConsoleReporter::ReportRuns(runs);
 }

@@ -7,8 +7,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
+#include <optional>
 
 namespace platform {
 
@@ -64,7 +64,9 @@ QString escapeSet(const QString& chars) {
     return out;
 }
 
-int twoDigitYear(int y) { return y < 30 ? 2000 + y : 1900 + y; }
+int twoDigitYear(int y) {
+    return y < 30 ? 2000 + y : 1900 + y;
+}
 
 bool makeDate(int year, int month, int day, QDate& out) {
     if (year < 100 || year > 9999) return false;
@@ -84,8 +86,8 @@ struct DateRules {
 const DateRules& dateRules() {
     thread_local std::optional<DateRules> cache;
     const QLocale loc;
-    if (cache && cache->locale == loc && cache->locale.dateFormat(QLocale::ShortFormat) ==
-                                             loc.dateFormat(QLocale::ShortFormat))
+    if (cache && cache->locale == loc &&
+        cache->locale.dateFormat(QLocale::ShortFormat) == loc.dateFormat(QLocale::ShortFormat))
         return *cache;
     DateRules r;
     r.locale = loc;
@@ -101,7 +103,8 @@ const DateRules& dateRules() {
     std::sort(marks.begin(), marks.end(),
               [](const QString& a, const QString& b) { return a.size() > b.size(); });
     QStringList escaped;
-    for (const QString& m : marks) escaped << QRegularExpression::escape(m);
+    for (const QString& m : marks)
+        escaped << QRegularExpression::escape(m);
     const QString mark = escaped.join(u'|');
     const QString tsep = escapeSet(QString(timeSeparator()) + u':');
     r.timeRe = QRegularExpression(
@@ -137,7 +140,8 @@ bool parseTime(const QString& text, qint64& msOfDay) {
     const int minute = m.captured(3).toInt();
     const int second = m.captured(4).toInt();
     int ms = 0;
-    if (!m.captured(5).isEmpty()) ms = int(std::lround((QStringLiteral("0.") + m.captured(5)).toDouble() * 1000));
+    if (!m.captured(5).isEmpty())
+        ms = int(std::lround((QStringLiteral("0.") + m.captured(5)).toDouble() * 1000));
     if (minute > 59 || second > 59) return false;
     if (!markText.isEmpty()) {
         const bool isPm = markText.compare(u"PM", Qt::CaseInsensitive) == 0 ||
@@ -155,8 +159,9 @@ bool parseTime(const QString& text, qint64& msOfDay) {
 }
 
 bool parseCanonical(const QString& text, DateTime& out) {
-    static const QRegularExpression re(QStringLiteral(
-        "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:(?:T|\\s+)(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:[.,](\\d+))?)?)?$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:(?:T|\\s+)(\\d{1,2}):(\\d{1,2})(?::(\\d{"
+                       "1,2})(?:[.,](\\d+))?)?)?$"));
     const auto m = re.match(text);
     if (!m.hasMatch()) return false;
     QDate date;
@@ -168,7 +173,8 @@ bool parseCanonical(const QString& text, DateTime& out) {
         if (h > 23 || mi > 59 || s > 59) return false;
         int frac = 0;
         if (!m.captured(7).isEmpty())
-            frac = qMin(999, int(std::lround((QStringLiteral("0.") + m.captured(7)).toDouble() * 1000)));
+            frac = qMin(999,
+                        int(std::lround((QStringLiteral("0.") + m.captured(7)).toDouble() * 1000)));
         ms = ((qint64(h) * 60 + mi) * 60 + s) * 1000 + frac;
     }
     out = DateTime::fromDateAndTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
@@ -215,29 +221,40 @@ Pattern patternOf(const QString& p) {
     if (p == u"#########0") return Pattern::Whole;
     if (p == u"#######0.00000" || p == u"######0.00000") return Pattern::Five;
     if (p.compare(u"mm/dd/yyyy", Qt::CaseInsensitive) == 0) return Pattern::MDY;
-    if (p.compare(u"mm/dd/yyyy hh:nn:ss AM/PM", Qt::CaseInsensitive) == 0)
-        return Pattern::MDYTime;
+    if (p.compare(u"mm/dd/yyyy hh:nn:ss AM/PM", Qt::CaseInsensitive) == 0) return Pattern::MDYTime;
     if (p.compare(u"yyyy/mm/dd", Qt::CaseInsensitive) == 0) return Pattern::YMD;
     if (p.compare(u"General Date", Qt::CaseInsensitive) == 0) return Pattern::General;
     if (p.compare(u"Short Date", Qt::CaseInsensitive) == 0) return Pattern::Short;
     return Pattern::None;
 }
 
-QString pad(int v, int width) { return QString::number(v).rightJustified(width, u'0'); }
+QString pad(int v, int width) {
+    return QString::number(v).rightJustified(width, u'0');
+}
 
 // The value as a number for the numeric patterns; false for text that is no number.
 bool numberOf(const Value& v, Decimal& out) {
     switch (v.type()) {
-    case Value::Type::Empty: out = Decimal(); return true;
+    case Value::Type::Empty:
+        out = Decimal();
+        return true;
     case Value::Type::Currency:
         out = Decimal::fromScaled(v.getIf<Currency>()->scaled(), 4);
         return true;
-    case Value::Type::Int64: out = Decimal::fromInteger(*v.getIf<int64_t>()); return true;
+    case Value::Type::Int64:
+        out = Decimal::fromInteger(*v.getIf<int64_t>());
+        return true;
     case Value::Type::Int16:
     case Value::Type::Int32:
-    case Value::Type::Bool: out = Decimal::fromInteger(int64_t(v.toDouble())); return true;
-    case Value::Type::Double: out = Decimal::fromDouble(*v.getIf<double>()); return true;
-    case Value::Type::Date: out = Decimal::fromDouble(v.getIf<DateTime>()->days()); return true;
+    case Value::Type::Bool:
+        out = Decimal::fromInteger(int64_t(v.toDouble()));
+        return true;
+    case Value::Type::Double:
+        out = Decimal::fromDouble(*v.getIf<double>());
+        return true;
+    case Value::Type::Date:
+        out = Decimal::fromDouble(v.getIf<DateTime>()->days());
+        return true;
     case Value::Type::Text: {
         const QString& t = *v.getIf<QString>();
         if (detail::parseRegionalNumber(t, out)) return true;
@@ -248,7 +265,8 @@ bool numberOf(const Value& v, Decimal& out) {
         }
         return false;
     }
-    case Value::Type::Null: break;
+    case Value::Type::Null:
+        break;
     }
     return false;
 }
@@ -256,8 +274,12 @@ bool numberOf(const Value& v, Decimal& out) {
 // The value as a date for the date patterns; false for text that is no date.
 bool dateOf(const Value& v, DateTime& out) {
     switch (v.type()) {
-    case Value::Type::Empty: out = DateTime(); return true;
-    case Value::Type::Date: out = *v.getIf<DateTime>(); return true;
+    case Value::Type::Empty:
+        out = DateTime();
+        return true;
+    case Value::Type::Date:
+        out = *v.getIf<DateTime>();
+        return true;
     case Value::Type::Text: {
         const QString& t = *v.getIf<QString>();
         if (parseDate(t, out)) return true;
@@ -268,8 +290,11 @@ bool dateOf(const Value& v, DateTime& out) {
         }
         return false;
     }
-    case Value::Type::Null: return false;
-    default: out = v.toDate(); return true;
+    case Value::Type::Null:
+        return false;
+    default:
+        out = v.toDate();
+        return true;
     }
 }
 
@@ -334,9 +359,13 @@ const RegionalPatterns& regionalPatterns() {
 
 } // namespace
 
-QString Regional::shortDatePattern() { return regionalPatterns().shortDate; }
+QString Regional::shortDatePattern() {
+    return regionalPatterns().shortDate;
+}
 
-QString Regional::timePattern() { return regionalPatterns().time; }
+QString Regional::timePattern() {
+    return regionalPatterns().time;
+}
 
 bool isNumeric(const QString& text) {
     Decimal d;
@@ -349,7 +378,9 @@ bool isNumeric(const Value& v) {
     return false;
 }
 
-double leadingNumber(const QString& text) { return detail::parseLeadingNumber(text); }
+double leadingNumber(const QString& text) {
+    return detail::parseLeadingNumber(text);
+}
 
 bool parseDate(const QString& text, DateTime& out) {
     // Plain blanks, ASCII digits, no direction marks.
@@ -426,13 +457,17 @@ QString format(const Value& v, const QString& pattern) {
     DateTime d;
     if (!dateOf(v, d)) return v.toText();
     switch (p) {
-    case Pattern::General: return formatGeneralDate(d);
-    case Pattern::Short: return formatShortDate(d);
-    default: break;
+    case Pattern::General:
+        return formatGeneralDate(d);
+    case Pattern::Short:
+        return formatShortDate(d);
+    default:
+        break;
     }
     const DateTime r = d.roundedToSecond();
     const QDate date = r.date();
-    const QString mdy = pad(date.month(), 2) + u'/' + pad(date.day(), 2) + u'/' + pad(date.year(), 4);
+    const QString mdy =
+        pad(date.month(), 2) + u'/' + pad(date.day(), 2) + u'/' + pad(date.year(), 4);
     if (p == Pattern::MDY) return mdy;
     if (p == Pattern::YMD)
         return pad(date.year(), 4) + u'/' + pad(date.month(), 2) + u'/' + pad(date.day(), 2);

@@ -182,8 +182,8 @@ TEST_P(ItemLoading, BadPackingStopsTheLoadAfterTheColumnsBeforeIt) {
 TEST_P(ItemLoading, NeverDeliveredStockRowLoads) {
     clsItem item;
     item.setLastDeliveryQty(99);
-    EXPECT_TRUE(
-        item.LoadItem(QString::fromLatin1(demo::UndeliveredItem), QString::fromLatin1(demo::Ward3)));
+    EXPECT_TRUE(item.LoadItem(QString::fromLatin1(demo::UndeliveredItem),
+                              QString::fromLatin1(demo::Ward3)));
     EXPECT_EQ(item.ItemID(), demo::UndeliveredItem);
     EXPECT_EQ(item.LastDeliveryQty(), 0.0);
     EXPECT_TRUE(item.LastDeliveryDate().isZero());

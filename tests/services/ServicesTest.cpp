@@ -23,10 +23,9 @@ class ServicesTest : public cwt::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        m_host = std::make_unique<HostConnectionObject>(database().openAnother(), QString(),
-                                                        QString());
+        if (IsSkipped()) return;
+        m_host =
+            std::make_unique<HostConnectionObject>(database().openAnother(), QString(), QString());
         gConnection = m_host.get();
         actAs(demo::DefaultUser, QString());
         MessageBox::setResponder([](const MessageBox::Shown&) { return MessageBox::Result::OK; });

@@ -13,7 +13,9 @@ using namespace platform;
 
 namespace {
 
-std::string str(const QString& s) { return s.toStdString(); }
+std::string str(const QString& s) {
+    return s.toStdString();
+}
 
 // The error number a call raises, or 0.
 int errorOf(const std::function<void()>& f) {
@@ -32,7 +34,9 @@ DateTime dt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
 class ValueTest : public ::testing::Test {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    void TearDown() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
 };
 
 } // namespace
@@ -71,7 +75,8 @@ TEST_F(ValueTest, TextForm) {
         {Value(QStringLiteral("abc")), "abc"},
         {Value(dt(2026, 12, 22, 15, 5, 9)), "12/22/2026 3:05:09 PM"},
         {Value(dt(2026, 12, 22)), "12/22/2026"},
-        {Value(DateTime(dt(2026, 12, 22, 15, 5, 9).days() - dt(2026, 12, 22).days())), "3:05:09 PM"},
+        {Value(DateTime(dt(2026, 12, 22, 15, 5, 9).days() - dt(2026, 12, 22).days())),
+         "3:05:09 PM"},
         {Value(DateTime()), "12:00:00 AM"},
     };
     for (const auto& r : rows) {
@@ -87,14 +92,21 @@ TEST_F(ValueTest, WholeNumbers) {
         int expected; // or the error number when error is set
         bool error;
     } rows16[] = {
-        {Value(2.5), 2, false},        {Value(3.5), 4, false},
-        {Value(-2.5), -2, false},      {Value(32767.4), 32767, false},
-        {Value(32767.5), 6, true},     {Value(-32768.5), -32768, false},
-        {Value(-32768.6), 6, true},    {Value(true), -1, false},
-        {Value(), 0, false},           {Value("2.5"), 2, false},
-        {Value(" 1,234.5 "), 1234, false}, {Value("32767.5"), 6, true},
+        {Value(2.5), 2, false},
+        {Value(3.5), 4, false},
+        {Value(-2.5), -2, false},
+        {Value(32767.4), 32767, false},
+        {Value(32767.5), 6, true},
+        {Value(-32768.5), -32768, false},
+        {Value(-32768.6), 6, true},
+        {Value(true), -1, false},
+        {Value(), 0, false},
+        {Value("2.5"), 2, false},
+        {Value(" 1,234.5 "), 1234, false},
+        {Value("32767.5"), 6, true},
         {Value(Currency::fromScaled(35000)), 4, false},
-        {Value(int32_t(40000)), 6, true}, {Value::null(), 94, true},
+        {Value(int32_t(40000)), 6, true},
+        {Value::null(), 94, true},
         {Value("abc"), 13, true},
     };
     for (const auto& r : rows16) {
@@ -130,8 +142,9 @@ TEST_F(ValueTest, DoubleAndCurrency) {
         const char* text;
         int64_t scaled;
     } rows[] = {
-        {"1.00005", 10000},   {"1.00015", 10002},  {"1.000051", 10001},
-        {"-1.00005", -10000}, {"-1.00015", -10002}, {"0.00004", 0},
+        {"1.00005", 10000},   {"1.00015", 10002},
+        {"1.000051", 10001},  {"-1.00005", -10000},
+        {"-1.00015", -10002}, {"0.00004", 0},
         {"12.5", 125000},     {"922337203685477.5807", INT64_MAX},
     };
     for (const auto& r : rows) {
@@ -253,9 +266,9 @@ TEST_F(ValueTest, IsNumeric) {
         const char* text;
         bool numeric;
     } rows[] = {
-        {"", false},     {"12", true},    {" 12 ", true},   {"-3", true},   {"12.6", true},
-        {"1,234.5", true}, {"1e3", true}, {"+.5", true},    {"abc", false}, {".", false},
-        {"1.2.3", false}, {"12abc", false}, {"-", false},   {"1e", false},  {"12.", true},
+        {"", false},       {"12", true},     {" 12 ", true}, {"-3", true},   {"12.6", true},
+        {"1,234.5", true}, {"1e3", true},    {"+.5", true},  {"abc", false}, {".", false},
+        {"1.2.3", false},  {"12abc", false}, {"-", false},   {"1e", false},  {"12.", true},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);
@@ -274,7 +287,7 @@ TEST_F(ValueTest, LeadingNumber) {
         const char* text;
         double value;
     } rows[] = {
-        {"12.6abc", 12.6}, {" 1 2 3", 123.0}, {"-3", -3.0}, {"abc", 0.0},  {"1e3", 1000.0},
+        {"12.6abc", 12.6}, {" 1 2 3", 123.0}, {"-3", -3.0},   {"abc", 0.0},    {"1e3", 1000.0},
         {"&H10", 16.0},    {"", 0.0},         {"1,234", 1.0}, {"- 2.5", -2.5}, {"&HFFFF", -1.0},
     };
     for (const auto& r : rows) {
@@ -339,8 +352,13 @@ TEST_F(ValueTest, Variants) {
     EXPECT_EQ(Value::fromVariant(QVariant(QDateTime(QDate(2026, 12, 22), QTime(15, 5, 9)))),
               Value(dt(2026, 12, 22, 15, 5, 9)));
 
-    const Value values[] = {Value(),     Value::null(), Value(true),  Value(int32_t(5)),
-                            Value(int64_t(1) << 40),    Value(2.5),   Value("x"),
+    const Value values[] = {Value(),
+                            Value::null(),
+                            Value(true),
+                            Value(int32_t(5)),
+                            Value(int64_t(1) << 40),
+                            Value(2.5),
+                            Value("x"),
                             Value(dt(2026, 12, 22, 15, 5, 9))};
     for (const Value& v : values) {
         SCOPED_TRACE(int(v.type()));
