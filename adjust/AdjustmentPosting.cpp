@@ -2,6 +2,7 @@
 
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
+#include "platform/value/Error.h"
 #include "services/modMain.h"
 
 namespace countwell::adjust {
@@ -18,26 +19,28 @@ const QString kLockStockRow = QStringLiteral(
 const QString kInsertHistory = QStringLiteral(
     "INSERT INTO {Inventory.tbInvAdjustment} (LocationID, ItemID, TransNum, TransDate,"
     " OldBalance, NewBalance, AverageCost, CorrectionDate, UserID, ExpiryDate, Purpose)"
-    " SELECT ?, ?, ?, ?, A.OnHand, ?, B.AverageCost, {now}, ?, ?, ?"
+    " SELECT :location, :item, :document, :when, A.OnHand, :counted, B.AverageCost, {now},"
+    " :user, :expiry, :purpose"
     " FROM {Inventory.tbInvent} A LEFT OUTER JOIN {Inventory.tbInvMaster} B ON A.ItemID = B.ItemID"
-    " WHERE A.ItemID = ? AND A.LocationID = ?");
+    " WHERE A.ItemID = :item AND A.LocationID = :location");
 
 // A count older than the last one only sets the expiry; otherwise the stock becomes the count
 // carried forward by the stock card movements booked after it.
 const QString kUpdateStock = QStringLiteral(
     "UPDATE {Inventory.tbInvent} SET"
-    " OnHand = CASE WHEN LastInventoryCount > ? THEN COALESCE(OnHand, 0)"
-    " ELSE ? + COALESCE((SELECT SUM(CASE"
+    " OnHand = CASE WHEN LastInventoryCount > :when THEN COALESCE(OnHand, 0)"
+    " ELSE :counted + COALESCE((SELECT SUM(CASE"
     " WHEN S.SummaryCode IN ('PU', 'RT', 'PC', 'CC') THEN S.Quantity"
     " WHEN S.SummaryCode IN ('WD', 'RS', 'PH', 'CS') THEN -S.Quantity"
     " ELSE 0 END)"
     " FROM {Inventory.tbInvStockCard} S"
-    " WHERE S.LocationID = ? AND S.ItemID = ? AND S.TransDate > ?), 0) END,"
-    " ManualCount = CASE WHEN LastInventoryCount > ? THEN COALESCE(ManualCount, 0) ELSE ? END,"
-    " LastInventoryCount = CASE WHEN LastInventoryCount IS NULL OR LastInventoryCount < ?"
-    " THEN ? ELSE LastInventoryCount END,"
-    " ExpiryDate = ?"
-    " WHERE LocationID = ? AND ItemID = ?");
+    " WHERE S.LocationID = :location AND S.ItemID = :item AND S.TransDate > :when), 0) END,"
+    " ManualCount = CASE WHEN LastInventoryCount > :when THEN COALESCE(ManualCount, 0)"
+    " ELSE :counted END,"
+    " LastInventoryCount = CASE WHEN LastInventoryCount IS NULL OR LastInventoryCount < :when"
+    " THEN :when ELSE LastInventoryCount END,"
+    " ExpiryDate = :expiry"
+    " WHERE LocationID = :location AND ItemID = :item");
 
 const QString kInsertStockCard = QStringLiteral(
     "INSERT INTO {Inventory.tbInvStockCard} (LocationID, ItemID, TransDate, RefNum, SummaryCode,"
@@ -52,6 +55,8 @@ QString postingLogLine(const QString& onHand, const QString& manualCount,
            manualCount + QStringLiteral(" Product Code:") + productCode;
 }
 
+// A server costs two round trips: the lock (with the transaction's start), then every
+// write with the commit.
 PostingResult PostAdjustment(const Adjustment& a) {
     platform::db::Connection& connection = HostConnection::SQLConnection();
     const Value location(a.locationCode);
@@ -59,18 +64,36 @@ PostingResult PostAdjustment(const Adjustment& a) {
     const Value counted(a.countedQuantity);
     const Value when(a.countDate);
 
-    platform::db::Transaction tx(connection, /*writeLock=*/true);
-    if (connection.query(kLockStockRow, {location, item}).eof())
-        return PostingResult::NoStockRow; // rolled back: nothing was written
+    try {
+        platform::db::Transaction tx(connection, /*writeLock=*/true);
+        if (connection.query(kLockStockRow, {location, item}).eof())
+            return PostingResult::NoStockRow; // rolled back: nothing was written
 
-    connection.execute(kInsertHistory, {location, item, a.documentNumber, when, counted, a.userID,
-                                        a.expiry, a.justification, item, location});
-    connection.execute(kUpdateStock, {when, counted, location, item, when, when, counted, when,
-                                      when, a.expiry, location, item});
-    connection.execute(kInsertStockCard, {location, item, when, a.documentNumber, "AD", "P",
-                                          counted, counted, a.userID, a.expiry});
-    modMain::SaveUserLog(a.logLine);
-    tx.commit();
+        connection.executeLaterNamed(kInsertHistory, {{"location", location},
+                                                      {"item", item},
+                                                      {"document", a.documentNumber},
+                                                      {"when", when},
+                                                      {"counted", counted},
+                                                      {"user", a.userID},
+                                                      {"expiry", a.expiry},
+                                                      {"purpose", a.justification}});
+        connection.executeLaterNamed(kUpdateStock, {{"when", when},
+                                                    {"counted", counted},
+                                                    {"location", location},
+                                                    {"item", item},
+                                                    {"expiry", a.expiry}});
+        connection.executeLater(kInsertStockCard, {location, item, when, a.documentNumber, "AD",
+                                                   "P", counted, counted, a.userID, a.expiry});
+        modMain::SaveUserLogLater(a.logLine);
+        tx.commit();
+    } catch (const platform::Error& e) {
+        if (e.number() != platform::Error::LockTimeout) throw;
+        throw platform::Error(
+            e.number(), e.source(),
+            QStringLiteral("Another workstation is saving product %1 at location %2 right now. "
+                           "Nothing was saved; save again in a moment.")
+                .arg(a.itemCode, a.locationCode));
+    }
     return PostingResult::Posted;
 }
 

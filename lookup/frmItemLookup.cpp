@@ -119,7 +119,7 @@ bool frmItemLookup::Search(const QString& text) {
         ui->grdLookup->setRecordSet({});
         d->unbound = {};
         const platform::db::RecordSet rs =
-            HostConnection::SQLConnection().query(statement.text, statement.params);
+            HostConnection::SQLConnection().queryPaged(statement.text, statement.params);
         if (!rs.hasAtLeast(1)) {
             setGridReachable(false);
             return false;

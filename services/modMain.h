@@ -18,6 +18,9 @@ void GetServerDate();
 
 // Writes one line of the user activity log for gUserID. Errors reach the caller.
 void SaveUserLog(const QString& activity);
+// The same line sent with the connection's next statement that waits (a posting's commit),
+// which raises its error.
+void SaveUserLogLater(const QString& activity);
 
 // Fills the combo with the current user's locations; shows its own errors.
 void LoadLocation(platform::forms::DataCombo& combo);

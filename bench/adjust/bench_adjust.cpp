@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSqlDriver>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -42,8 +41,7 @@ using platform::db::Connection;
 using platform::db::ConnectionInfo;
 
 sqlite3* handleOf(Connection& c) {
-    const QVariant v = c.database().driver()->handle();
-    return *static_cast<sqlite3* const*>(v.constData());
+    return static_cast<sqlite3*>(c.nativeHandle());
 }
 
 // The statements a connection sends while a trace is on, as run (values in place).

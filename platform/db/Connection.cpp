@@ -1,35 +1,23 @@
 #include "platform/db/Connection.h"
 
-#include "platform/db/PostgresBackend.h"
+#include "platform/db/Backend.h"
+#include "platform/db/NamedMarkers.h"
 #include "platform/db/RecordSetData.h"
-#include "platform/db/SqliteBackend.h"
 #include "platform/value/Error.h"
 
-#include <QAtomicInteger>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSqlDriver>
-#include <QSqlError>
+#include <algorithm>
 #include <deque>
-
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
 namespace platform::db {
 
 namespace {
 
-const QString Source = QStringLiteral("Connection");
-
 // Where SQLite keeps the bodies of the procedures it does not have (see the kit).
 const QString ProcedureLookup =
     QStringLiteral("SELECT parameters, body FROM cw_procedure WHERE name = ?");
-
-QString uniqueConnectionName() {
-    static QAtomicInteger<quint64> counter;
-    return QStringLiteral("countwell-db-%1").arg(++counter);
-}
 
 // A target must not carry a password into anything that shows it.
 QString withoutPassword(const QString& target) {
@@ -38,22 +26,6 @@ QString withoutPassword(const QString& target) {
         QRegularExpression::CaseInsensitiveOption);
     QString s = target;
     return s.replace(password, QString()).simplified();
-}
-
-Error openError(const QString& source, const QSqlError& e) {
-    QString text = e.databaseText().trimmed();
-    if (text.isEmpty()) text = e.driverText().trimmed();
-    return Error(Error::DatabaseError, source, text);
-}
-
-// The driver's own handle; its type is named as the driver spells it.
-template <class Handle>
-Handle nativeHandle(const QSqlDatabase& db, std::initializer_list<const char*> typeNames) {
-    const QVariant v = db.driver()->handle();
-    if (v.isValid())
-        for (const char* name : typeNames)
-            if (qstrcmp(v.typeName(), name) == 0) return *static_cast<const Handle*>(v.constData());
-    return nullptr;
 }
 
 struct StoredProcedure {
@@ -66,8 +38,6 @@ struct StoredProcedure {
 struct Connection::Impl {
     ConnectionInfo info;
     std::unique_ptr<Dialect> dialect;
-    QString name;
-    QSqlDatabase db;
     std::unique_ptr<Backend> backend;
 
     // Prepared statements by their expanded text; more than one when a record set
@@ -75,10 +45,13 @@ struct Connection::Impl {
     struct Pool {
         QString sql;
         std::vector<std::shared_ptr<Statement>> statements;
+        QStringList markers; // a statement with named markers: the name of each "?"
     };
     std::deque<Pool> pools; // stable addresses for the lookups below
     QHash<QString, Pool*> byExpanded;
-    QHash<QString, Pool*> byStatement;          // the caller's text, so a repeat skips expanding
+    QHash<QString, Pool*> byStatement; // the caller's text, so a repeat skips expanding
+    QHash<QString, Pool*> byNamed;
+    QHash<QString, Pool*> byPaged;
     QHash<QString, StoredProcedure> procedures; // by lower-case name
     // Record sets with unread rows on an engine whose cursors pin a snapshot; read to
     // the end before the next statement runs.
@@ -96,16 +69,11 @@ struct Connection::Impl {
                 s->finalize();
         pools.clear();
         backend.reset();
-        if (db.isValid()) {
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-        }
     }
 
     Pool& poolForSql(const QString& sql) {
         Pool*& p = byExpanded[sql];
-        if (!p) p = &pools.emplace_back(Pool{sql, {}});
+        if (!p) p = &pools.emplace_back(Pool{sql, {}, {}});
         return *p;
     }
 
@@ -131,11 +99,44 @@ struct Connection::Impl {
         return acquire(pool, [&] { return backend->prepare(pool.sql); });
     }
 
+    std::shared_ptr<Statement> acquirePaged(const QString& statement) {
+        Pool*& p = byPaged[statement];
+        if (!p) p = &pools.emplace_back(Pool{dialect->expand(statement), {}, {}});
+        return acquire(*p, [&] { return backend->preparePaged(p->sql); });
+    }
+
+    // A statement with ":name" markers runs as one with a "?" for each use of a name.
+    std::pair<std::shared_ptr<Statement>, Parameters> acquire(const QString& statement,
+                                                              const NamedParameters& named) {
+        Pool*& p = byNamed[statement];
+        if (!p) {
+            const PositionalStatement positional = positionalMarkers(statement);
+            p = &pools.emplace_back(Pool{dialect->expand(positional.text), {}, positional.names});
+        }
+        Parameters params;
+        params.reserve(p->markers.size());
+        for (const QString& marker : p->markers) {
+            const auto it = std::find_if(named.begin(), named.end(),
+                                         [&](const NamedValue& v) { return v.name == marker; });
+            if (it == named.end())
+                fail(error(
+                    QStringLiteral("The statement's marker :%1 was given no value.").arg(marker)));
+            params.append(it->value);
+        }
+        for (const NamedValue& v : named)
+            if (!p->markers.contains(v.name))
+                fail(error(
+                    QStringLiteral("The value :%1 has no marker in the statement.").arg(v.name)));
+        Pool& pool = *p;
+        return {acquire(pool, [&] { return backend->prepare(pool.sql); }), params};
+    }
+
     RecordSet recordSet(Outcome out) {
         if (!out.columns)
             return RecordSet(); // nothing to read: closed, as the classic client has it
+        const bool pins = out.pinsConnection || backend->cursorsHoldSnapshot();
         auto data = std::make_shared<RecordSetData>(std::move(out.columns), std::move(out.cursor));
-        if (data->canFetchMore() && backend->cursorsHoldSnapshot()) readers.push_back(data);
+        if (data->canFetchMore() && pins) readers.push_back(data);
         return RecordSet(std::move(data));
     }
 
@@ -166,7 +167,27 @@ struct Connection::Impl {
         }
     }
 
-    void runPlain(const QString& sql) { run(acquire(sql), {}, false); }
+    void runLater(const std::shared_ptr<Statement>& st, const Parameters& params) {
+        ++sent;
+        try {
+            st->runLater(params);
+        } catch (const Error&) {
+            if (backend->inTransaction()) transactionFailed = true;
+            throw;
+        }
+    }
+
+    // Transaction control, with the same bookkeeping as any statement.
+    template <class F> void control(F step) {
+        drainReaders();
+        ++sent;
+        try {
+            step();
+        } catch (const Error&) {
+            if (backend->inTransaction()) transactionFailed = true;
+            throw;
+        }
+    }
 
     Error error(const QString& text) const {
         return Error(Error::DatabaseError, backend->sourceName(), text);
@@ -211,48 +232,11 @@ std::unique_ptr<Connection> Connection::open(const ConnectionInfo& info, QObject
     d.info.password.clear();
     d.info.target = withoutPassword(info.target);
     d.dialect = Dialect::forEngine(info.engine);
-    d.name = uniqueConnectionName();
-
-    switch (info.engine) {
-    case Engine::SQLite: {
-        const QString source = SqliteBackend::source();
-        if (!info.createIfMissing && info.target != QStringLiteral(":memory:") &&
-            !QFileInfo::exists(info.target))
-            throw Error(Error::DatabaseError, source,
-                        QStringLiteral("The database file '%1' does not exist.").arg(info.target));
-        d.db = QSqlDatabase::addDatabase(d.dialect->qtDriverName(), d.name);
-        d.db.setDatabaseName(info.target);
-        d.db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!d.db.open()) throw openError(source, d.db.lastError());
-        sqlite3* handle = nativeHandle<sqlite3*>(d.db, {"sqlite3*"});
-        if (!handle)
-            throw Error(Error::DatabaseError, source,
-                        QStringLiteral("The SQLite driver gave no handle."));
-        d.backend = std::make_unique<SqliteBackend>(handle);
-        // Readers and one writer side by side, and the kit's foreign keys enforced.
-        d.backend->runScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;"));
-        break;
-    }
-    case Engine::PostgreSQL: {
-        const QString source = PostgresBackend::source();
-        d.db = QSqlDatabase::addDatabase(d.dialect->qtDriverName(), d.name);
-        d.db.setConnectOptions(info.target);
-        d.db.setPassword(info.password);
-        d.db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        const bool opened = d.db.open();
-        d.db.setPassword(QString()); // used; nobody reads it back through database()
-        if (!opened) throw openError(source, d.db.lastError());
-        PGconn* handle = nativeHandle<PGconn*>(d.db, {"PGconn*", "pg_conn*"});
-        if (!handle)
-            throw Error(Error::DatabaseError, source,
-                        QStringLiteral("The PostgreSQL driver gave no handle."));
-        d.backend = std::make_unique<PostgresBackend>(handle);
-        break;
-    }
-    case Engine::SQLServer:
-        throw Error(Error::DatabaseError, Source,
-                    QStringLiteral("Connections to SQL Server are not available in this build."));
-    }
+    if (info.engine == Engine::SQLite && !info.createIfMissing &&
+        info.target != QStringLiteral(":memory:") && !QFileInfo::exists(info.target))
+        throw Error(Error::DatabaseError, QStringLiteral("SQLite"),
+                    QStringLiteral("The database file '%1' does not exist.").arg(info.target));
+    d.backend = Backend::open(info);
     return c;
 }
 
@@ -264,16 +248,34 @@ const ConnectionInfo& Connection::info() const {
     return d->info;
 }
 
-QSqlDatabase Connection::database() const {
-    return d->db;
+void* Connection::nativeHandle() const {
+    return d->backend->nativeHandle();
 }
 
 RecordSet Connection::query(const QString& statement, const Parameters& params) {
     return d->recordSet(d->run(d->acquire(statement), params, true));
 }
 
+RecordSet Connection::queryPaged(const QString& statement, const Parameters& params) {
+    return d->recordSet(d->run(d->acquirePaged(statement), params, true));
+}
+
 int Connection::execute(const QString& statement, const Parameters& params) {
     return d->run(d->acquire(statement), params, false).rowsAffected;
+}
+
+int Connection::executeNamed(const QString& statement, const NamedParameters& params) {
+    auto [st, positional] = d->acquire(statement, params);
+    return d->run(st, positional, false).rowsAffected;
+}
+
+void Connection::executeLater(const QString& statement, const Parameters& params) {
+    d->runLater(d->acquire(statement), params);
+}
+
+void Connection::executeLaterNamed(const QString& statement, const NamedParameters& params) {
+    auto [st, positional] = d->acquire(statement, params);
+    d->runLater(st, positional);
 }
 
 RecordSet Connection::callProcedure(const QString& database, const QString& procedure,
@@ -297,6 +299,16 @@ RecordSet Connection::callProcedure(const QString& database, const QString& proc
     return d->recordSet(d->run(st, args, true));
 }
 
+void Connection::callProcedureLater(const QString& database, const QString& procedure,
+                                    const Parameters& args) {
+    const QString call = d->dialect->procedureCall(database, procedure, int(args.size()));
+    if (call.isEmpty()) {
+        callProcedure(database, procedure, args); // in the process: nothing to save
+        return;
+    }
+    executeLater(call, args);
+}
+
 void Connection::executeScript(const QString& script) {
     d->drainReaders();
     ++d->sent;
@@ -315,7 +327,7 @@ void Connection::begin(bool writeLock) {
     if (inTransaction())
         throw d->error(QStringLiteral("A transaction is already open on this connection."));
     const QString sql = writeLock ? d->dialect->beginWriteTransaction() : QString();
-    d->runPlain(sql.isEmpty() ? QStringLiteral("BEGIN") : sql);
+    d->control([&] { d->backend->begin(sql.isEmpty() ? QStringLiteral("BEGIN") : sql); });
     d->transactionFailed = false;
 }
 
@@ -328,14 +340,14 @@ void Connection::commit() {
         throw d->error(QStringLiteral("A statement of the transaction failed, so the transaction "
                                       "was rolled back and nothing was saved."));
     }
-    d->runPlain(QStringLiteral("COMMIT"));
+    d->control([&] { d->backend->commit(); });
 }
 
 // Nothing to undo without an open transaction (the engine may have ended it itself).
 void Connection::rollback() {
     if (!inTransaction()) return;
     d->transactionFailed = false;
-    d->runPlain(QStringLiteral("ROLLBACK"));
+    d->control([&] { d->backend->rollback(); });
 }
 
 bool Connection::inTransaction() const {
@@ -348,6 +360,10 @@ quint64 Connection::statementCount() const {
 
 quint64 Connection::preparedStatementCount() const {
     return d->prepared;
+}
+
+quint64 Connection::roundTripCount() const {
+    return d->backend->roundTrips();
 }
 
 Transaction::Transaction(Connection& c, bool writeLock) : m_connection(c) {

@@ -7,19 +7,27 @@
 
 #include <QList>
 #include <QObject>
-#include <QSqlDatabase>
 #include <memory>
 
 namespace platform::db {
 
 using Parameters = QList<Value>;
 
-// An open connection to one database over Qt SQL. It is a QObject so that a host
-// object can hand it out by property name and a receiver can check what it got.
-// Every failure raises platform::Error: number Error::DatabaseError, the engine's own
-// text as description. Statements are neutral texts (see Dialect) with "?" markers;
-// every value is bound, never pasted into the text. Prepared statements are cached
-// per connection, keyed by their text.
+// A value for a ":name" marker; every use of the name binds it.
+struct NamedValue {
+    QString name; // without the colon
+    Value value;
+};
+using NamedParameters = QList<NamedValue>;
+
+// An open connection to one database, through the engine's own client library. It is a
+// QObject so that a host object can hand it out by property name and a receiver can
+// check what it got. Every failure raises platform::Error: number Error::DatabaseError
+// (Error::LockTimeout when a lock held elsewhere was waited for until the engine gave
+// up), the engine's own text as description. Statements are neutral texts (see Dialect)
+// with "?" markers, or ":name" markers where a value is used more than once; every value
+// is bound, never pasted into the text. Prepared statements are cached per connection,
+// keyed by their text, for the connection's life.
 class Connection : public QObject {
     Q_OBJECT
 public:
@@ -28,15 +36,30 @@ public:
 
     const Dialect& dialect() const;
     const ConnectionInfo& info() const; // with the password blanked
-    QSqlDatabase database() const;
+    // The engine's own handle (sqlite3*, PGconn*), for benchmarks beside the raw client.
+    void* nativeHandle() const;
 
     // A statement that yields rows. A query without rows gives an open record set with
     // EOF and BOF true and a count of 0.
     RecordSet query(const QString& statement, const Parameters& params = {});
+    // The same for a result that may be large (a broad search): outside a transaction a
+    // server hands its rows out in pages as they are read, planned for the first ones.
+    // Until every row is read or the record set is closed, the next other statement
+    // first reads the rest.
+    RecordSet queryPaged(const QString& statement, const Parameters& params = {});
     // A statement without rows; returns the number of rows it affected.
     int execute(const QString& statement, const Parameters& params = {});
+    int executeNamed(const QString& statement, const NamedParameters& params);
+    // A statement without rows whose outcome is only needed at the next statement that
+    // waits for an answer (the commit, say): a server receives both in one round trip,
+    // and the later one raises the earlier one's error. In-process engines run it at once.
+    void executeLater(const QString& statement, const Parameters& params = {});
+    void executeLaterNamed(const QString& statement, const NamedParameters& params);
     // A stored procedure of a named database, with positional arguments.
     RecordSet callProcedure(const QString& database, const QString& procedure,
+                            const Parameters& args = {});
+    // A procedure whose rows nobody reads, sent as executeLater sends a statement.
+    void callProcedureLater(const QString& database, const QString& procedure,
                             const Parameters& args = {});
     // Several statements at once, without values: for schema scripts (the kits), never
     // for run-time values. Placeholders are expanded as for any statement.
@@ -52,6 +75,8 @@ public:
     quint64 statementCount() const;
     // Statements prepared since the connection opened; the rest ran from the cache.
     quint64 preparedStatementCount() const;
+    // Times the connection waited for a server since it opened (0 for SQLite).
+    quint64 roundTripCount() const;
 
 private:
     explicit Connection(QObject* parent);

@@ -5,8 +5,10 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace platform::db {
 
@@ -30,14 +32,18 @@ enum : Oid {
 
 Error engineError(const PGresult* result, PGconn* conn) {
     QString text;
+    int number = Error::DatabaseError;
     if (result) {
+        if (qstrcmp(PQresultErrorField(result, PG_DIAG_SQLSTATE), "55P03") == 0)
+            number = Error::LockTimeout; // lock_timeout ran out
+
         text = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
         const char* detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL);
         if (!text.isEmpty() && detail && *detail) text += u'\n' + QString::fromUtf8(detail);
     }
     if (text.isEmpty()) text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     if (text.isEmpty()) text = QStringLiteral("The server gave no reason.");
-    return Error(Error::DatabaseError, PostgresBackend::source(), text);
+    return Error(number, PostgresBackend::source(), text);
 }
 
 Value integerValue(qint64 v) {
@@ -102,16 +108,80 @@ Value readCell(const PGresult* r, int row, int column, Oid type) {
     return Value(QString::fromUtf8(p, n));
 }
 
+// The server's text form of a value; false for NULL. Every value sent is made here.
+bool textOf(const Value& v, QByteArray& out) {
+    switch (v.type()) {
+    case Value::Type::Empty:
+    case Value::Type::Null:
+        return false;
+    case Value::Type::Bool:
+        out = *v.getIf<bool>() ? "true" : "false";
+        return true;
+    case Value::Type::Int16:
+        out = QByteArray::number(*v.getIf<int16_t>());
+        return true;
+    case Value::Type::Int32:
+        out = QByteArray::number(*v.getIf<int32_t>());
+        return true;
+    case Value::Type::Int64:
+        out = QByteArray::number(qint64(*v.getIf<int64_t>()));
+        return true;
+    case Value::Type::Double:
+        out = QByteArray::number(*v.getIf<double>(), 'g', 17);
+        return true;
+    case Value::Type::Currency:
+        out = currencyDecimalText(*v.getIf<Currency>());
+        return true;
+    case Value::Type::Date:
+        out = canonicalDateText(*v.getIf<DateTime>()).toLatin1();
+        return true;
+    case Value::Type::Text:
+        out = v.getIf<QString>()->toUtf8();
+        return true;
+    }
+    return false;
+}
+
+PostgresCall callOf(PostgresText& text, const Parameters& params, std::shared_ptr<void> keep = {}) {
+    PostgresCall call;
+    call.text = &text;
+    call.values.resize(size_t(params.size()));
+    call.isNull.resize(size_t(params.size()));
+    for (int i = 0; i < params.size(); ++i)
+        call.isNull[size_t(i)] = !textOf(params.at(i), call.values[size_t(i)]);
+    call.keep = std::move(keep);
+    return call;
+}
+
 struct Shape {
     std::shared_ptr<const Columns> columns;
     std::vector<Oid> types;
 };
 
-class PostgresCursor final : public Cursor {
+// A result's shape never changes for one prepared text (the server refuses a plan whose
+// result type changed), so it is worked out once.
+std::shared_ptr<const Shape> shapeOf(const PGresult* r) {
+    auto shape = std::make_shared<Shape>();
+    auto columns = std::make_shared<Columns>();
+    for (int i = 0; i < PQnfields(r); ++i) {
+        columns->names.append(QString::fromUtf8(PQfname(r, i)));
+        shape->types.push_back(PQftype(r, i));
+    }
+    shape->columns = std::move(columns);
+    return shape;
+}
+
+Error closedError() {
+    return Error(Error::DatabaseError, PostgresBackend::source(),
+                 QStringLiteral("The connection is closed."));
+}
+
+// Rows that the client library holds in memory.
+class BufferedCursor final : public Cursor {
 public:
-    PostgresCursor(PGresult* result, std::shared_ptr<const Shape> shape)
+    BufferedCursor(PGresult* result, std::shared_ptr<const Shape> shape)
         : m_result(result), m_shape(std::move(shape)), m_rows(PQntuples(result)) {}
-    ~PostgresCursor() override { PQclear(m_result); }
+    ~BufferedCursor() override { PQclear(m_result); }
 
     bool fetch(std::vector<Value>& cells) override {
         if (m_row >= m_rows) return false;
@@ -129,122 +199,409 @@ private:
     int m_row = 0;
 };
 
-class PostgresStatement final : public Statement {
+// The result rows live in the client library's memory, so the statement is free again
+// as soon as it has run.
+class PostgresStatement final : public Statement,
+                                public std::enable_shared_from_this<PostgresStatement> {
 public:
-    PostgresStatement(PGconn* conn, QByteArray name) : m_conn(conn), m_name(std::move(name)) {}
+    PostgresStatement(PostgresBackend* backend, const QString& sql) : m_backend(backend) {
+        m_text.sql = PostgresBackend::numberedMarkers(sql).toUtf8();
+    }
 
-    // The result rows live in the client library's memory, so the statement is free
-    // again as soon as it has run.
     bool isIdle() const override { return true; }
 
     Outcome run(const Parameters& params, bool wantRows) override {
-        if (!m_conn)
-            throw Error(Error::DatabaseError, PostgresBackend::source(),
-                        QStringLiteral("The connection is closed."));
-        std::vector<QByteArray> texts(size_t(params.size()));
-        std::vector<const char*> values(size_t(params.size()), nullptr);
-        for (int i = 0; i < params.size(); ++i) {
-            if (textOf(params.at(i), texts[size_t(i)]))
-                values[size_t(i)] = texts[size_t(i)].constData();
-        }
-        PGresult* r = PQexecPrepared(m_conn, m_name.constData(), int(values.size()), values.data(),
-                                     nullptr, nullptr, 0);
-        const ExecStatusType status = PQresultStatus(r);
+        if (!m_backend) throw closedError();
+        std::vector<PostgresCall> calls;
+        calls.push_back(callOf(m_text, params));
+        PGresult* r = m_backend->exchange(calls).front();
         Outcome out;
-        if (status == PGRES_TUPLES_OK && wantRows) {
-            out.columns = shapeOf(r)->columns;
-            out.cursor = std::make_unique<PostgresCursor>(r, m_shape);
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && wantRows) {
+            if (!m_shape) m_shape = shapeOf(r);
+            out.columns = m_shape->columns;
+            out.cursor = std::make_unique<BufferedCursor>(r, m_shape);
             return out;
         }
-        if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+        out.rowsAffected = std::atoi(PQcmdTuples(r));
+        PQclear(r);
+        return out;
+    }
+
+    void runLater(const Parameters& params) override {
+        if (!m_backend) throw closedError();
+        m_backend->defer(callOf(m_text, params, shared_from_this()));
+    }
+
+    void finalize() override { m_backend = nullptr; }
+
+private:
+    PostgresBackend* m_backend;
+    PostgresText m_text;
+    std::shared_ptr<const Shape> m_shape;
+};
+
+// Rows per FETCH: what a grid shows at first, in one round trip.
+constexpr int PageRows = 256;
+
+class PagedStatement;
+
+class PagedCursor final : public Cursor {
+public:
+    PagedCursor(std::shared_ptr<PagedStatement> statement, PGresult* page,
+                std::shared_ptr<const Shape> shape)
+        : m_statement(std::move(statement)), m_shape(std::move(shape)) {
+        take(page, false);
+    }
+    ~PagedCursor() override;
+    bool fetch(std::vector<Value>& cells) override;
+    void expectAll() override { m_all = true; }
+
+private:
+    // A short page is the last one: the cursor closes at once, the rows stay here.
+    void take(PGresult* page, bool all) {
+        if (m_page) PQclear(m_page);
+        m_page = page;
+        m_rows = PQntuples(page);
+        m_row = 0;
+        if (all || m_rows < PageRows) finish();
+    }
+    void finish();
+
+    std::shared_ptr<PagedStatement> m_statement; // null once every row is read
+    std::shared_ptr<const Shape> m_shape;
+    PGresult* m_page = nullptr;
+    int m_rows = 0;
+    int m_row = 0;
+    bool m_all = false;
+};
+
+// A query read through a cursor of its own: the server plans it for its first rows and
+// hands them out a page at a time, so that a broad search shows without the whole result
+// crossing the network. Busy while its cursor is open.
+class PagedStatement final : public Statement, public std::enable_shared_from_this<PagedStatement> {
+public:
+    PagedStatement(PostgresBackend* backend, const QString& sql) : m_backend(backend) {
+        const QByteArray query = PostgresBackend::numberedMarkers(sql).toUtf8();
+        const QByteArray cursor = backend->newName("cw_cursor_");
+        m_query.sql = query;
+        m_declare.sql = "DECLARE " + cursor + " NO SCROLL CURSOR FOR " + query;
+        m_fetch.sql = "FETCH " + QByteArray::number(PageRows) + " FROM " + cursor;
+        m_fetchAll.sql = "FETCH ALL FROM " + cursor;
+        m_close.sql = "CLOSE " + cursor;
+    }
+
+    bool isIdle() const override { return !m_open; }
+
+    Outcome run(const Parameters& params, bool wantRows) override {
+        if (!m_backend) throw closedError();
+        std::vector<PostgresCall> calls;
+        if (!wantRows || m_backend->inUserTransaction()) { // a cursor would end with it
+            calls.push_back(callOf(m_query, params));
+            PGresult* r = m_backend->exchange(calls).front();
+            Outcome out;
+            if (PQresultStatus(r) == PGRES_TUPLES_OK && wantRows) {
+                out.columns = shapeFor(r)->columns;
+                out.cursor = std::make_unique<BufferedCursor>(r, m_shape);
+                return out;
+            }
             out.rowsAffected = std::atoi(PQcmdTuples(r));
             PQclear(r);
             return out;
         }
-        Error e = engineError(r, m_conn);
-        PQclear(r);
-        throw e;
+        m_backend->cursorOpened();
+        m_open = true;
+        m_generation = m_backend->generation();
+        calls.push_back(callOf(m_declare, params));
+        calls.push_back(callOf(m_fetch, {}));
+        std::vector<PGresult*> results;
+        try {
+            results = m_backend->exchange(calls);
+        } catch (const Error&) {
+            release();
+            throw;
+        }
+        PQclear(results[0]);
+        Outcome out;
+        out.columns = shapeFor(results[1])->columns;
+        out.cursor = std::make_unique<PagedCursor>(shared_from_this(), results[1], m_shape);
+        out.pinsConnection = true;
+        return out;
     }
 
-    void finalize() override { m_conn = nullptr; }
+    void finalize() override { m_backend = nullptr; }
+
+    // The next page, or every row left.
+    PGresult* fetch(bool all) {
+        if (!m_backend || m_generation != m_backend->generation())
+            throw Error(Error::DatabaseError, PostgresBackend::source(),
+                        QStringLiteral("The connection to the database server was lost before "
+                                       "all rows were read."));
+        std::vector<PostgresCall> calls;
+        calls.push_back(callOf(all ? m_fetchAll : m_fetch, {}));
+        return m_backend->exchange(calls).front();
+    }
+
+    // The cursor closes with the next statement; it costs no round trip of its own.
+    void release() {
+        if (!m_open) return;
+        m_open = false;
+        if (m_backend && m_generation == m_backend->generation()) {
+            m_backend->defer(callOf(m_close, {}, shared_from_this()));
+            m_backend->cursorClosed();
+        }
+    }
 
 private:
-    // The server's text form of a value; false for NULL.
-    static bool textOf(const Value& v, QByteArray& out) {
-        switch (v.type()) {
-        case Value::Type::Empty:
-        case Value::Type::Null:
-            return false;
-        case Value::Type::Bool:
-            out = *v.getIf<bool>() ? "true" : "false";
-            return true;
-        case Value::Type::Int16:
-            out = QByteArray::number(*v.getIf<int16_t>());
-            return true;
-        case Value::Type::Int32:
-            out = QByteArray::number(*v.getIf<int32_t>());
-            return true;
-        case Value::Type::Int64:
-            out = QByteArray::number(qint64(*v.getIf<int64_t>()));
-            return true;
-        case Value::Type::Double:
-            out = QByteArray::number(*v.getIf<double>(), 'g', 17);
-            return true;
-        case Value::Type::Currency:
-            out = currencyDecimalText(*v.getIf<Currency>());
-            return true;
-        case Value::Type::Date:
-            out = canonicalDateText(*v.getIf<DateTime>()).toLatin1();
-            return true;
-        case Value::Type::Text:
-            out = v.getIf<QString>()->toUtf8();
-            return true;
-        }
-        return false;
-    }
-
-    // A prepared statement's result shape never changes (the server refuses a plan
-    // whose result type changed), so it is worked out once.
-    const std::shared_ptr<const Shape>& shapeOf(const PGresult* r) {
-        if (!m_shape) {
-            auto shape = std::make_shared<Shape>();
-            auto columns = std::make_shared<Columns>();
-            for (int i = 0; i < PQnfields(r); ++i) {
-                columns->names.append(QString::fromUtf8(PQfname(r, i)));
-                shape->types.push_back(PQftype(r, i));
-            }
-            shape->columns = std::move(columns);
-            m_shape = std::move(shape);
-        }
+    const std::shared_ptr<const Shape>& shapeFor(const PGresult* r) {
+        if (!m_shape) m_shape = shapeOf(r);
         return m_shape;
     }
 
-    PGconn* m_conn;
-    QByteArray m_name;
+    PostgresBackend* m_backend;
+    PostgresText m_query, m_declare, m_fetch, m_fetchAll, m_close;
     std::shared_ptr<const Shape> m_shape;
+    quint64 m_generation = 0;
+    bool m_open = false;
 };
+
+PagedCursor::~PagedCursor() {
+    if (m_page) PQclear(m_page);
+    finish();
+}
+
+void PagedCursor::finish() {
+    if (m_statement) m_statement->release();
+    m_statement.reset();
+}
+
+bool PagedCursor::fetch(std::vector<Value>& cells) {
+    while (m_row >= m_rows) {
+        if (!m_statement) return false;
+        PGresult* page = nullptr;
+        try {
+            page = m_statement->fetch(m_all);
+        } catch (const Error&) {
+            finish();
+            throw;
+        }
+        take(page, m_all);
+    }
+    const int n = int(m_shape->types.size());
+    for (int c = 0; c < n; ++c)
+        cells.push_back(readCell(m_page, m_row, c, m_shape->types[size_t(c)]));
+    ++m_row;
+    return true;
+}
 
 void ignoreNotice(void*, const char*) {}
 
+const char* const SessionSettings =
+    // Dates as the readers parse them; a row lock held elsewhere is waited for this
+    // long, then the statement gives up (SQLite's busy timeout is the same).
+    "SET DateStyle = 'ISO, MDY'; SET lock_timeout = '5s'";
+
 } // namespace
 
-PostgresBackend::PostgresBackend(pg_conn* handle) : m_conn(handle) {
-    // Notices (a ROLLBACK outside a transaction, say) are not errors; the client
-    // library would print them on the standard error of the host.
-    PQsetNoticeProcessor(m_conn, ignoreNotice, nullptr);
+std::unique_ptr<Backend> PostgresBackend::open(const ConnectionInfo& info) {
+    std::unique_ptr<PostgresBackend> b(
+        new PostgresBackend(info.target.toUtf8(), info.password.toUtf8()));
+    b->connect();
+    return b;
 }
 
-std::shared_ptr<Statement> PostgresBackend::prepare(const QString& sql) {
-    const QByteArray name = "cw_" + QByteArray::number(++m_prepared);
-    PGresult* r =
-        PQprepare(m_conn, name.constData(), numberedMarkers(sql).toUtf8().constData(), 0, nullptr);
-    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-        Error e = engineError(r, m_conn);
+PostgresBackend::PostgresBackend(QByteArray conninfo, QByteArray password)
+    : m_conninfo(std::move(conninfo)), m_password(std::move(password)) {
+    m_beginRead.sql = "BEGIN READ ONLY";
+    m_commit.sql = "COMMIT";
+    m_rollback.sql = "ROLLBACK";
+}
+
+PostgresBackend::~PostgresBackend() {
+    m_pending.clear();
+    if (m_conn) PQfinish(m_conn);
+}
+
+void PostgresBackend::connect() {
+    if (m_conn) PQfinish(m_conn);
+    m_conn = nullptr;
+    const char* keys[] = {"dbname", "password", "client_encoding", nullptr};
+    const char* values[] = {m_conninfo.constData(),
+                            m_password.isEmpty() ? nullptr : m_password.constData(), "UTF8",
+                            nullptr};
+    PGconn* c = PQconnectdbParams(keys, values, /*expand_dbname=*/1);
+    if (PQstatus(c) != CONNECTION_OK) {
+        QString text = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+        PQfinish(c);
+        if (text.isEmpty()) text = QStringLiteral("The server could not be reached.");
+        throw Error(Error::DatabaseError, source(), text);
+    }
+    // Notices (a ROLLBACK outside a transaction, say) are not errors; the client
+    // library would print them on the standard error of the host.
+    PQsetNoticeProcessor(c, ignoreNotice, nullptr);
+    PGresult* r = PQexec(c, SessionSettings);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok) {
+        Error e = engineError(r, c);
         PQclear(r);
+        PQfinish(c);
         throw e;
     }
     PQclear(r);
-    return std::make_shared<PostgresStatement>(m_conn, name);
+    m_conn = c;
+    ++m_generation;
+    m_openCursors = 0;
+    m_readTransaction = false;
+}
+
+Error PostgresBackend::lostError() const {
+    return Error(Error::DatabaseError, source(),
+                 QStringLiteral("The connection to the database server was lost during a "
+                                "transaction. The server undid the transaction, so nothing of "
+                                "it was saved."));
+}
+
+// A server that shuts down says so before it closes the connection; reading what came
+// meanwhile notices that without a round trip.
+void PostgresBackend::ensureOpen() {
+    if (m_lostTransaction) throw lostError();
+    if (m_conn && PQstatus(m_conn) == CONNECTION_OK && m_pending.empty()) PQconsumeInput(m_conn);
+    if (m_conn && PQstatus(m_conn) == CONNECTION_OK) return;
+    m_pending.clear();
+    if (m_userTransaction) {
+        m_lostTransaction = true;
+        throw lostError();
+    }
+    try {
+        connect(); // once; the next statement tries again
+    } catch (const Error& e) {
+        throw Error(Error::DatabaseError, source(),
+                    QStringLiteral("No connection to the database server: ") + e.description());
+    }
+}
+
+std::vector<PGresult*> PostgresBackend::exchange(std::vector<PostgresCall>& calls) {
+    ensureOpen();
+    std::vector<PostgresCall> all = std::move(m_pending);
+    m_pending.clear();
+    const size_t held = all.size();
+    for (PostgresCall& c : calls)
+        all.push_back(std::move(c));
+
+    std::vector<char> preparing(all.size(), 0);
+    bool sent = PQenterPipelineMode(m_conn) == 1;
+    std::vector<const char*> values;
+    for (size_t i = 0; sent && i < all.size(); ++i) {
+        PostgresText& t = *all[i].text;
+        if (t.generation != m_generation) {
+            if (t.name.isEmpty()) t.name = newName("cw_");
+            sent = PQsendPrepare(m_conn, t.name.constData(), t.sql.constData(), 0, nullptr) == 1;
+            if (!sent) break;
+            t.generation = m_generation; // undone below when the server refuses it
+            preparing[i] = 1;
+        }
+        values.clear();
+        for (size_t v = 0; v < all[i].values.size(); ++v)
+            values.push_back(all[i].isNull[v] ? nullptr : all[i].values[v].constData());
+        sent = PQsendQueryPrepared(m_conn, t.name.constData(), int(values.size()), values.data(),
+                                   nullptr, nullptr, 0) == 1;
+    }
+    if (sent) sent = PQpipelineSync(m_conn) == 1;
+    ++m_roundTrips;
+
+    std::optional<Error> failure;
+    std::vector<PGresult*> results;
+    bool broken = !sent;
+    auto next = [&]() -> PGresult* {
+        PGresult* r = broken ? nullptr : PQgetResult(m_conn);
+        if (!r || PQstatus(m_conn) != CONNECTION_OK) broken = true;
+        return r;
+    };
+    auto endOfCommand = [&] {
+        if (broken) return;
+        if (PGresult* extra = PQgetResult(m_conn)) PQclear(extra);
+    };
+    for (size_t i = 0; i < all.size() && !broken; ++i) {
+        if (preparing[i]) {
+            PGresult* r = next();
+            if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+                all[i].text->generation = 0;
+                if (!failure && r && PQresultStatus(r) != PGRES_PIPELINE_ABORTED)
+                    failure = engineError(r, m_conn);
+            }
+            PQclear(r);
+            endOfCommand();
+        }
+        PGresult* r = next();
+        const ExecStatusType status = PQresultStatus(r);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && !failure && r &&
+            status != PGRES_PIPELINE_ABORTED)
+            failure = engineError(r, m_conn);
+        endOfCommand();
+        if (i >= held && !broken)
+            results.push_back(r);
+        else
+            PQclear(r);
+    }
+    if (!broken) {
+        PGresult* sync = next();
+        PQclear(sync);
+    }
+    if (!broken && PQexitPipelineMode(m_conn) != 1) broken = true;
+
+    if (broken) {
+        for (PGresult* r : results)
+            PQclear(r);
+        const QString text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        for (PostgresCall& c : all)
+            c.text->generation = 0;
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        m_openCursors = 0;
+        m_readTransaction = false;
+        if (m_userTransaction) {
+            m_lostTransaction = true;
+            throw lostError();
+        }
+        throw Error(Error::DatabaseError, source(),
+                    QStringLiteral("The connection to the database server was lost: ") + text);
+    }
+    if (failure) {
+        for (PGresult* r : results)
+            PQclear(r);
+        throw *failure;
+    }
+    return results;
+}
+
+void PostgresBackend::defer(PostgresCall call) {
+    m_pending.push_back(std::move(call));
+}
+
+QByteArray PostgresBackend::newName(const char* prefix) {
+    return prefix + QByteArray::number(++m_names);
+}
+
+void PostgresBackend::cursorOpened() {
+    if (!m_readTransaction) {
+        defer(callOf(m_beginRead, {}));
+        m_readTransaction = true;
+    }
+    ++m_openCursors;
+}
+
+void PostgresBackend::cursorClosed() {
+    if (m_openCursors > 0 && --m_openCursors == 0 && m_readTransaction) {
+        defer(callOf(m_commit, {}));
+        m_readTransaction = false;
+    }
+}
+
+std::shared_ptr<Statement> PostgresBackend::prepare(const QString& sql) {
+    return std::make_shared<PostgresStatement>(this, sql);
+}
+
+std::shared_ptr<Statement> PostgresBackend::preparePaged(const QString& sql) {
+    return std::make_shared<PagedStatement>(this, sql);
 }
 
 std::shared_ptr<Statement> PostgresBackend::prepareNamed(const QString&, const QStringList&) {
@@ -253,19 +610,72 @@ std::shared_ptr<Statement> PostgresBackend::prepareNamed(const QString&, const Q
 }
 
 void PostgresBackend::runScript(const QString& script) {
+    if (!m_pending.empty()) {
+        std::vector<PostgresCall> none;
+        exchange(none);
+    }
+    ensureOpen();
     PGresult* r = PQexec(m_conn, script.toUtf8().constData());
+    ++m_roundTrips;
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
         Error e = engineError(r, m_conn);
         PQclear(r);
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            PQfinish(m_conn);
+            m_conn = nullptr;
+            if (m_userTransaction) {
+                m_lostTransaction = true;
+                throw lostError();
+            }
+        }
         throw e;
     }
     PQclear(r);
 }
 
+void PostgresBackend::runFixed(PostgresText& text) {
+    std::vector<PostgresCall> calls;
+    calls.push_back(callOf(text, {}));
+    PQclear(exchange(calls).front());
+}
+
+// Sent with the transaction's first statement.
+void PostgresBackend::begin(const QString& sql) {
+    ensureOpen();
+    const QByteArray text = sql.toUtf8();
+    if (m_begin.sql != text) m_begin = PostgresText{text, {}, 0};
+    defer(callOf(m_begin, {}));
+    m_userTransaction = true;
+}
+
+void PostgresBackend::commit() {
+    if (m_lostTransaction) throw lostError();
+    try {
+        runFixed(m_commit);
+    } catch (const Error&) {
+        // A statement held back failed: the transaction stays open, in error, until the
+        // rollback.
+        const PGTransactionStatusType s = m_conn ? PQtransactionStatus(m_conn) : PQTRANS_UNKNOWN;
+        m_userTransaction = m_lostTransaction || s == PQTRANS_INTRANS || s == PQTRANS_INERROR;
+        throw;
+    }
+    m_userTransaction = false;
+}
+
+void PostgresBackend::rollback() {
+    m_pending.clear(); // undone anyway
+    if (m_lostTransaction || !m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+        m_lostTransaction = false;
+        m_userTransaction = false;
+        return;
+    }
+    m_userTransaction = false;
+    runFixed(m_rollback);
+}
+
 bool PostgresBackend::inTransaction() const {
-    const PGTransactionStatusType s = PQtransactionStatus(m_conn);
-    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+    return m_userTransaction || m_lostTransaction;
 }
 
 QString PostgresBackend::numberedMarkers(const QString& sql) {

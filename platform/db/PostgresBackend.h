@@ -1,34 +1,98 @@
 #pragma once
 
 #include "platform/db/Backend.h"
+#include "platform/value/Error.h"
+
+#include <QByteArray>
 
 struct pg_conn;
+struct pg_result;
 
 namespace platform::db {
 
-// Runs statements on the handle of a QPSQL connection with the values sent apart from
-// the text, and reads every value from the server's own text form: numeric stays exact
-// and a timestamp without time zone is never shifted by the workstation's zone.
+// One statement text as the server knows it: prepared under `name` on the connection
+// of `generation` (0: not yet).
+struct PostgresText {
+    QByteArray sql;
+    QByteArray name;
+    quint64 generation = 0;
+};
+
+// One run of a prepared text with its values in the server's text form.
+struct PostgresCall {
+    PostgresText* text = nullptr;
+    std::vector<QByteArray> values;
+    std::vector<bool> isNull;
+    std::shared_ptr<void> keep; // keeps a held-back call's statement alive
+};
+
+// Runs statements on its own libpq connection with the values sent apart from the text,
+// and reads every value from the server's own text form: numeric stays exact and a
+// timestamp without time zone is never shifted by the workstation's zone.
+//
+// Round trips are what a server across a network costs, so statements are prepared in
+// the same round trip as their first run, statements run later (runLater) ride along
+// with the next one that waits, and a paged query opens a cursor in a read-only
+// transaction of its own that lasts while its rows are read. A connection that broke
+// outside a transaction is opened again, once, at the next statement; one that broke
+// inside a transaction refuses every statement until the transaction is rolled back.
 class PostgresBackend final : public Backend {
 public:
-    explicit PostgresBackend(pg_conn* handle);
+    static std::unique_ptr<Backend> open(const ConnectionInfo& info);
+    ~PostgresBackend() override;
 
     std::shared_ptr<Statement> prepare(const QString& sql) override;
+    std::shared_ptr<Statement> preparePaged(const QString& sql) override;
     std::shared_ptr<Statement> prepareNamed(const QString& sql, const QStringList& names) override;
     void runScript(const QString& script) override;
+    void begin(const QString& sql) override;
+    void commit() override;
+    void rollback() override;
     bool inTransaction() const override;
     QString sourceName() const override { return source(); }
-    // A result is read whole by the client library; it pins nothing on the server.
+    // A paged result holds the read transaction open; others are read whole.
     bool cursorsHoldSnapshot() const override { return false; }
+    quint64 roundTrips() const override { return m_roundTrips; }
+    void* nativeHandle() const override { return m_conn; }
 
     static QString source() { return QStringLiteral("PostgreSQL"); }
 
     // "?" markers to "$1", "$2", ...; literals, quoted names and comments are kept.
     static QString numberedMarkers(const QString& sql);
 
+    // Sends what is held back and `calls` in one round trip and returns the results of
+    // `calls` (the caller frees them). The first failure is raised after every result
+    // was read.
+    std::vector<pg_result*> exchange(std::vector<PostgresCall>& calls);
+    void defer(PostgresCall call);
+    QByteArray newName(const char* prefix);
+    quint64 generation() const { return m_generation; }
+    bool inUserTransaction() const { return m_userTransaction; }
+    // Paged reads share one read-only transaction, opened by the first and ended (with
+    // the next statement) by the last.
+    void cursorOpened();
+    void cursorClosed();
+
 private:
-    pg_conn* m_conn;
-    quint64 m_prepared = 0;
+    PostgresBackend(QByteArray conninfo, QByteArray password);
+    void connect();
+    void ensureOpen();
+    Error lostError() const;
+    void runFixed(PostgresText& text);
+
+    QByteArray m_conninfo;
+    QByteArray m_password; // kept to open the connection again; never shown
+    pg_conn* m_conn = nullptr;
+    quint64 m_generation = 0; // a new connection prepares every statement again
+    quint64 m_names = 0;
+    quint64 m_roundTrips = 0;
+    std::vector<PostgresCall> m_pending;
+    PostgresText m_begin, m_beginRead, m_commit, m_rollback;
+    QByteArray m_beginSql;
+    bool m_userTransaction = false;
+    bool m_lostTransaction = false; // broke inside a transaction: rollback() ends it
+    int m_openCursors = 0;
+    bool m_readTransaction = false;
 };
 
 } // namespace platform::db

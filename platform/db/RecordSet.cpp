@@ -40,33 +40,57 @@ std::optional<bool> asciiEqualIgnoringCase(QStringView a, const Char* b, qsizety
 
 } // namespace
 
-int Columns::indexOf(QStringView name) const {
+bool Columns::repeatsEarlier(int column) const {
+    if (m_repeats.empty()) {
+        m_repeats.assign(size_t(names.size()), 0);
+        for (int i = 1; i < int(names.size()); ++i)
+            for (int j = 0; j < i && !m_repeats[size_t(i)]; ++j)
+                m_repeats[size_t(i)] = names.at(i).compare(names.at(j), Qt::CaseInsensitive) == 0;
+    }
+    return m_repeats[size_t(column)] != 0;
+}
+
+int Columns::find(QStringView name, int from, int to) const {
     const int count = int(names.size());
-    for (int k = 0; k < count; ++k) {
-        const int i = (m_next + k) % count;
+    for (int k = from; k < to; ++k) {
+        const int i = k % count;
         const std::optional<bool> same =
             asciiEqualIgnoringCase(names.at(i), name.utf16(), name.size());
-        if (same ? *same : names.at(i).compare(name, Qt::CaseInsensitive) == 0) {
-            m_next = i + 1;
-            return i;
-        }
+        if (same ? *same : names.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
     }
     return -1;
+}
+
+// -2: a name that is not ASCII, to be compared with Unicode case folding.
+int Columns::findUtf8(const char* name, qsizetype n, int from, int to) const {
+    const int count = int(names.size());
+    for (int k = from; k < to; ++k) {
+        const int i = k % count;
+        const std::optional<bool> same = asciiEqualIgnoringCase(names.at(i), name, n);
+        if (!same) return -2;
+        if (*same) return i;
+    }
+    return -1;
+}
+
+// The search after the last hit keeps reading in order cheap; a hit on a name that an
+// earlier column also has is searched again from the start, since the first one counts.
+int Columns::indexOf(QStringView name) const {
+    const int count = int(names.size());
+    int i = find(name, m_next, m_next + count);
+    if (i > 0 && repeatsEarlier(i)) i = find(name, 0, i);
+    if (i >= 0) m_next = i + 1;
+    return i;
 }
 
 int Columns::indexOf(const char* name) const {
     const qsizetype n = qsizetype(qstrlen(name));
     const int count = int(names.size());
-    for (int k = 0; k < count; ++k) {
-        const int i = (m_next + k) % count;
-        const std::optional<bool> same = asciiEqualIgnoringCase(names.at(i), name, n);
-        if (!same) return indexOf(QString::fromUtf8(name, n)); // rare: not ASCII
-        if (*same) {
-            m_next = i + 1;
-            return i;
-        }
-    }
-    return -1;
+    int i = findUtf8(name, n, m_next, m_next + count);
+    if (i > 0 && repeatsEarlier(i)) i = findUtf8(name, n, 0, i);
+    if (i == -2) return indexOf(QString::fromUtf8(name, n)); // rare: not ASCII
+    if (i >= 0) m_next = i + 1;
+    return i;
 }
 
 RecordSetData::RecordSetData(std::shared_ptr<const Columns> columns, std::unique_ptr<Cursor> cursor)

@@ -25,8 +25,10 @@ Kind kindOf(const char* declared) {
 }
 
 Error engineError(sqlite3* db) {
-    return Error(Error::DatabaseError, SqliteBackend::source(),
-                 QString::fromUtf8(sqlite3_errmsg(db)));
+    // The busy timeout ran out: another connection holds the write lock.
+    const int number =
+        sqlite3_errcode(db) == SQLITE_BUSY ? Error::LockTimeout : Error::DatabaseError;
+    return Error(number, SqliteBackend::source(), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 Value integerValue(sqlite3_int64 v) {
@@ -311,7 +313,53 @@ sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql) {
 
 } // namespace
 
+std::unique_ptr<Backend> SqliteBackend::open(const ConnectionInfo& info) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(info.target.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        throw Error(Error::DatabaseError, source(), text);
+    }
+    // A write lock held elsewhere is waited for this long, then the statement gives up.
+    sqlite3_busy_timeout(db, 5000);
+    auto backend = std::make_unique<SqliteBackend>(db);
+    // Readers and one writer side by side, and the kit's foreign keys enforced.
+    backend->runScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;"));
+    return backend;
+}
+
 SqliteBackend::SqliteBackend(sqlite3* handle) : m_db(handle) {}
+
+SqliteBackend::~SqliteBackend() {
+    for (auto* s : {&m_begin, &m_commit, &m_rollback})
+        if (*s) (*s)->finalize();
+    sqlite3_close_v2(m_db); // waits for statements a record set may still hold
+}
+
+void SqliteBackend::runFixed(std::shared_ptr<Statement>& cached, const QString& sql) {
+    if (!cached) cached = prepare(sql);
+    cached->run({}, false);
+}
+
+void SqliteBackend::begin(const QString& sql) {
+    if (sql != m_beginSql && m_begin) {
+        m_begin->finalize();
+        m_begin.reset();
+    }
+    m_beginSql = sql;
+    runFixed(m_begin, sql);
+}
+
+void SqliteBackend::commit() {
+    runFixed(m_commit, QStringLiteral("COMMIT"));
+}
+
+void SqliteBackend::rollback() {
+    runFixed(m_rollback, QStringLiteral("ROLLBACK"));
+}
 
 std::shared_ptr<Statement> SqliteBackend::prepare(const QString& sql) {
     return std::make_shared<SqliteStatement>(m_db, prepareRaw(m_db, sql), false,

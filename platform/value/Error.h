@@ -26,6 +26,8 @@ public:
         // What a database engine's failure is reported as; the description is the
         // engine's own text.
         DatabaseError = -2147217900,
+        // A lock held by another connection was waited for until the engine gave up.
+        LockTimeout = -2147217871,
         // Object errors are numbered from this base (hexadecimal 80040000).
         ObjectErrorBase = -2147221504,
     };

@@ -77,6 +77,20 @@ TEST_P(ConnectionTest, FieldsAreFoundWithoutRegardToCase) {
     EXPECT_EQ(errorNumber([&] { rs.field(3); }), Error::ItemNotFound);
 }
 
+TEST_P(ConnectionTest, AColumnNameThatRepeatsReadsTheFirstColumnOfIt) {
+    RecordSet rs = conn().query(
+        QStringLiteral("SELECT 1 AS Code, 2 AS Name, 3 AS code, 4 AS Tail, 5 AS NAME"));
+    // In order, out of order and again: the search after the last hit must not win.
+    const std::pair<const char*, int> reads[] = {{"Code", 1}, {"Name", 2}, {"code", 1},
+                                                 {"Tail", 4}, {"name", 2}, {"CODE", 1},
+                                                 {"Tail", 4}, {"Name", 2}};
+    for (const auto& [name, expected] : reads) {
+        EXPECT_EQ(rs.field(name).toInt32(), expected) << name;
+        EXPECT_EQ(rs.field(QString::fromLatin1(name)).toInt32(), expected) << name;
+    }
+    EXPECT_EQ(rs.fieldIndex("NAME"), 1);
+}
+
 TEST_P(ConnectionTest, EngineErrorsReachTheCallerWithTheEnginesText) {
     makeItems(1);
     struct Case {
@@ -382,7 +396,7 @@ TEST_P(ConnectionTest, WriteLockKeepsAnotherWorkstationWaiting) {
                       other->query(lockRow, {1});
                   },
                   &text),
-              Error::DatabaseError);
+              Error::LockTimeout);
     EXPECT_TRUE(text.contains("lock")) << text.toStdString();
     if (other->inTransaction()) other->rollback();
     conn().commit();
