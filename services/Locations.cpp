@@ -15,13 +15,11 @@ using platform::forms::MessageBox;
 
 // The location access right: the all-locations code, or an assignment to the user.
 bool userMayUse(platform::db::Connection& connection, const QString& locationCode) {
-    if (gAccessCode == QLatin1String("A"))
-        return true;
+    if (gAccessCode == QLatin1String("A")) return true;
     platform::db::RecordSet rs = connection.callProcedure(
         QStringLiteral("Inventory"), QStringLiteral("sp_Inv_UserLocation"), {gUserID});
     for (; !rs.eof(); rs.moveNext()) {
-        if (NullToDefault(rs.field("LocationID"), QString()).toText() == locationCode)
-            return true;
+        if (NullToDefault(rs.field("LocationID"), QString()).toText() == locationCode) return true;
     }
     return false;
 }
@@ -35,8 +33,7 @@ void LoadLocation(platform::forms::DataCombo& combo) {
         platform::db::RecordSet rs = connection.callProcedure(
             QStringLiteral("Inventory"), QStringLiteral("sp_Inv_UserLocation"), {gUserID});
         // No rows: the list stays as it was.
-        if (rs.hasAtLeast(1))
-            combo.setRowSource(rs, QStringLiteral("Location"));
+        if (rs.hasAtLeast(1)) combo.setRowSource(rs, QStringLiteral("Location"));
         // No site supplies a default location, so nothing is preselected.
     } catch (const std::exception& e) {
         MessageBox::show(QStringLiteral("Called from: Sub LoadLocation -") + platform::describe(e),
@@ -48,7 +45,8 @@ bool ValidateLocation(const QString& locationName, QString& locationCode, bool c
     try {
         auto& connection = HostConnection::SQLConnection();
         platform::db::RecordSet rs = connection.query(
-            QStringLiteral("SELECT * FROM {Inventory.tbInvLocation} WHERE Location = ?"),
+            QStringLiteral(
+                "SELECT * FROM {Inventory.tbInvLocation} WHERE {name(Location)} = {name(?)}"),
             {locationName});
         if (rs.eof()) {
             locationCode.clear();
@@ -58,8 +56,9 @@ bool ValidateLocation(const QString& locationName, QString& locationCode, bool c
         rs.close();
         if (checkAccess && !userMayUse(connection, code)) {
             locationCode.clear();
-            MessageBox::show(QStringLiteral("You are not assigned to location %1.").arg(locationName),
-                             MessageBox::OK, MessageBox::Exclamation);
+            MessageBox::show(
+                QStringLiteral("You are not assigned to location %1.").arg(locationName),
+                MessageBox::OK, MessageBox::Exclamation);
             return false;
         }
         locationCode = code;

@@ -1,6 +1,7 @@
 #include "platform/db/SqliteBackend.h"
 
 #include "platform/db/CanonicalText.h"
+#include "platform/db/SqliteFunctions.h"
 #include "platform/value/Error.h"
 
 #include <sqlite3.h>
@@ -311,7 +312,9 @@ sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql) {
 
 } // namespace
 
-SqliteBackend::SqliteBackend(sqlite3* handle) : m_db(handle) {}
+SqliteBackend::SqliteBackend(sqlite3* handle) : m_db(handle) {
+    registerSqliteFunctions(handle);
+}
 
 std::shared_ptr<Statement> SqliteBackend::prepare(const QString& sql) {
     return std::make_shared<SqliteStatement>(m_db, prepareRaw(m_db, sql), false,
