@@ -64,11 +64,23 @@ void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
 } // namespace
 
 bool likeMatches(std::string_view pattern, std::string_view text, char32_t escape) {
+    constexpr size_t None = std::string_view::npos;
     size_t p = 0, t = 0;
     // Where the last % stood, and the text position it has taken up to; a mismatch
     // lets that % take one more character. One % to go back to is enough because _
     // and literals take exactly one character each.
-    size_t starP = std::string_view::npos, starT = 0;
+    size_t starP = None, starT = 0;
+    // The ASCII letter or sign that must follow that %, if one must: the text is skipped
+    // to its next occurrence instead of trying every position (0: none).
+    char anchor = 0;
+    auto skipToAnchor = [&](size_t from) {
+        if (!anchor) return from;
+        for (; from < text.size(); ++from)
+            if (const auto b = static_cast<unsigned char>(text[from]);
+                b < 0x80 && char(fold(b)) == anchor)
+                return from;
+        return None;
+    };
     while (t < text.size()) {
         if (p < pattern.size()) {
             size_t q = p;
@@ -81,7 +93,13 @@ bool likeMatches(std::string_view pattern, std::string_view text, char32_t escap
             }
             if (!literal && pc == U'%') {
                 starP = q;
-                starT = t;
+                size_t r = q;
+                const char32_t following = q < pattern.size() ? next(pattern, r) : 0;
+                const bool plain = following != U'%' && following != U'_' && following != escape;
+                anchor = following > 0 && following < 0x80 && plain ? char(fold(following)) : 0;
+                starT = skipToAnchor(t);
+                if (starT == None) return false;
+                t = starT;
                 p = q;
                 continue;
             }
@@ -93,8 +111,10 @@ bool likeMatches(std::string_view pattern, std::string_view text, char32_t escap
                 continue;
             }
         }
-        if (starP == std::string_view::npos) return false;
+        if (starP == None) return false;
         next(text, starT);
+        starT = skipToAnchor(starT);
+        if (starT == None) return false;
         t = starT;
         p = starP;
     }

@@ -36,6 +36,10 @@ const LikeCase TypedPatterns[] = {
     {"abc", "%%%", true},
     {"aXbXc", "%x%c", true},
     {"aXbXd", "%x%c", false},
+    {"abcabd", "%ABD", true}, // a later occurrence of what follows %
+    {"xAaB", "%aB", true},
+    {"ab", "%b%b", false},
+    {"éa", "%A", true},
     {"é", "_", true}, // one character, not one byte
     {"ab", "a__", false},
 };
