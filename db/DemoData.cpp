@@ -466,9 +466,15 @@ private:
             {"DEMO", "Open Adjust Physical Count", 273},
             {"DEMO", "Close Adjust Physical Count", 273},
         };
-        for (const auto& l : lines)
+        // A session closes after it opened: each Close line follows its Open line.
+        QDateTime opened;
+        for (const auto& l : lines) {
+            const bool closes = QLatin1String(l.activity).startsWith(QLatin1String("Close"));
+            const QDateTime when =
+                closes ? opened.addSecs(120 + m_rng.below(1800)) : (opened = workingTime(l.day));
             m_log.add({QString::fromLatin1(l.user), QStringLiteral("Inventory"),
-                       QString::fromLatin1(l.activity), at(workingTime(l.day))});
+                       QString::fromLatin1(l.activity), at(when)});
+        }
     }
 
     Random m_rng;

@@ -40,14 +40,14 @@ Statement itemSearchStatement(const QString& locationCode, const QString& search
     s.text = QString::fromLatin1(wholeMaster ? kWholeMaster : kAtLocation);
     if (!wholeMaster) s.params << locationCode;
 
-    // A code is taken as typed; a name fragment may sit anywhere in the name, and any
-    // pattern characters the user typed keep their meaning.
+    // A code is taken as typed; a name fragment may sit anywhere in the name, and a
+    // typed % or _ keeps its meaning (nothing else has one).
     const QString text = platform::isNumeric(searchText) ? searchText : "%" + searchText;
     if (platform::isNumeric(text)) {
         s.text += "M.ItemID = ?";
         s.params << text.trimmed();
     } else {
-        s.text += "M.ItemName {like} ?";
+        s.text += "M.ItemName {like} ? {escape}";
         s.params << text.trimmed().toUpper() + "%";
     }
     s.text += QString::fromLatin1(kOrder);

@@ -8,7 +8,9 @@ namespace countwell::modMain {
 QString GetItemIDByBarcode(const QString& code) {
     if (code.isEmpty()) return code;
     platform::db::RecordSet rs = HostConnection::SQLConnection().query(
-        QStringLiteral("SELECT ItemID FROM {Inventory.tbInvMaster} WHERE Barcode = ?"), {code});
+        QStringLiteral(
+            "SELECT ItemID FROM {Inventory.tbInvMaster} WHERE {name(Barcode)} = {name(?)}"),
+        {code});
     // One row is enough to answer; a barcode shared by several items takes the first.
     if (!rs.hasAtLeast(1)) return code;
     return NullToDefault(rs.field("ItemID"), QString()).toText();

@@ -45,7 +45,8 @@ bool ValidateLocation(const QString& locationName, QString& locationCode, bool c
     try {
         auto& connection = HostConnection::SQLConnection();
         platform::db::RecordSet rs = connection.query(
-            QStringLiteral("SELECT * FROM {Inventory.tbInvLocation} WHERE Location = ?"),
+            QStringLiteral(
+                "SELECT * FROM {Inventory.tbInvLocation} WHERE {name(Location)} = {name(?)}"),
             {locationName});
         if (rs.eof()) {
             locationCode.clear();

@@ -1,12 +1,13 @@
 // Barcode resolution and the location check on the 1,000,000-item SQLite set, through
 // the common module and through the engine's C interface with the same statements
-// prepared once, in one run; prints both figures and their ratio.
+// prepared once, in one run; prints both figures, their ratio and the plans.
 
 #include "apps/hostobject/HostConnectionObject.h"
 #include "bench/support/BenchData.h"
 #include "bench/support/BestTimes.h"
 #include "host/Context.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "services/modMain.h"
 
 #include <QApplication>
@@ -22,8 +23,16 @@ namespace {
 
 constexpr int Keys = 4096;
 
-const char* const BarcodeStatement = "SELECT ItemID FROM tbInvMaster WHERE Barcode = ?";
-const char* const LocationStatement = "SELECT * FROM tbInvLocation WHERE Location = ?";
+// The statements as the common module sends them to SQLite.
+std::string sqliteForm(const char* neutral) {
+    return platform::db::Dialect::forEngine(platform::db::Engine::SQLite)
+        ->expand(QString::fromLatin1(neutral))
+        .toStdString();
+}
+const std::string BarcodeStatement =
+    sqliteForm("SELECT ItemID FROM {Inventory.tbInvMaster} WHERE {name(Barcode)} = {name(?)}");
+const std::string LocationStatement =
+    sqliteForm("SELECT * FROM {Inventory.tbInvLocation} WHERE {name(Location)} = {name(?)}");
 
 struct Fixture {
     QString file;
@@ -58,12 +67,12 @@ Fixture& fixture() {
     return f;
 }
 
-void rawLookup(benchmark::State& state, const char* statement,
+void rawLookup(benchmark::State& state, const std::string& statement,
                const std::vector<std::string>& keys) {
     sqlite3* db = nullptr;
     sqlite3_open(fixture().file.toUtf8().constData(), &db);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, statement, -1, &st, nullptr);
+    sqlite3_prepare_v2(db, statement.c_str(), -1, &st, nullptr);
     size_t k = 0;
     for (auto _ : state) {
         const std::string& key = keys[k++ % keys.size()];
@@ -128,6 +137,21 @@ void OurLocation(benchmark::State& state) {
 }
 BENCHMARK(OurLocation)->Repetitions(5);
 
+// Whether each lookup finds its row through the kit's index or reads the whole table.
+void printPlans() {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(fixture().file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (const std::string* s : {&BarcodeStatement, &LocationStatement}) {
+        std::printf("plan of %s:\n", s->c_str());
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + *s).c_str(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            std::printf("  %s\n", reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +159,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     fixture();
+    printPlans();
     countwell::bench::BestTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
     std::printf("\nbest of 5 on the 1,000,000-item set (target: ratio at most 1.50)\n");

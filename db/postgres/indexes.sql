@@ -5,10 +5,12 @@
 ALTER TABLE inventory.tbInvStockCard ADD PRIMARY KEY (StockCardID);
 
 CREATE UNIQUE INDEX ixInvLocation_LocationID ON inventory.tbInvLocation (LocationID);
-CREATE INDEX ixInvLocation_Location ON inventory.tbInvLocation (Location);
+-- Names and barcodes compare without regard to case or trailing blanks, in the form
+-- the dialect writes for them.
+CREATE INDEX ixInvLocation_Location ON inventory.tbInvLocation (upper(rtrim(Location)));
 
 CREATE UNIQUE INDEX ixInvMaster_ItemID ON inventory.tbInvMaster (ItemID);
-CREATE INDEX ixInvMaster_Barcode ON inventory.tbInvMaster (Barcode);
+CREATE INDEX ixInvMaster_Barcode ON inventory.tbInvMaster (upper(rtrim(Barcode)));
 -- The product search lists by name, then description.
 CREATE INDEX ixInvMaster_ItemName ON inventory.tbInvMaster (ItemName, ItemDesc);
 

@@ -27,7 +27,7 @@ AS $body$
 $body$;
 
 -- The stock row of one item at one location with its master data, its unit of
--- measure and its last delivery (the latest PU movement: null date and quantity when
+-- measure and its last delivery (the latest PU movement: the zero date and 0 when
 -- there was none). No row when the item has no stock row at the location.
 CREATE FUNCTION inventory.sp_Inv_SearchItem_In_Invent(p_itemid text, p_locationid text)
 RETURNS TABLE (

@@ -2,10 +2,12 @@
 -- makes. Kept apart from the tables so that a large load can build them afterwards.
 
 CREATE UNIQUE INDEX ixInvLocation_LocationID ON tbInvLocation (LocationID);
-CREATE INDEX ixInvLocation_Location ON tbInvLocation (Location);
+-- Names and barcodes compare without regard to case or trailing blanks, in the form
+-- the dialect writes for them.
+CREATE INDEX ixInvLocation_Location ON tbInvLocation (rtrim(Location) COLLATE NOCASE);
 
 CREATE UNIQUE INDEX ixInvMaster_ItemID ON tbInvMaster (ItemID);
-CREATE INDEX ixInvMaster_Barcode ON tbInvMaster (Barcode);
+CREATE INDEX ixInvMaster_Barcode ON tbInvMaster (rtrim(Barcode) COLLATE NOCASE);
 -- The product search lists by name, then description.
 CREATE INDEX ixInvMaster_ItemName ON tbInvMaster (ItemName, ItemDesc);
 

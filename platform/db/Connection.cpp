@@ -158,6 +158,11 @@ struct Connection::Impl {
     }
 
     Outcome run(const std::shared_ptr<Statement>& st, const Parameters& params, bool wantRows) {
+        // PostgreSQL would end the text at the NUL and SQLite's readers often do.
+        for (const Value& v : params)
+            if (const QString* text = v.getIf<QString>(); text && text->contains(QChar(0)))
+                fail(error(QStringLiteral("A text holds a NUL character (character code 0), "
+                                          "which cannot be stored; the statement was not run.")));
         ++sent;
         try {
             return st->run(params, wantRows);

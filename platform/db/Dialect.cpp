@@ -58,6 +58,11 @@ QString Dialect::expand(const QString& statement) const {
                     replacement = likeOperator();
                 else if (name.compare(u"forupdate", Qt::CaseInsensitive) == 0)
                     replacement = forUpdateSuffix();
+                else if (name.compare(u"escape", Qt::CaseInsensitive) == 0)
+                    replacement = likeEscape();
+                else if (name.startsWith(u"name(", Qt::CaseInsensitive) && name.endsWith(u')') &&
+                         name.size() > 6)
+                    replacement = nameKey(name.sliced(5, name.size() - 6).trimmed().toString());
                 else if (const qsizetype dot = name.indexOf(u'.');
                          dot > 0 && isIdentifier(name.first(dot)) &&
                          isIdentifier(name.sliced(dot + 1)))

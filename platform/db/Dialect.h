@@ -15,6 +15,11 @@ namespace platform::db {
 //                            schema inventory, SQLite the main file)
 //   {now}                    the server's current date-time
 //   {like}                   the case-insensitive LIKE operator
+//   {escape}                 written after a LIKE pattern: only % and _ have a meaning
+//                            in it (PostgreSQL would take a backslash as an escape)
+//   {name(x)}                x as names and codes compare: without regard to case or
+//                            trailing blanks, as the sites' server compares them; the
+//                            kits index the column in the same form
 //   {forupdate}              the row-lock suffix of a SELECT (empty where the engine
 //                            locks by transaction instead)
 //
@@ -31,6 +36,9 @@ public:
     virtual QString qualifiedTable(const QString& database, const QString& table) const = 0;
     virtual QString serverNowExpression() const = 0;
     virtual QString likeOperator() const = 0;
+    virtual QString likeEscape() const = 0;
+    // The comparison form of one operand (a column, or "?") of {name(x)}.
+    virtual QString nameKey(const QString& operand) const = 0;
     virtual QString forUpdateSuffix() const = 0;
 
     // The server's clock as one row with the column CurDate; on SQL Server the fixed

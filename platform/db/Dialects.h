@@ -13,6 +13,8 @@ public:
     QString qualifiedTable(const QString& database, const QString& table) const override;
     QString serverNowExpression() const override;
     QString likeOperator() const override;
+    QString likeEscape() const override;
+    QString nameKey(const QString& operand) const override;
     QString forUpdateSuffix() const override;
     QString serverDateStatement() const override;
     QString procedureCall(const QString& database, const QString& procedure,
@@ -29,6 +31,8 @@ public:
     QString qualifiedTable(const QString& database, const QString& table) const override;
     QString serverNowExpression() const override;
     QString likeOperator() const override;
+    QString likeEscape() const override;
+    QString nameKey(const QString& operand) const override;
     QString forUpdateSuffix() const override;
     QString serverDateStatement() const override;
     QString procedureCall(const QString& database, const QString& procedure,
@@ -44,6 +48,8 @@ public:
     QString qualifiedTable(const QString& database, const QString& table) const override;
     QString serverNowExpression() const override;
     QString likeOperator() const override;
+    QString likeEscape() const override;
+    QString nameKey(const QString& operand) const override;
     QString forUpdateSuffix() const override;
     QString serverDateStatement() const override;
     QString procedureCall(const QString& database, const QString& procedure,

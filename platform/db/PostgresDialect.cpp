@@ -19,6 +19,16 @@ QString PostgresDialect::likeOperator() const {
     return QStringLiteral("ILIKE");
 }
 
+// The default escape is a backslash; an empty one turns escaping off.
+QString PostgresDialect::likeEscape() const {
+    return QStringLiteral("ESCAPE ''");
+}
+
+// The kit has an expression index on this form.
+QString PostgresDialect::nameKey(const QString& operand) const {
+    return QStringLiteral("upper(rtrim(%1))").arg(operand);
+}
+
 QString PostgresDialect::forUpdateSuffix() const {
     return QStringLiteral("FOR UPDATE");
 }

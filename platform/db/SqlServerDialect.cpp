@@ -19,6 +19,16 @@ QString SqlServerDialect::likeOperator() const {
     return QStringLiteral("LIKE");
 }
 
+// No escape by default; brackets keep the meaning the sites' server gives them.
+QString SqlServerDialect::likeEscape() const {
+    return {};
+}
+
+// The database's collation already ignores case and trailing blanks.
+QString SqlServerDialect::nameKey(const QString& operand) const {
+    return operand;
+}
+
 // Row locks are table hints inside FROM (WITH (UPDLOCK)), not a suffix.
 QString SqlServerDialect::forUpdateSuffix() const {
     return {};

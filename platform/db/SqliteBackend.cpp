@@ -1,6 +1,7 @@
 #include "platform/db/SqliteBackend.h"
 
 #include "platform/db/CanonicalText.h"
+#include "platform/db/SqliteFunctions.h"
 #include "platform/value/Error.h"
 
 #include <sqlite3.h>
@@ -331,7 +332,9 @@ std::unique_ptr<Backend> SqliteBackend::open(const ConnectionInfo& info) {
     return backend;
 }
 
-SqliteBackend::SqliteBackend(sqlite3* handle) : m_db(handle) {}
+SqliteBackend::SqliteBackend(sqlite3* handle) : m_db(handle) {
+    registerSqliteFunctions(handle);
+}
 
 SqliteBackend::~SqliteBackend() {
     for (auto* s : {&m_begin, &m_commit, &m_rollback})

@@ -15,9 +15,20 @@ QString SqliteDialect::serverNowExpression() const {
     return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','localtime')");
 }
 
-// Already case-insensitive for ASCII letters.
+// Case-insensitive beyond ASCII through the connection's own like (SqliteFunctions).
 QString SqliteDialect::likeOperator() const {
     return QStringLiteral("LIKE");
+}
+
+// LIKE has no escape character unless a statement names one.
+QString SqliteDialect::likeEscape() const {
+    return {};
+}
+
+// The engine's own functions only, so that the kit's index on this form works in any
+// tool that opens the file; NOCASE folds ASCII letters.
+QString SqliteDialect::nameKey(const QString& operand) const {
+    return QStringLiteral("rtrim(%1) COLLATE NOCASE").arg(operand);
 }
 
 // Rows are not locked one by one; the write transaction (BEGIN IMMEDIATE) holds the

@@ -118,6 +118,24 @@ TEST_P(DemoData, StockRowsAgreeWithTheirStockCards) {
         0);
 }
 
+// Each user's log reads as sessions: an Open, then its Close, never the other way round.
+TEST_P(DemoData, ActivityLogClosesEverySessionAfterItOpened) {
+    RecordSet log = connection().query("SELECT UserID, Activity, LogDate FROM "
+                                       "{Inventory.tbInvUserLog} ORDER BY UserID, LogDate");
+    ASSERT_FALSE(log.eof());
+    QString user, expected;
+    for (; !log.eof(); log.moveNext()) {
+        if (log.field("UserID").toText() != user) {
+            user = log.field("UserID").toText();
+            expected = "Open";
+        }
+        const QString activity = log.field("Activity").toText();
+        EXPECT_TRUE(activity.startsWith(expected))
+            << user.toStdString() << ": " << activity.toStdString();
+        expected = expected == "Open" ? "Close" : "Open";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DemoData, countwell::testing::allEngines(),
                          countwell::testing::engineName);
 

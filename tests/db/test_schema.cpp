@@ -107,6 +107,34 @@ TEST_P(Schema, DropsAndCreatesAgain) {
     EXPECT_TRUE(connection().callProcedure("Inventory", "sp_Inv_UserLocation", {"DEMO"}).eof());
 }
 
+// Names and barcodes are compared in the dialect's form; the kit must index that form,
+// or every barcode scan reads the whole item master.
+TEST_P(Schema, NameComparisonsUseTheKitsIndexes) {
+    countwell::kit::createSchema(connection());
+    const bool sqlite = engine() == platform::db::Engine::SQLite;
+    // A table this small would be read whole; the question is whether the index serves.
+    if (!sqlite) connection().execute(QStringLiteral("SET enable_seqscan = off"));
+    const struct {
+        const char* statement;
+        const char* index;
+    } cases[] = {
+        {"SELECT ItemID FROM {Inventory.tbInvMaster} WHERE {name(Barcode)} = {name(?)}",
+         "ixinvmaster_barcode"},
+        {"SELECT * FROM {Inventory.tbInvLocation} WHERE {name(Location)} = {name(?)}",
+         "ixinvlocation_location"},
+    };
+    for (const auto& c : cases) {
+        const QString explain =
+            sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ");
+        platform::db::RecordSet plan =
+            connection().query(explain + QString::fromLatin1(c.statement), {"ABC123"});
+        QString text;
+        for (; !plan.eof(); plan.moveNext())
+            text += plan.field(sqlite ? "detail" : "QUERY PLAN").toText() + u'\n';
+        EXPECT_TRUE(text.toLower().contains(QLatin1String(c.index))) << text.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Schema, countwell::testing::allEngines(),
                          countwell::testing::engineName);
 

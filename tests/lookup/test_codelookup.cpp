@@ -76,6 +76,52 @@ TEST_P(CodeLookup, EachList) {
     EXPECT_EQ(column(dlg, 0).size(), 0);
 }
 
+TEST_P(CodeLookup, TypedTextsMatchAsTypedExceptPercentAndUnderscore) {
+    const char* const terms[] = {"C:\\NET 30", "50% DOWN", "500 DAYS",
+                                 "NET_30",     "NETX30",   "O'NEILL TERMS"};
+    int id = 10;
+    for (const char* t : terms)
+        hostConnection().execute(
+            "INSERT INTO {Inventory.tbInvTerms} (TermsID, Terms) VALUES (?, ?)",
+            {id++, QString::fromLatin1(t)});
+    const struct {
+        const char* search;
+        QStringList codes;
+    } cases[] = {
+        {"c:\\", {"10"}},
+        {"50%", {"11", "12"}},  // % keeps its meaning
+        {"net_", {"14", "13"}}, // and so does _
+        {"o'n", {"15"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        load(2, QString::fromLatin1(c.search));
+        EXPECT_EQ(dlg.blnExactMatch ? QStringList{dlg.SearchString()} : column(dlg, 1), c.codes);
+        dlg.Unload();
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// A number no code can equal finds nothing, as SQLite answers it, on every engine.
+TEST_P(CodeLookup, NumbersThatAreNoCodeFindNothing) {
+    for (int type : {2, 3, 4, 5, 9})
+        for (const char* search : {"2.5", "99999999999", "-99999999999", "1E400", "0.000001"}) {
+            SCOPED_TRACE(QString("type %1, \"%2\"").arg(type).arg(search).toStdString());
+            load(type, QString::fromLatin1(search));
+            EXPECT_FALSE(dlg.blnExactMatch);
+            EXPECT_TRUE(column(dlg, 1).isEmpty());
+            EXPECT_FALSE(button("cmdOptions_1")->isEnabled());
+            dlg.Unload();
+        }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).prompt.toStdString();
+
+    // A whole number written with decimals is still that code.
+    load(2, "2.0");
+    EXPECT_TRUE(dlg.blnExactMatch);
+    EXPECT_EQ(dlg.SearchString(), "2");
+    dlg.Unload();
+}
+
 TEST_P(CodeLookup, LotNumberWithoutItemShowsAnEmptyName) {
     load(7, "L003");
     EXPECT_EQ(column(dlg, 0), QStringList{""});

@@ -85,6 +85,32 @@ TEST_P(ItemLookup, SearchTextsOverTheWholeItemMaster) {
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+// Only % and _ mean anything in a typed text, and letters match without regard to case
+// on every engine, also outside ASCII.
+TEST_P(ItemLookup, TypedTextsMatchAsTypedExceptPercentAndUnderscore) {
+    const char* const items[][2] = {
+        {"000600", "crème éclat"},   {"000601", "C:\\DRIVE GEL"}, {"000602", "50% DEXTROSE"},
+        {"000603", "O'BRIEN SALVE"}, {"000604", "A_B SPRAY"},     {"000605", "AXB SPRAY"},
+    };
+    for (const auto& item : items)
+        hostConnection().execute("INSERT INTO {Inventory.tbInvMaster} (ItemID, ItemName, "
+                                 "ItemStatus) VALUES (?, ?, 0)",
+                                 {QString::fromUtf8(item[0]), QString::fromUtf8(item[1])});
+    const SearchCase cases[] = {
+        {"ÉCLAT", {"000600"}},         {"CRÈME É", {"000600"}},
+        {"c:\\dr", {"000601"}},        {"\\", {"000601"}},
+        {"50%", {"000602"}},           {"o'b", {"000603"}},
+        {"A_B", {"000605", "000604"}},
+    };
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(c.search);
+        load("", QString::fromUtf8(c.search));
+        EXPECT_EQ(dlg.blnExactMatch ? QStringList{dlg.SearchString()} : column(dlg, 0), c.codes);
+        dlg.Unload();
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
 TEST_P(ItemLookup, WholeItemMasterColumns) {
     load("   ", ""); // a blank location is the whole item master
     EXPECT_EQ(headers(dlg), (QStringList{"Code", "Product Name", "Description", "Supplier",

@@ -95,7 +95,11 @@ TEST_P(ServicesTest, LocationCheck) {
         {"DEMO", "", "MAIN PHARMACY", true, "01", false},
         {"DEMO", "", "NO SUCH PLACE", false, "", false},
         {"DEMO", "", "O'NEILL WARD", false, "", false},
-        {"DEMO", "", "main pharmacy", false, "", false},
+        // Names compare as the sites' server compares them: case and trailing blanks aside.
+        {"DEMO", "", "main pharmacy", true, "01", false},
+        {"DEMO", "", "Main Pharmacy   ", true, "01", false},
+        {"DEMO", "", " MAIN PHARMACY", false, "", false},
+        {"DEMO", "", "MAIN  PHARMACY", false, "", false},
         {"10023", "", "OR PHARMACY", true, "02", false},
         {"10023", "", "MAIN PHARMACY", false, "", true},
         {"10045", "", "MAIN PHARMACY", false, "", true},
@@ -179,6 +183,23 @@ TEST_P(ServicesTest, SharedBarcodeTakesTheFirstRowAndANullCodeIsEmpty) {
                                         "VALUES (NULL, ?)"),
                          {QStringLiteral("ORPHAN-1")});
     EXPECT_EQ(modMain::GetItemIDByBarcode(QStringLiteral("ORPHAN-1")), QString());
+}
+
+// Stored with lower-case letters and trailing blanks, found as the window sends them.
+TEST_P(ServicesTest, StoredNamesAndBarcodesAreFoundWithoutRegardToCase) {
+    connection().execute(QStringLiteral("INSERT INTO {Inventory.tbInvLocation} (LocationID, "
+                                        "Location) VALUES ('09', 'Pharmacy Annex  ')"));
+    connection().execute(
+        QStringLiteral("UPDATE {Inventory.tbInvMaster} SET Barcode = ? WHERE ItemID = '000002'"),
+        {QStringLiteral("abc123 ")});
+    actAs(demo::DefaultUser, QStringLiteral("A"));
+    QString code;
+    EXPECT_TRUE(modMain::ValidateLocation(QStringLiteral("PHARMACY ANNEX"), code, true));
+    EXPECT_EQ(code, "09");
+    for (const char* typed : {"ABC123", "abc123", "Abc123  "})
+        EXPECT_EQ(modMain::GetItemIDByBarcode(QString::fromLatin1(typed)), "000002") << typed;
+    EXPECT_EQ(modMain::GetItemIDByBarcode(QStringLiteral("ABC12")), "ABC12");
+    EXPECT_TRUE(MessageBox::shown().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServicesTest, cwt::allEngines(), cwt::engineName);

@@ -31,6 +31,13 @@ TEST(Dialect, ExpandsPlaceholdersPerEngine) {
          "SELECT '{now}', \"{Inventory.x}\", {unknown} FROM inventory.t"},
         {Engine::SQLite, "SELECT 'it''s {now}' || {now}",
          "SELECT 'it''s {now}' || strftime('%Y-%m-%d %H:%M:%S','now','localtime')"},
+        {Engine::SQLite, "WHERE {name(M.Barcode)} = {name(?)} AND x {like} ? {escape}",
+         "WHERE rtrim(M.Barcode) COLLATE NOCASE = rtrim(?) COLLATE NOCASE AND x LIKE ? "},
+        {Engine::PostgreSQL, "WHERE {name(M.Barcode)} = {name(?)} AND x {like} ? {escape}",
+         "WHERE upper(rtrim(M.Barcode)) = upper(rtrim(?)) AND x ILIKE ? ESCAPE ''"},
+        {Engine::SQLServer, "WHERE {name(M.Barcode)} = {name(?)} AND x {like} ? {escape}",
+         "WHERE M.Barcode = ? AND x LIKE ? "},
+        {Engine::PostgreSQL, "SELECT {name()}, '{name(x)}'", "SELECT {name()}, '{name(x)}'"},
     };
     for (const Case& c : cases) {
         const auto dialect = Dialect::forEngine(c.engine);
