@@ -40,10 +40,22 @@ QString withoutPassword(const QString& target) {
     return s.replace(password, QString()).simplified();
 }
 
+// The client's texts for a refused server certificate are terse; say what to check.
+QString withCertificateHint(const QString& text) {
+    if (text.contains(QLatin1String("does not match host name")))
+        return text + QStringLiteral("\nThe server's certificate was made for another name than "
+                                     "the host the connection names; no login was attempted.");
+    if (text.contains(QLatin1String("certificate verify failed")))
+        return text + QStringLiteral("\nThe server's certificate is not signed by the root "
+                                     "certificate the connection trusts (sslrootcert); no login "
+                                     "was attempted.");
+    return text;
+}
+
 Error openError(const QString& source, const QSqlError& e) {
     QString text = e.databaseText().trimmed();
     if (text.isEmpty()) text = e.driverText().trimmed();
-    return Error(Error::DatabaseError, source, text);
+    return Error(Error::DatabaseError, source, withCertificateHint(text));
 }
 
 // The driver's own handle; its type is named as the driver spells it.
