@@ -13,6 +13,10 @@
 -- need no rights on their sequences.
 --
 -- A replaced schema (countwell-db create --force) loses every grant: run grant again.
+--
+-- The connections: workstation logins only over TLS with a password, for example
+-- "hostssl stock +countwell_workstation 10.0.0.0/8 scram-sha-256" in pg_hba.conf, and
+-- "sslmode=verify-full sslrootcert=SITE-ROOT.crt" in each workstation's connection string.
 
 DO $grant$
 DECLARE
