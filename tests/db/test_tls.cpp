@@ -105,7 +105,7 @@ TEST_F(ServerTls, ACertificateThatDoesNotMatchIsRefusedBeforeAnythingElse) {
             text = e.description();
         }
         EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
-        EXPECT_TRUE(text.contains("certificate")) << text.toStdString();
+        EXPECT_TRUE(text.contains("no login was attempted")) << text.toStdString();
 
         const QString file = dir.filePath("refused.xls");
         const Outcome r = report(c.conninfo, file);

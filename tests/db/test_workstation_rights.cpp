@@ -49,7 +49,8 @@ protected:
     void TearDown() override {
         for (const QString& role : scratchRoles)
             if (roleExists(role))
-                owner().executeScript(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(role));
+                owner().executeScript(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1")
+                                          .arg(u'"' + QString(role).replace(u'"', "\"\"") + u'"'));
         db.reset();
     }
     virtual Content content() const { return Content::Demo; }
@@ -268,6 +269,20 @@ TEST_F(WorkstationRights, GrantMakesAMissingRoleWithoutAPassword) {
 
     for (const Outcome& r : {first, second, again})
         EXPECT_FALSE(r.all().contains(secret)) << r.all().toStdString();
+}
+
+TEST_F(WorkstationRights, ARoleNameIsTakenAsANameWhateverItHolds) {
+    const QString odd = scratchRole("odd") + "\"; DROP TABLE inventory.tbInvUserLog; -- Ward 3";
+    scratchRoles.last() = odd;
+    const Outcome r = countwellDb({"grant", "--postgres", target(), "--role", odd});
+    ASSERT_EQ(r.exitCode, 0) << r.all().toStdString();
+    EXPECT_TRUE(roleExists(odd));
+    EXPECT_TRUE(owner().query("SELECT 1 FROM {Inventory.tbInvUserLog}").hasAtLeast(1));
+    EXPECT_TRUE(
+        owner()
+            .query("SELECT has_table_privilege(?, 'inventory.tbInvUserLog', 'INSERT')", {odd})
+            .field(0)
+            .toBool());
 }
 
 TEST_F(WorkstationRights, GrantRefusesRolesNoGrantCanLimit) {
