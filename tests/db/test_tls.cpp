@@ -128,4 +128,17 @@ TEST_F(ServerTls, ACertificateThatDoesNotMatchIsRefusedBeforeAnythingElse) {
                      .hasAtLeast(1));
 }
 
+TEST_F(ServerTls, AWrongPasswordIsRefusedWithoutShowingEither) {
+    const QString wrong = login.password + QStringLiteral("-not");
+    QString text;
+    try {
+        Connection::open(ConnectionInfo::postgres(login.target, wrong));
+        ADD_FAILURE() << "the connection was opened";
+    } catch (const platform::Error& e) {
+        text = e.description();
+    }
+    EXPECT_TRUE(text.contains("password authentication failed")) << text.toStdString();
+    EXPECT_FALSE(text.contains(login.password)) << text.toStdString();
+}
+
 } // namespace
