@@ -20,8 +20,9 @@
 //                       component and countwell-report need (db/postgres/grant.sql),
 //                       making the role, without a password, when it is missing; it may
 //                       log in only when `login` is set. Run by the schema's owner.
-//                       Refused for a superuser or a role with the owner's rights, and
-//                       on SQLite, which has no logins.
+//                       Refused for a superuser, a role with the owner's rights or one
+//                       that may write more through another role, and on SQLite, which
+//                       has no logins.
 //
 // Each runs in one transaction: its own, or the caller's when one is open. Failures are
 // platform::Error with the engine's own text.

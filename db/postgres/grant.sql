@@ -24,6 +24,8 @@ DECLARE
     may_login boolean := current_setting('countwell.login')::boolean;
     owner oid;
     g record;
+    allowed text[] := '{}';  -- 'update tbinvent.onhand', 'insert tbinvuserlog', ...
+    beyond text;
 BEGIN
     SELECT nspowner INTO owner FROM pg_namespace WHERE nspname = 'inventory';
     IF owner IS NULL THEN
@@ -33,7 +35,7 @@ BEGIN
         RAISE EXCEPTION 'The role % is a superuser: no grant can limit it. Give the workstations a role of their own.', grantee;
     END IF;
     IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = grantee)
-       AND pg_has_role(grantee, owner, 'USAGE') THEN
+       AND pg_has_role(grantee, owner, 'MEMBER') THEN
         RAISE EXCEPTION 'The role % has the rights of the schema''s owner %: no grant can limit it. Give the workstations a role of their own.',
             grantee, owner::regrole;
     END IF;
@@ -88,6 +90,37 @@ BEGIN
         EXECUTE format('GRANT %s%s ON %s TO %I', g.privilege,
                        COALESCE(' (' || g.columns || ')', ''),
                        regexp_replace(g.object, ' ', ' inventory.'), grantee);
+        IF g.columns IS NULL THEN
+            allowed := allowed || lower(g.privilege || ' ' || split_part(g.object, ' ', 2));
+        ELSE
+            allowed := allowed || ARRAY(
+                SELECT lower(g.privilege || ' ' || split_part(g.object, ' ', 2) || '.' || trim(col))
+                FROM unnest(string_to_array(g.columns, ',')) AS col);
+        END IF;
     END LOOP;
+
+    -- What the role holds through roles it belongs to is beyond this script: refuse
+    -- rather than leave a workstation able to change what the list keeps from it.
+    SELECT string_agg(w, ', ' ORDER BY w) INTO beyond FROM (
+        SELECT lower(p.priv) || ' ' || c.relname AS w
+        FROM pg_class c
+        CROSS JOIN unnest(ARRAY['INSERT', 'UPDATE', 'DELETE', 'TRUNCATE', 'REFERENCES', 'TRIGGER']) AS p(priv)
+        WHERE c.relnamespace = 'inventory'::regnamespace AND c.relkind IN ('r', 'p')
+          AND has_table_privilege(grantee, c.oid, p.priv)
+          AND NOT lower(p.priv || ' ' || c.relname) = ANY (allowed)
+        UNION ALL
+        SELECT lower(p.priv) || ' ' || c.relname || '.' || a.attname
+        FROM pg_class c
+        JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
+        CROSS JOIN unnest(ARRAY['INSERT', 'UPDATE']) AS p(priv)
+        WHERE c.relnamespace = 'inventory'::regnamespace AND c.relkind IN ('r', 'p')
+          AND NOT has_table_privilege(grantee, c.oid, p.priv)
+          AND has_column_privilege(grantee, c.oid, a.attnum, p.priv)
+          AND NOT lower(p.priv || ' ' || c.relname || '.' || a.attname) = ANY (allowed)
+    ) AS extra;
+    IF beyond IS NOT NULL THEN
+        RAISE EXCEPTION 'The role % may still % through a role it belongs to; take those rights or that membership away first.',
+            grantee, beyond;
+    END IF;
 END
 $grant$;

@@ -293,9 +293,18 @@ TEST_F(WorkstationRights, GrantRefusesRolesNoGrantCanLimit) {
         QString role;
         const char* says;
     };
+    // A member of a role that may rewrite the history and change the item master.
+    const QString broad = scratchRole("broad");
+    const QString member = scratchRole("member");
+    owner().executeScript(
+        QStringLiteral("CREATE ROLE %1 NOLOGIN; CREATE ROLE %2 NOLOGIN IN ROLE %1;"
+                       "GRANT UPDATE ON inventory.tbInvAdjustment TO %1;"
+                       "GRANT UPDATE (AverageCost) ON inventory.tbInvMaster TO %1")
+            .arg(broad, member));
     const Case cases[] = {
         {QStringLiteral("postgres"), "superuser"},
         {deputy, "rights of the schema's owner"},
+        {member, "update tbinvadjustment, update tbinvmaster.averagecost through a role"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.role.toStdString());
