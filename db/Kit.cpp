@@ -4,6 +4,7 @@
 #include "db/Scripts.h"
 #include "db/Work.h"
 #include "platform/db/Connection.h"
+#include "platform/value/Error.h"
 
 namespace countwell::kit {
 
@@ -69,6 +70,24 @@ void dropSchema(Connection& c) {
             c.executeScript(QStringLiteral("DROP TABLE \"%1\"")
                                 .arg(name.replace(u'"', QStringLiteral("\"\""))));
     }
+    work.commit();
+}
+
+void grantWorkstation(Connection& c, const QString& role, bool login) {
+    if (c.dialect().engine() != Engine::PostgreSQL)
+        throw platform::Error(platform::Error::InvalidProcedureCall, QStringLiteral("countwell-db"),
+                              QStringLiteral("Only PostgreSQL has logins to grant rights to; "
+                                             "whoever can open an SQLite file can change it."));
+    if (role.trimmed().isEmpty())
+        throw platform::Error(platform::Error::InvalidProcedureCall, QStringLiteral("countwell-db"),
+                              QStringLiteral("The role to grant to is named by an empty text."));
+    Work work(c);
+    // The script reads the role from the transaction's settings, so the name travels as
+    // a parameter and the server quotes it.
+    c.query(QStringLiteral("SELECT set_config('countwell.grantee', ?, true), "
+                           "set_config('countwell.login', ?, true)"),
+            {role, login ? QStringLiteral("true") : QStringLiteral("false")});
+    c.executeScript(scripts::text(QStringLiteral("postgres/grant.sql")));
     work.commit();
 }
 

@@ -15,6 +15,14 @@
 //                       the schema itself, so that the indexes are built after the rows.
 //   schemaExists(c)     whether the database already holds the kit's tables.
 //   dropSchema(c)       removes all the kit made (and all rows).
+//   grantWorkstation(c, role, login)
+//                       PostgreSQL: gives a workstation's role exactly the rights the
+//                       component and countwell-report need (db/postgres/grant.sql),
+//                       making the role, without a password, when it is missing; it may
+//                       log in only when `login` is set. Run by the schema's owner.
+//                       Refused for a superuser, a role with the owner's rights or one
+//                       that may write more through another role, and on SQLite, which
+//                       has no logins.
 //
 // Each runs in one transaction: its own, or the caller's when one is open. Failures are
 // platform::Error with the engine's own text.
@@ -64,6 +72,7 @@ void createSchema(platform::db::Connection& c);
 void loadDemoData(platform::db::Connection& c);
 bool schemaExists(platform::db::Connection& c);
 void dropSchema(platform::db::Connection& c);
+void grantWorkstation(platform::db::Connection& c, const QString& role, bool login);
 
 // The user the demo host works as when it is given none.
 QString defaultDemoUser();

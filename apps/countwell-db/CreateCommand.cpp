@@ -111,6 +111,10 @@ int createPostgres(const CreateRequest& r, QTextStream& out, QTextStream& err) {
         report(QStringLiteral("Committing"));
         transaction.commit();
         report(QStringLiteral("Done: schema inventory on %1").arg(c->info().target));
+        // A new schema holds no grants, so the workstations' roles lost theirs.
+        out << "Workstation roles have no rights on it until you run, for each:\n"
+               "  countwell-db grant --postgres CONNINFO --role NAME"
+            << Qt::endl;
     } catch (const platform::Error& e) {
         err << "countwell-db: " << e.description() << Qt::endl;
         return 1;

@@ -2,8 +2,10 @@
 //
 //   countwell-db create --sqlite FILE (--demo | --items N) [--force]
 //   countwell-db create --postgres CONNINFO (--demo | --items N) [--force]
+//   countwell-db grant --postgres CONNINFO --role NAME [--login]
 
 #include "apps/countwell-db/CreateCommand.h"
+#include "apps/countwell-db/GrantCommand.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -17,6 +19,7 @@ const char Usage[] =
     "Usage:\n"
     "  countwell-db create --sqlite FILE (--demo | --items N) [options]\n"
     "  countwell-db create --postgres CONNINFO (--demo | --items N) [options]\n"
+    "  countwell-db grant --postgres CONNINFO --role NAME [--login]\n"
     "\n"
     "Makes the Countwell inventory database: the tables, their indexes and the stored\n"
     "procedures, filled with the demo hospital pharmacy (--demo) or with a large generated\n"
@@ -32,10 +35,20 @@ const char Usage[] =
     "  --locations-per-item N  with --items: where each item is stocked (3)\n"
     "  --cards N             with --items: stock card rows (10 for each item)\n"
     "  --force               replace an existing database (the file, or the schema)\n"
-    "  --help                this text\n";
+    "  --help                this text\n"
+    "\n"
+    "grant gives a PostgreSQL role what a workstation needs and nothing more: it may read\n"
+    "the inventory, add to the correction history, stock card and activity log but never\n"
+    "change or delete them, and change only the counted figures of the stock rows. Run\n"
+    "it as the schema's owner, and again after every create, which drops all grants.\n"
+    "  --role NAME           the role; made when missing, without a password\n"
+    "  --login               a role made here may log in (its password is set on the\n"
+    "                        server, never on this command line)\n";
 
 struct Parsed {
     countwell::dbtool::CreateRequest request;
+    bool grant = false;
+    countwell::dbtool::GrantRequest grantRequest;
     bool help = false;
     QString error;
 };
@@ -52,6 +65,11 @@ Parsed parse(const QStringList& args) {
     bool haveTarget = false, haveItems = false, haveCards = false;
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         p.help = true;
+        return p;
+    }
+    if (!args.isEmpty() && args.first() == QStringLiteral("grant")) {
+        p.grant = true;
+        p.error = countwell::dbtool::parseGrant(args.mid(1), p.grantRequest);
         return p;
     }
     if (args.isEmpty() || args.first() != QStringLiteral("create")) {
@@ -137,6 +155,10 @@ int main(int argc, char** argv) {
     if (!p.error.isEmpty()) {
         err << "countwell-db: " << p.error << "\n\n" << Usage;
         return 2;
+    }
+    if (p.grant) {
+        p.grantRequest.password = qEnvironmentVariable("PGPASSWORD");
+        return countwell::dbtool::grant(p.grantRequest, out, err);
     }
     p.request.password = qEnvironmentVariable("PGPASSWORD");
     return countwell::dbtool::create(p.request, out, err);

@@ -393,6 +393,18 @@ bool PagedCursor::fetch(std::vector<Value>& cells) {
     return true;
 }
 
+// The client's texts for a refused server certificate are terse; say what to check.
+QString withCertificateHint(const QString& text) {
+    if (text.contains(QLatin1String("does not match host name")))
+        return text + QStringLiteral("\nThe server's certificate was made for another name than "
+                                     "the host the connection names; no login was attempted.");
+    if (text.contains(QLatin1String("certificate verify failed")))
+        return text + QStringLiteral("\nThe server's certificate is not signed by the root "
+                                     "certificate the connection trusts (sslrootcert); no login "
+                                     "was attempted.");
+    return text;
+}
+
 void ignoreNotice(void*, const char*) {}
 
 const char* const SessionSettings =
@@ -433,7 +445,7 @@ void PostgresBackend::connect() {
         QString text = QString::fromUtf8(PQerrorMessage(c)).trimmed();
         PQfinish(c);
         if (text.isEmpty()) text = QStringLiteral("The server could not be reached.");
-        throw Error(Error::DatabaseError, source(), text);
+        throw Error(Error::DatabaseError, source(), withCertificateHint(text));
     }
     // Notices (a ROLLBACK outside a transaction, say) are not errors; the client
     // library would print them on the standard error of the host.

@@ -74,7 +74,8 @@ void AdjustTest::SetUp() {
     EngineTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     loadPharmacy(connection());
-    m_host = std::make_unique<HostConnectionObject>(database().openAnother(), "CLERK1", "A");
+    m_host = std::make_unique<HostConnectionObject>(database().openAnother(), "CLERK1", "A",
+                                                    database().workstationInfo().password);
     gConnection = m_host.get();
     gUserID = "CLERK1";
     gAccessCode = "A";

@@ -1,39 +1,24 @@
 #include "db/Kit.h"
 #include "platform/db/Connection.h"
+#include "tests/db/RunCommand.h"
 #include "tests/support/TestDatabases.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 using countwell::testing::Content;
+using countwell::testing::Outcome;
 using countwell::testing::TestDatabase;
 using platform::db::Connection;
 using platform::db::ConnectionInfo;
 using platform::db::Engine;
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 Outcome countwellDb(const QStringList& args, const QString& password = {}) {
-    QProcess p;
-    if (!password.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGPASSWORD"), password);
-        p.setProcessEnvironment(env);
-    }
-    p.start(QStringLiteral(COUNTWELL_DB_COMMAND), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return countwell::testing::runCommand(QStringLiteral(COUNTWELL_DB_COMMAND), args, password);
 }
 
 // A line of our own in the database, to see whether it was replaced.

@@ -89,7 +89,7 @@ void LookupTest::SetUp() {
     if (IsSkipped() || HasFatalFailure()) return;
     m_host = std::make_unique<HostConnectionObject>(database().openAnother(), "TESTER", "A");
     gConnection = m_host.get();
-    loadPharmacy(hostConnection());
+    loadPharmacy(connection());
     MessageBox::setApplicationTitle("Countwell");
     MessageBox::setResponder([this](const MessageBox::Shown& shown) {
         m_boxes << shown;

@@ -213,7 +213,7 @@ TEST_P(ItemLookup, SingleMatchShownAnywayListsItsRow) {
 }
 
 TEST_P(ItemLookup, SearchErrorIsShownWithItsDescription) {
-    hostConnection().execute("DROP TABLE {Inventory.tbInvSupplier}");
+    connection().execute("DROP TABLE {Inventory.tbInvSupplier}");
     load("", "para");
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_FALSE(boxes()[0].prompt.isEmpty());

@@ -44,7 +44,7 @@ QString correctionReportFile() {
 
 std::unique_ptr<HostConnectionObject> hostFor(countwell::testing::TestDatabase& database) {
     return std::make_unique<HostConnectionObject>(database.openAnother(), QStringLiteral("DEMO"),
-                                                  QString(), database.info().password);
+                                                  QString(), database.workstationInfo().password);
 }
 
 QString writeSmallReport(const QTemporaryDir& dir, const QStringList& locations,

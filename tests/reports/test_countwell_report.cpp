@@ -48,8 +48,9 @@ const QString Password = QStringLiteral("Secret-Word-42");
 
 class CountwellReportCommand : public cwt::EngineTest {
 protected:
+    // Where the workstation logs on, and the password it gives there.
     QStringList database() {
-        const QString target = EngineTest::database().info().target;
+        const QString target = EngineTest::database().workstationInfo().target;
         return engine() == Engine::SQLite ? QStringList{"--sqlite", target}
                                           : QStringList{"--postgres", target};
     }
@@ -58,6 +59,10 @@ protected:
                                      "WHERE LocationID = ? AND (? = '' OR TransNum = ?)",
                                      {location, document, document});
         return rs["n"].toInt32();
+    }
+    QString password() {
+        const QString given = EngineTest::database().workstationInfo().password;
+        return given.isEmpty() ? Password : given;
     }
     QTemporaryDir dir;
 };
@@ -86,9 +91,9 @@ TEST_P(CountwellReportCommand, WritesEachFormatByTheFilesEnding) {
         const QString file = dir.filePath(c.file);
         QStringList args = database() << "--location" << c.location << "--export" << file;
         if (!c.document.isEmpty()) args << "--document" << c.document;
-        const Outcome r = countwellReport(args, Password);
+        const Outcome r = countwellReport(args, password());
         ASSERT_EQ(r.exitCode, 0) << r.all().toStdString();
-        EXPECT_FALSE(r.all().contains(Password));
+        EXPECT_FALSE(r.all().contains(password()));
         const int n = corrections(c.location, c.document);
         ASSERT_GT(n, 0);
         const QString total = QStringLiteral("Report total (%1 corrections)").arg(n);
@@ -117,12 +122,13 @@ TEST_P(CountwellReportCommand, ALogOnFailureIsToldWithoutThePassword) {
         f.close();
         args << "--sqlite" << f.fileName();
     } else {
-        args << "--postgres" << EngineTest::database().info().target + " user=nosuchrole";
+        args << "--postgres"
+             << EngineTest::database().workstationInfo().target + " user=nosuchrole";
     }
-    const Outcome r = countwellReport(args, Password);
+    const Outcome r = countwellReport(args, password());
     EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
     EXPECT_FALSE(r.err.trimmed().isEmpty());
-    EXPECT_FALSE(r.all().contains(Password)) << r.all().toStdString();
+    EXPECT_FALSE(r.all().contains(password())) << r.all().toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("x.xls")));
 }
 

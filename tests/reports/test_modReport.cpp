@@ -65,7 +65,11 @@ TEST_P(PrepareReportTest, EveryTableReadsFromInventoryOnTheHostsServer) {
 
 TEST_P(PrepareReportTest, TheEngineLogsOnWithTheHostsMembersReadAtEachTable) {
     // No SQLConnection at all: the rows can only come through the engine's own logon.
-    reportstest::LogOnHost logOn(host->serverName(), host->userId(), QStringLiteral("s3cret"));
+    // A server that trusts the test's login ignores the password; a workstation login needs its
+    // own.
+    const QString password =
+        host->serverPassword().isEmpty() ? QStringLiteral("s3cret") : host->serverPassword();
+    reportstest::LogOnHost logOn(host->serverName(), host->userId(), password);
     gConnection = &logOn;
     const QString file = reportstest::writeSmallReport(
         dir, {"X.dbo.tbInvLocation", "X.dbo.tbInvMaster", "X.dbo.tbInvUser"});
@@ -76,7 +80,7 @@ TEST_P(PrepareReportTest, TheEngineLogsOnWithTheHostsMembersReadAtEachTable) {
     EXPECT_EQ(logOn.reads[1], 3);
     EXPECT_EQ(logOn.reads[2], 3);
     for (const auto& t : gReport->Database().Tables())
-        EXPECT_EQ(t.logOn()->password, "s3cret");
+        EXPECT_EQ(t.logOn()->password, password);
     EXPECT_EQ(renderedRows(), countwell::kit::demo::LocationCount);
     EXPECT_EQ(gReport->connectionCount(), 1);
 }

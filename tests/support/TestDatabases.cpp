@@ -47,6 +47,20 @@ QString postgresTestServer() {
     return qEnvironmentVariable("COUNTWELL_TEST_PG");
 }
 
+WorkstationLogin workstationLogin() {
+    return {qEnvironmentVariable("COUNTWELL_TEST_PG_LOGIN"),
+            qEnvironmentVariable("COUNTWELL_TEST_PG_LOGIN_PASSWORD"),
+            qEnvironmentVariable("COUNTWELL_TEST_PG_GRANTEE")};
+}
+
+QString WorkstationLogin::forDatabase(const QString& name) const {
+    return withDatabase(conninfo, name);
+}
+
+bool asWorkstationLogin() {
+    return !qEnvironmentVariableIsEmpty("COUNTWELL_TEST_AS_LOGIN");
+}
+
 bool TestDatabase::available(Engine engine) {
     return engine == Engine::SQLite ||
            (engine == Engine::PostgreSQL && !postgresTestServer().isEmpty());
@@ -72,6 +86,18 @@ std::unique_ptr<TestDatabase> TestDatabase::create(Engine engine, Content conten
     db->m_connection = Connection::open(db->m_info);
     db->m_info.createIfMissing = false;
     fill(*db->m_connection, content);
+    db->m_workstation = db->m_info;
+    if (engine == Engine::PostgreSQL && asWorkstationLogin()) {
+        const WorkstationLogin login = workstationLogin();
+        if (!login.available())
+            throw platform::Error(platform::Error::DatabaseError, QStringLiteral("TestDatabase"),
+                                  QStringLiteral("COUNTWELL_TEST_AS_LOGIN is set, but the "
+                                                 "server has no workstation login "
+                                                 "(COUNTWELL_TEST_PG_LOGIN, _GRANTEE)."));
+        if (content != Content::Empty)
+            kit::grantWorkstation(*db->m_connection, login.grantee, /*login=*/false);
+        db->m_workstation = db->loginInfo();
+    }
     return db;
 }
 
@@ -89,8 +115,13 @@ TestDatabase::~TestDatabase() {
     }
 }
 
+ConnectionInfo TestDatabase::loginInfo() const {
+    const WorkstationLogin login = workstationLogin();
+    return ConnectionInfo::postgres(login.forDatabase(m_name), login.password);
+}
+
 std::unique_ptr<Connection> TestDatabase::openAnother() const {
-    return Connection::open(m_info);
+    return Connection::open(m_workstation);
 }
 
 void EngineTest::SetUp() {

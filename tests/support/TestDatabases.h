@@ -16,6 +16,13 @@
 // calls EngineTest::SetUp() first and returns at once when IsSkipped() or
 // HasFatalFailure(): there is no database then.
 //
+// connection() and info() are the owner's: tests arrange and read back through them.
+// openAnother() is the workstation's connection, the one to hand the component. On the
+// second PostgreSQL pass of scripts/test (COUNTWELL_TEST_AS_LOGIN set) it logs in as the
+// workstation login scripts/with-postgres makes, with its password, over verified TLS,
+// after the kit's grant has given the login's role a workstation's rights (and no more)
+// on the new database; otherwise it is another connection like the owner's.
+//
 // Link cw_testdb.
 
 #include "platform/db/Connection.h"
@@ -47,8 +54,14 @@ public:
     platform::db::Connection& connection() { return *m_connection; }
     // Where the database is: the SQLite file, or the PostgreSQL connection string.
     const platform::db::ConnectionInfo& info() const { return m_info; }
-    // A second connection to the same database (two workstations, say).
+    // A workstation's connection to the same database (see above); two workstations
+    // open one each.
     std::unique_ptr<platform::db::Connection> openAnother() const;
+    // Where openAnother() goes, with the password it gives (empty when none).
+    const platform::db::ConnectionInfo& workstationInfo() const { return m_workstation; }
+    // PostgreSQL, on either pass: the workstation login of scripts/with-postgres at this
+    // database, with its password (see workstationLogin()).
+    platform::db::ConnectionInfo loginInfo() const;
 
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -57,6 +70,7 @@ private:
     TestDatabase() = default;
 
     platform::db::ConnectionInfo m_info;
+    platform::db::ConnectionInfo m_workstation;
     std::optional<QTemporaryDir> m_folder;              // SQLite
     std::unique_ptr<platform::db::Connection> m_server; // PostgreSQL: where it was made
     QString m_name;                                     // PostgreSQL: its name
@@ -88,6 +102,22 @@ std::string engineName(const ::testing::TestParamInfo<platform::db::Engine>& inf
 
 // COUNTWELL_TEST_PG, or empty.
 QString postgresTestServer();
+
+// The workstation login scripts/with-postgres makes: its connection string
+// (COUNTWELL_TEST_PG_LOGIN, for dbname=postgres), password, and the role to grant to.
+// Empty when the server has none.
+struct WorkstationLogin {
+    QString conninfo;
+    QString password;
+    QString grantee;
+    bool available() const { return !conninfo.isEmpty() && !grantee.isEmpty(); }
+    // The login's connection string pointed at another database of the server.
+    QString forDatabase(const QString& name) const;
+};
+WorkstationLogin workstationLogin();
+
+// Whether this is the pass that runs the component as the workstation login.
+bool asWorkstationLogin();
 
 } // namespace countwell::testing
 
