@@ -13,20 +13,17 @@ namespace {
 
 using platform::forms::MessageBox;
 
-// The location access right: the all-locations code, or an assignment to the user.
-bool userMayUse(platform::db::Connection& connection, const QString& locationCode) {
-    if (gAccessCode == QLatin1String("A"))
-        return true;
-    platform::db::RecordSet rs = connection.callProcedure(
+} // namespace
+
+bool UserMayUseLocation(const QString& locationCode) {
+    if (gAccessCode == QLatin1String("A")) return true;
+    platform::db::RecordSet rs = HostConnection::SQLConnection().callProcedure(
         QStringLiteral("Inventory"), QStringLiteral("sp_Inv_UserLocation"), {gUserID});
     for (; !rs.eof(); rs.moveNext()) {
-        if (NullToDefault(rs.field("LocationID"), QString()).toText() == locationCode)
-            return true;
+        if (NullToDefault(rs.field("LocationID"), QString()).toText() == locationCode) return true;
     }
     return false;
 }
-
-} // namespace
 
 void LoadLocation(platform::forms::DataCombo& combo) {
     try {
@@ -35,8 +32,7 @@ void LoadLocation(platform::forms::DataCombo& combo) {
         platform::db::RecordSet rs = connection.callProcedure(
             QStringLiteral("Inventory"), QStringLiteral("sp_Inv_UserLocation"), {gUserID});
         // No rows: the list stays as it was.
-        if (rs.hasAtLeast(1))
-            combo.setRowSource(rs, QStringLiteral("Location"));
+        if (rs.hasAtLeast(1)) combo.setRowSource(rs, QStringLiteral("Location"));
         // No site supplies a default location, so nothing is preselected.
     } catch (const std::exception& e) {
         MessageBox::show(QStringLiteral("Called from: Sub LoadLocation -") + platform::describe(e),
@@ -56,10 +52,11 @@ bool ValidateLocation(const QString& locationName, QString& locationCode, bool c
         }
         const QString code = NullToDefault(rs.field("LocationID"), QString()).toText();
         rs.close();
-        if (checkAccess && !userMayUse(connection, code)) {
+        if (checkAccess && !UserMayUseLocation(code)) {
             locationCode.clear();
-            MessageBox::show(QStringLiteral("You are not assigned to location %1.").arg(locationName),
-                             MessageBox::OK, MessageBox::Exclamation);
+            MessageBox::show(
+                QStringLiteral("You are not assigned to location %1.").arg(locationName),
+                MessageBox::OK, MessageBox::Exclamation);
             return false;
         }
         locationCode = code;
