@@ -128,16 +128,18 @@ bool checkLine(platform::db::Connection& c, const CountRun& run, const QSet<QStr
 
 } // namespace
 
-QString checkLocation(const QString& locationCode) {
-    platform::db::Connection& c = HostConnection::SQLConnection();
-    platform::db::RecordSet rs = c.query(
+QString locationName(const QString& locationCode) {
+    platform::db::RecordSet rs = HostConnection::SQLConnection().query(
         QStringLiteral("SELECT Location FROM {Inventory.tbInvLocation} WHERE LocationID = ?"),
         {locationCode});
     if (rs.eof())
         throw Error(Error::ItemNotFound, QStringLiteral("Stock-take"),
                     QStringLiteral("There is no location with the code \"%1\".").arg(locationCode));
-    const QString name = modMain::NullToDefault(rs.field("Location"), QString()).toText();
-    rs.close();
+    return modMain::NullToDefault(rs.field("Location"), QString()).toText();
+}
+
+QString checkLocation(const QString& locationCode) {
+    const QString name = locationName(locationCode);
     if (!modMain::UserMayUseLocation(locationCode))
         throw Error(Error::ItemNotFound, QStringLiteral("Stock-take"),
                     QStringLiteral("User %1 is not assigned to location %2 (%3).")

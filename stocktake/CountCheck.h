@@ -41,6 +41,9 @@ struct CheckedLine {
     double differenceValue() const { return difference() * averageCost.toDouble(); }
 };
 
+// The location's name; platform::Error for an unknown location.
+QString locationName(const QString& locationCode);
+
 // The location's name, after the same access check as the window's: the user must be
 // assigned to it unless the access code grants every location. Reads gUserID and
 // gAccessCode. platform::Error with a clear description for an unknown location or one the

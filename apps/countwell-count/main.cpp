@@ -3,6 +3,7 @@
 
 #include "apps/countwell-count/CountOptions.h"
 #include "apps/countwell-count/ImportCommand.h"
+#include "apps/countwell-count/SheetCommand.h"
 #include "platform/value/Error.h"
 
 #include <QGuiApplication>
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        if (options->command == CountOptions::Command::Sheet) return runSheet(*options, stdout);
         return runImport(*options, stdout, stderr);
     } catch (const std::exception& e) {
         complain(platform::describe(e));
