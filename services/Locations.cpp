@@ -13,18 +13,17 @@ namespace {
 
 using platform::forms::MessageBox;
 
-// The location access right: the all-locations code, or an assignment to the user.
-bool userMayUse(platform::db::Connection& connection, const QString& locationCode) {
+} // namespace
+
+bool UserMayUseLocation(const QString& locationCode) {
     if (gAccessCode == QLatin1String("A")) return true;
-    platform::db::RecordSet rs = connection.callProcedure(
+    platform::db::RecordSet rs = HostConnection::SQLConnection().callProcedure(
         QStringLiteral("Inventory"), QStringLiteral("sp_Inv_UserLocation"), {gUserID});
     for (; !rs.eof(); rs.moveNext()) {
         if (NullToDefault(rs.field("LocationID"), QString()).toText() == locationCode) return true;
     }
     return false;
 }
-
-} // namespace
 
 void LoadLocation(platform::forms::DataCombo& combo) {
     try {
@@ -54,7 +53,7 @@ bool ValidateLocation(const QString& locationName, QString& locationCode, bool c
         }
         const QString code = NullToDefault(rs.field("LocationID"), QString()).toText();
         rs.close();
-        if (checkAccess && !userMayUse(connection, code)) {
+        if (checkAccess && !UserMayUseLocation(code)) {
             locationCode.clear();
             MessageBox::show(
                 QStringLiteral("You are not assigned to location %1.").arg(locationName),

@@ -30,6 +30,10 @@ void LoadLocation(platform::forms::DataCombo& combo);
 // Shows its own errors and returns false then.
 bool ValidateLocation(const QString& locationName, QString& locationCode, bool checkAccess);
 
+// The access check of ValidateLocation: gAccessCode grants every location, or gUserID is
+// assigned to this one. Errors reach the caller.
+bool UserMayUseLocation(const QString& locationCode);
+
 // The item code of a known barcode, else the code itself. Errors reach the caller.
 QString GetItemIDByBarcode(const QString& code);
 

@@ -12,7 +12,8 @@ namespace platform::report {
 // One thing drawn on a page. Coordinates are points (1/72 inch) from the top left
 // corner of the sheet, margins included.
 struct PageItem {
-    enum class Kind { Text, Line, Fill };
+    // A barcode's text is what it encodes, drawn as bars with the digits under them.
+    enum class Kind { Text, Line, Fill, Barcode };
     Kind kind = Kind::Text;
     QRectF rect;  // a line runs from rect.topLeft() to rect.bottomRight()
     QString text; // lines separated by '\n'; each elided if it does not fit

@@ -1,5 +1,7 @@
 #include "platform/reportengine/PagePainter.h"
 
+#include "platform/reportengine/Barcode.h"
+
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -65,6 +67,9 @@ void PagePainter::paint(QPainter& p, const Page& page, QPointF origin, double sc
             p.drawLine(r.topLeft(), r.bottomRight());
             break;
         }
+        case PageItem::Kind::Barcode:
+            paintBarcode(p, r, item.text, fontFor(TextStyle::Detail));
+            break;
         case PageItem::Kind::Text: {
             QString text = item.text;
             if (item.pageFields) {

@@ -8,6 +8,7 @@ namespace {
 
 constexpr double PadX = 2.5;
 constexpr double PadY = 1.6;
+constexpr double PointsPerMm = 72.0 / 25.4;
 const QColor Rule(90, 90, 90);
 const QColor GroupFill(232, 236, 240);
 
@@ -164,14 +165,32 @@ void Paginator::placeDetail(const Band& band) {
         }
         texts << t;
     }
-    const double h = lines * lh + 2 * PadY;
+    double h = lines * lh + 2 * PadY;
+    for (const ColumnDef& col : m_def.columns)
+        if (col.barcode != BarcodeKind::None)
+            h = std::max(h, col.barcodeHeightMm * PointsPerMm + 2 * PadY);
     ensureRoom(h);
     for (int c = 0; c < m_def.columns.size(); ++c) {
         const ColumnDef& col = m_def.columns.at(c);
+        const QRectF cell(cellLeft(c) + PadX, m_y + PadY, cellWidth(c) - 2 * PadX, h - 2 * PadY);
+        if (col.box) {
+            const QRectF b = cell.adjusted(0, 0.5, 0, -0.5);
+            line(b.left(), b.top(), b.right(), b.top(), 0.5);
+            line(b.right(), b.top(), b.right(), b.bottom(), 0.5);
+            line(b.left(), b.bottom(), b.right(), b.bottom(), 0.5);
+            line(b.left(), b.top(), b.left(), b.bottom(), 0.5);
+        }
+        if (col.barcode != BarcodeKind::None && !texts.at(c).trimmed().isEmpty()) {
+            PageItem item;
+            item.kind = PageItem::Kind::Barcode;
+            item.rect = cell;
+            item.text = texts.at(c).trimmed();
+            m_page->items.append(item);
+            continue;
+        }
         Qt::Alignment a = qtAlign(col.effectiveAlign());
         if (lines > 1) a = (a & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
-        text(QRectF(cellLeft(c) + PadX, m_y + PadY, cellWidth(c) - 2 * PadX, h - 2 * PadY),
-             texts.at(c), TextStyle::Detail, a);
+        text(cell, texts.at(c), TextStyle::Detail, a);
     }
     m_y += h;
 }

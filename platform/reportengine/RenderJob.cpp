@@ -36,6 +36,9 @@ Error dataError(const Error& e, const QString& password) {
 RenderJob::RenderJob(Setup setup)
     : m_setup(std::move(setup)),
       m_fonts(m_setup.definition->fontFamily, m_setup.definition->fontSize) {
+    // Columns left out by a parameter are gone for the pages and the files alike.
+    m_setup.definition = std::make_shared<const ReportDefinition>(
+        m_setup.definition->withoutOmittedColumns(m_setup.parameters));
     m_printDate = platform::format(Value(DateTime::now()), m_setup.definition->printDateFormat);
 }
 

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 namespace platform::report {
 
 // What a report file describes, as read (see docs/report-format.md).
@@ -31,6 +34,8 @@ struct ParameterDef {
     QString format; // how the value reads in report texts
 };
 
+enum class BarcodeKind { None, Ean13OrCode128 };
+
 struct ColumnDef {
     QString field;
     QString caption;
@@ -39,6 +44,10 @@ struct ColumnDef {
     Align align = Align::Default;
     QString format;
     bool wrap = false;
+    BarcodeKind barcode = BarcodeKind::None; // drawn as bars on pages, its text in files
+    double barcodeHeightMm = 10;
+    bool box = false; // a box drawn round the cell, to write in
+    QString omitWhen; // a boolean parameter: the column is left out when it is true
 
     Align effectiveAlign() const;
 };
@@ -100,6 +109,9 @@ struct ReportDefinition {
 
     QPageLayout pageLayout() const;
     int columnIndex(const QString& field) const; // case-insensitive; -1 when none
+    // The definition without the columns whose omitWhen parameter is true in `values`.
+    ReportDefinition
+    withoutOmittedColumns(const std::vector<std::pair<QString, Value>>& values) const;
 };
 
 } // namespace platform::report

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 namespace platform::report {
 
@@ -381,7 +382,9 @@ ReportDefinition parse(const QJsonObject& o) {
         const Reader r(element(columns, i, where), where,
                        {QStringLiteral("field"), QStringLiteral("caption"), QStringLiteral("type"),
                         QStringLiteral("width"), QStringLiteral("align"), QStringLiteral("format"),
-                        QStringLiteral("wrap")});
+                        QStringLiteral("wrap"), QStringLiteral("barcode"),
+                        QStringLiteral("barcodeHeight"), QStringLiteral("box"),
+                        QStringLiteral("omitWhen")});
         ColumnDef c;
         c.field = r.text(QStringLiteral("field"), QString(), true);
         if (def.columnIndex(c.field) >= 0)
@@ -393,6 +396,24 @@ ReportDefinition parse(const QJsonObject& o) {
         c.align = alignment(r, QStringLiteral("align"), Align::Default);
         c.format = formatOf(r, QStringLiteral("format"));
         c.wrap = r.flag(QStringLiteral("wrap"), false);
+        const QString barcode = r.text(QStringLiteral("barcode"));
+        if (barcode == QLatin1String("ean13-or-code128"))
+            c.barcode = BarcodeKind::Ean13OrCode128;
+        else if (!barcode.isEmpty())
+            fail(r.path(QStringLiteral("barcode")),
+                 QStringLiteral("\"%1\" is no barcode kind (\"ean13-or-code128\")").arg(barcode));
+        c.barcodeHeightMm = r.number(QStringLiteral("barcodeHeight"), c.barcodeHeightMm, 4, 40);
+        c.box = r.flag(QStringLiteral("box"), false);
+        c.omitWhen = r.text(QStringLiteral("omitWhen"));
+        if (!c.omitWhen.isEmpty()) {
+            const auto p = std::find_if(
+                def.parameters.begin(), def.parameters.end(), [&](const ParameterDef& d) {
+                    return d.name.compare(c.omitWhen, Qt::CaseInsensitive) == 0;
+                });
+            if (p == def.parameters.end() || p->type != FieldType::Boolean)
+                fail(r.path(QStringLiteral("omitWhen")),
+                     QStringLiteral("\"%1\" is no boolean parameter").arg(c.omitWhen));
+        }
         def.columns << c;
     }
 

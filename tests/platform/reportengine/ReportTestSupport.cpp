@@ -67,9 +67,13 @@ void makeCountDatabase(const QString& path, int rows, int perDay, const QString&
 }
 
 std::shared_ptr<report::Report> openCounts(const QString& database, const QString& location) {
+    return openOnCounts(fixture(QStringLiteral("counts.rpt")), database, location);
+}
+
+std::shared_ptr<report::Report> openOnCounts(const QString& reportFile, const QString& database,
+                                             const QString& location) {
     report::Application app;
-    auto r = app.OpenReport(fixture(QStringLiteral("counts.rpt")),
-                            report::Application::OpenTemporaryCopy);
+    auto r = app.OpenReport(reportFile, report::Application::OpenTemporaryCopy);
     for (report::DatabaseTable& t : r->Database().Tables()) {
         QString loc = t.Location();
         t.setLocation(QStringLiteral("INVENTORY") + loc.mid(loc.indexOf(u'.')));

@@ -44,6 +44,9 @@ void makeCountDatabase(const QString& path, int rows, int perDay = 5,
 // file, its location parameter set.
 std::shared_ptr<platform::report::Report>
 openCounts(const QString& database, const QString& location = QStringLiteral("MAIN"));
+// The same for another report file over tbCount.
+std::shared_ptr<platform::report::Report>
+openOnCounts(const QString& reportFile, const QString& database, const QString& location);
 
 // The texts on a page, page number and count filled in.
 QStringList pageTexts(const platform::report::RenderJob& job, int page);

@@ -1,0 +1,39 @@
+#include "apps/countwell-count/SheetCommand.h"
+
+#include "apps/countwell-count/CountSession.h"
+#include "apps/hostobject/HostConnectionObject.h"
+#include "stocktake/CountSheet.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The count sheet beside the component: <bin>/../lib, else beside the program.
+QString countSheetFile() {
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QString name = QStringLiteral("rptCountSheet.rpt");
+    for (const QString& folder : {bin + QStringLiteral("/../lib"), bin}) {
+        const QString path = QDir::cleanPath(folder + u'/' + name);
+        if (QFileInfo(path).isFile()) return path;
+    }
+    return QDir::cleanPath(bin + QStringLiteral("/../lib/") + name);
+}
+
+} // namespace
+
+int runSheet(const CountOptions& o, std::FILE* out) {
+    CountSession session(o, QString());
+    countwell::stocktake::SheetRequest request;
+    request.locationCode = o.location;
+    request.blind = o.blind;
+    request.orderByCode = o.order == CountOptions::Order::Code;
+    request.exportFile = o.exportFile;
+    const auto result =
+        countwell::stocktake::writeCountSheet(request, &session.host(), countSheetFile());
+    std::fprintf(out, "countwell-count: %s written: sheet %s, %d products, %d pages%s\n",
+                 o.exportFile.toUtf8().constData(), result.sheetNumber.toUtf8().constData(),
+                 result.rows, result.pages, o.blind ? " (blind)" : "");
+    return 0;
+}

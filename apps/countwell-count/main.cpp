@@ -1,0 +1,47 @@
+// countwell-count: the stock-take of a location, from the count sheet to the posted
+// counts. See CountOptions::usage().
+
+#include "apps/countwell-count/CountOptions.h"
+#include "apps/countwell-count/ImportCommand.h"
+#include "apps/countwell-count/SheetCommand.h"
+#include "platform/value/Error.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+void complain(const QString& text) {
+    QString shown = text;
+    const QString password = qEnvironmentVariable("PGPASSWORD");
+    if (!password.isEmpty()) shown.replace(password, QStringLiteral("********"));
+    std::fprintf(stderr, "countwell-count: %s\n", shown.toUtf8().constData());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Fonts are needed to lay out a sheet, a screen is not.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QString problem;
+    const auto options = CountOptions::parse(app.arguments().mid(1), &problem);
+    if (!options) {
+        complain(problem);
+        std::fputs(CountOptions::usage(), stderr);
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(CountOptions::usage(), stdout);
+        return 0;
+    }
+    try {
+        if (options->command == CountOptions::Command::Sheet) return runSheet(*options, stdout);
+        return runImport(*options, stdout, stderr);
+    } catch (const std::exception& e) {
+        complain(platform::describe(e));
+        return 3;
+    }
+}

@@ -1,0 +1,181 @@
+#include "stocktake/CountCheck.h"
+
+#include "adjust/EntryRules.h"
+#include "host/Context.h"
+#include "host/HostConnection.h"
+#include "platform/db/Connection.h"
+#include "platform/value/Error.h"
+#include "records/clsItem.h"
+#include "records/clsItemMaster.h"
+#include "services/modMain.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QSet>
+#include <cmath>
+#include <map>
+
+namespace countwell::stocktake {
+
+namespace {
+
+using platform::DateTime;
+using platform::Error;
+using platform::Value;
+using Status = CheckedLine::Status;
+
+// A count is a plain number with a period for decimals, whatever the workstation's rules:
+// the files travel between machines.
+bool readCount(const QString& text, double& out, QString& reason) {
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text, &ok);
+    if (text.isEmpty() || !ok || !std::isfinite(v)) {
+        reason = text.isEmpty() ? QStringLiteral("no count")
+                                : QStringLiteral("the count \"%1\" is not a number").arg(text);
+        return false;
+    }
+    if (v < 0) {
+        reason = QStringLiteral("the count %1 is negative").arg(text);
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+// The window's order (mm/dd/yyyy) or the ISO form; nothing else, so that 03/04 is never
+// read the wrong way round.
+bool readExpiry(const QString& text, Value& out, QString& reason) {
+    QDate d = QDate::fromString(text, QStringLiteral("MM/dd/yyyy"));
+    if (!d.isValid()) d = QDate::fromString(text, QStringLiteral("M/d/yyyy"));
+    if (!d.isValid()) d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid() || d.year() < 100) {
+        reason = QStringLiteral("the expiry \"%1\" is no date (mm/dd/yyyy)").arg(text);
+        return false;
+    }
+    out = Value(DateTime::fromQDate(d));
+    return true;
+}
+
+bool knownProduct(platform::db::Connection& c, const QString& itemID) {
+    return !c.query(QStringLiteral("SELECT ItemID FROM {Inventory.tbInvMaster} WHERE ItemID = ?"),
+                    {itemID})
+                .eof();
+}
+
+QSet<QString> alreadyPosted(platform::db::Connection& c, const CountRun& run) {
+    QSet<QString> items;
+    platform::db::RecordSet rs =
+        c.query(QStringLiteral(
+                    "SELECT DISTINCT ItemID FROM {Inventory.tbInvAdjustment} WHERE LocationID = ?"
+                    " AND TransNum = ?"),
+                {run.locationCode, run.documentNumber});
+    for (; !rs.eof(); rs.moveNext())
+        items.insert(rs.field("ItemID").toText());
+    return items;
+}
+
+// true when the line's product was found at the location, whatever else is wrong with it.
+bool checkLine(platform::db::Connection& c, const CountRun& run, const QSet<QString>& posted,
+               CheckedLine& line) {
+    const CountLine& in = line.source;
+    bool found = false;
+    auto refuse = [&](const QString& reason) {
+        line.status = Status::Refused;
+        line.reason = reason;
+        return found;
+    };
+    if (!in.problem.isEmpty()) return refuse(in.problem);
+    if (in.code.isEmpty()) return refuse(QStringLiteral("no product code"));
+
+    line.itemID = modMain::GetItemIDByBarcode(in.code);
+    clsItem item;
+    item.setActiveConnection(&c);
+    if (!item.LoadItem(line.itemID, run.locationCode)) {
+        return refuse(knownProduct(c, line.itemID)
+                          ? QStringLiteral("no stock row at the location")
+                          : QStringLiteral("unknown product code or barcode \"%1\"").arg(in.code));
+    }
+    found = true;
+    const std::shared_ptr<clsItemMaster> master = item.ItemMaster();
+    line.name = master->ItemName();
+    line.onHand = item.OnHand();
+    line.averageCost = item.AverageCost();
+    // The count sheet lists only active products at active stock rows; the window's search
+    // offers no other.
+    if (item.ItemStatus() == 1 || master->ItemStatus() == 1)
+        return refuse(QStringLiteral("the product or its stock row is inactive"));
+
+    QString reason;
+    if (!readCount(in.count, line.counted, reason)) return refuse(reason);
+    line.countedText = *adjust::checkedManualCount(QString::number(line.counted, 'f', 6));
+    line.counted = adjust::countedQuantity(line.countedText);
+
+    // A line without an expiry keeps the current one, as the window shows it pre-filled.
+    if (in.expiry.isEmpty()) {
+        line.expiry = item.ExpiryDate().isZero() ? Value() : Value(item.ExpiryDate());
+    } else if (!readExpiry(in.expiry, line.expiry, reason)) {
+        return refuse(reason);
+    }
+
+    line.justification = adjust::isBlankJustification(in.justification) ? run.defaultJustification
+                                                                        : in.justification;
+    if (adjust::isBlankJustification(line.justification))
+        return refuse(QStringLiteral("no justification"));
+
+    line.status = posted.contains(line.itemID) ? Status::AlreadyPosted : Status::Good;
+    return true;
+}
+
+} // namespace
+
+QString locationName(const QString& locationCode) {
+    platform::db::RecordSet rs = HostConnection::SQLConnection().query(
+        QStringLiteral("SELECT Location FROM {Inventory.tbInvLocation} WHERE LocationID = ?"),
+        {locationCode});
+    if (rs.eof())
+        throw Error(Error::ItemNotFound, QStringLiteral("Stock-take"),
+                    QStringLiteral("There is no location with the code \"%1\".").arg(locationCode));
+    return modMain::NullToDefault(rs.field("Location"), QString()).toText();
+}
+
+QString checkLocation(const QString& locationCode) {
+    const QString name = locationName(locationCode);
+    if (!modMain::UserMayUseLocation(locationCode))
+        throw Error(Error::ItemNotFound, QStringLiteral("Stock-take"),
+                    QStringLiteral("User %1 is not assigned to location %2 (%3).")
+                        .arg(gUserID, locationCode, name));
+    return name;
+}
+
+std::vector<CheckedLine> checkCounts(const std::vector<CountLine>& lines, const CountRun& run) {
+    platform::db::Connection& c = HostConnection::SQLConnection();
+    const QSet<QString> posted = alreadyPosted(c, run);
+
+    std::vector<CheckedLine> checked;
+    checked.reserve(lines.size());
+    std::map<QString, std::vector<size_t>> byItem;
+    for (const CountLine& in : lines) {
+        CheckedLine line;
+        line.source = in;
+        if (checkLine(c, run, posted, line)) byItem[line.itemID].push_back(checked.size());
+        checked.push_back(std::move(line));
+    }
+
+    // Two counts of one product cannot both be right, and neither can be chosen for the
+    // counter: every line of such a product is refused.
+    for (const auto& [itemID, at] : byItem) {
+        if (at.size() < 2) continue;
+        QStringList numbers;
+        for (size_t i : at)
+            numbers << QString::number(checked[i].source.lineNumber);
+        for (size_t i : at) {
+            if (checked[i].status == Status::AlreadyPosted) continue;
+            checked[i].status = Status::Refused;
+            checked[i].reason = QStringLiteral("product %1 is counted more than once (lines %2)")
+                                    .arg(itemID, numbers.join(QStringLiteral(", ")));
+        }
+    }
+    return checked;
+}
+
+} // namespace countwell::stocktake

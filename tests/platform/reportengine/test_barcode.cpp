@@ -1,0 +1,154 @@
+// Barcode columns, boxes to write in and columns a parameter leaves out: laid out, painted
+// and left out of every output.
+#include "ReportTestSupport.h"
+
+#include "platform/reportengine/Barcode.h"
+#include "platform/reportengine/RenderJob.h"
+
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace platform::report;
+
+namespace {
+
+// Dark runs along the middle row of the image's top three quarters: the bars drawn.
+int barsAcross(const QImage& image) {
+    const int y = image.height() * 3 / 8;
+    int runs = 0;
+    bool dark = false;
+    for (int x = 0; x < image.width(); ++x) {
+        const bool d = qGray(image.pixel(x, y)) < 128;
+        if (d && !dark) ++runs;
+        dark = d;
+    }
+    return runs;
+}
+
+QImage painted(const QString& text, QSize size = QSize(600, 160)) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    paintBarcode(p, QRectF(QPointF(0, 0), QSizeF(size)), text, font);
+    return image;
+}
+
+TEST(Barcode, Ean13IsThirteenDigitsWithTheirCheckDigit) {
+    const struct {
+        const char* text;
+        bool ean;
+    } cases[] = {
+        {"4006381333931", true},
+        {"4809930486801", true},
+        {"4006381333932", false},
+        {"400638133393", false},
+        {"40063813339310", false},
+        {"400638133393A", false},
+        {"", false},
+        {"0000000000000", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isEan13(QString::fromLatin1(c.text)), c.ean) << c.text;
+}
+
+TEST(Barcode, PaintsTheBarsOfEachKind) {
+    // An EAN-13 has 30 bars: three guards of two and two bars for each of 12 digits.
+    EXPECT_EQ(barsAcross(painted(QStringLiteral("4006381333931"))), 30);
+    // Code 128: three bars a symbol, four for the stop; more for a longer text.
+    const int shortText = barsAcross(painted(QStringLiteral("AB-1")));
+    EXPECT_GE(shortText, 3 * 4 + 4); // start, three symbols at least, check, stop
+    EXPECT_GT(barsAcross(painted(QStringLiteral("AB-1 WITH MORE TEXT"), QSize(900, 160))),
+              shortText);
+    // A wrong check digit falls back to Code 128 rather than failing.
+    EXPECT_GT(barsAcross(painted(QStringLiteral("4006381333932"))), 30);
+}
+
+class BarcodeColumns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        database = dir.filePath(QStringLiteral("r.db"));
+        cwtest::makeCountDatabase(database, 6, 6);
+        QFile f(cwtest::fixture(QStringLiteral("counts.rpt")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        auto replace = [&](const char* from, const char* to) {
+            ASSERT_TRUE(text.contains(from)) << from;
+            text.replace(from, to);
+        };
+        replace("\"caption\": \"Code\", \"width\": 12",
+                "\"caption\": \"Code\", \"width\": 30, \"barcode\": \"ean13-or-code128\", "
+                "\"barcodeHeight\": 12");
+        replace("\"caption\": \"Before\", \"type\": \"integer\", \"width\": 10",
+                "\"caption\": \"Before\", \"type\": \"integer\", \"width\": 10, \"omitWhen\": "
+                "\"Blind\"");
+        replace("\"caption\": \"Justification\", \"width\": 40, \"wrap\": true",
+                "\"caption\": \"Justification\", \"width\": 40, \"box\": true");
+        replace("{\"name\": \"DocNumber\", \"type\": \"text\", \"prompt\": \"Document number\", "
+                "\"default\": \"\"}",
+                "{\"name\": \"DocNumber\", \"type\": \"text\", \"prompt\": \"Document number\", "
+                "\"default\": \"\"},\n {\"name\": \"Blind\", \"type\": \"boolean\", \"default\": "
+                "false}");
+        reportFile = cwtest::writeFile(dir, QStringLiteral("sheet.rpt"), text);
+    }
+    std::shared_ptr<RenderJob> render(bool blind) {
+        report = cwtest::openOnCounts(reportFile, database, QStringLiteral("MAIN"));
+        if (blind) report->ParameterFields().at(2).AddCurrentValue(true);
+        auto job = report->render();
+        job->runToEnd();
+        return job;
+    }
+    QTemporaryDir dir;
+    QString database, reportFile;
+    std::shared_ptr<Report> report;
+};
+
+TEST_F(BarcodeColumns, RowsCarryBarsAndBoxes) {
+    const auto job = render(false);
+    ASSERT_EQ(job->definition().columns.size(), 8);
+    QList<PageItem> bars;
+    int lines = 0;
+    for (const PageItem& item : job->page(0).items) {
+        if (item.kind == PageItem::Kind::Barcode) bars << item;
+        if (item.kind == PageItem::Kind::Line) ++lines;
+    }
+    ASSERT_EQ(bars.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(bars[i].text, cwtest::countRow(i, 6).code);
+        EXPECT_GE(bars[i].rect.height(), 12 * 72 / 25.4 - 0.01) << "the row is as tall as the bars";
+        if (i) {
+            EXPECT_GE(bars[i].rect.top(), bars[i - 1].rect.bottom());
+        }
+    }
+    EXPECT_GE(lines, 6 * 4) << "a box round each justification";
+
+    // The page painted as the viewer and the printer paint it shows the bars.
+    const double scale = 200.0 / 72;
+    const QSizeF sheet = job->pageLayout().fullRectPoints().size();
+    QImage image((sheet * scale).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        job->paintPage(p, 0, QPointF(0, 0), scale);
+    }
+    const QRectF r = bars[0].rect;
+    const QImage cell = image.copy(QRectF(r.topLeft() * scale, r.size() * scale).toRect());
+    EXPECT_GE(barsAcross(cell), 20);
+}
+
+TEST_F(BarcodeColumns, AColumnLeftOutIsGoneFromPagesAndFiles) {
+    const auto job = render(true);
+    ASSERT_EQ(job->definition().columns.size(), 7);
+    const QStringList texts = cwtest::pageTexts(*job, 0);
+    EXPECT_FALSE(texts.contains(QStringLiteral("Before")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("After")));
+    for (int c = 0; c < job->definition().columns.size(); ++c)
+        EXPECT_NE(job->definition().columns.at(c).field, QStringLiteral("Before"));
+    EXPECT_EQ(job->content().rows.at(0).size(), 7);
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+// A counted sheet of the demo pharmacy checked, posted and posted again, on SQLite and
+// PostgreSQL.
+#include "apps/hostobject/HostConnectionObject.h"
+#include "host/Context.h"
+#include "platform/value/Error.h"
+#include "stocktake/CountCheck.h"
+#include "stocktake/CountPosting.h"
+#include "tests/support/TestDatabases.h"
+
+#include <gtest/gtest.h>
+
+namespace countwell::stocktake {
+namespace {
+
+using platform::DateTime;
+using platform::Value;
+using platform::db::Engine;
+using Status = CheckedLine::Status;
+
+class CountImport : public countwell::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        signIn("DEMO", "");
+        run.locationCode = "01";
+        run.userID = "DEMO";
+        run.documentNumber = "ST-2025-01";
+        run.defaultJustification = "YEARLY STOCK-TAKE";
+        run.countDate = DateTime::now().roundedToSecond();
+    }
+    void TearDown() override {
+        gConnection = nullptr;
+        m_host.reset();
+        EngineTest::TearDown();
+    }
+    void signIn(const QString& user, const QString& accessCode) {
+        gConnection = nullptr;
+        m_host = std::make_unique<HostConnectionObject>(database().openAnother(), user, accessCode);
+        gConnection = m_host.get();
+        gUserID = user;
+        gAccessCode = accessCode;
+    }
+    int count(const QString& statement, const platform::db::Parameters& params = {}) {
+        return connection().query(statement, params).field("n").toInt32();
+    }
+    // Every row a posting could touch, as one text: equal texts, nothing written.
+    QString written() {
+        QString all;
+        for (const char* statement : {"SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment}",
+                                      "SELECT COUNT(*) AS n FROM {Inventory.tbInvStockCard}",
+                                      "SELECT COUNT(*) AS n FROM {Inventory.tbInvUserLog}"})
+            all += QString::number(count(statement)) + ";";
+        auto rs = connection().query("SELECT ItemID, OnHand, ManualCount, LastInventoryCount,"
+                                     " ExpiryDate FROM {Inventory.tbInvent} WHERE LocationID = '01'"
+                                     " ORDER BY ItemID");
+        for (; !rs.eof(); rs.moveNext())
+            for (const char* f :
+                 {"ItemID", "OnHand", "ManualCount", "LastInventoryCount", "ExpiryDate"})
+                all += (rs.field(f).isNull() ? QString("null") : rs.field(f).toText()) + ",";
+        return all;
+    }
+    QString barcodeOf(const QString& item) {
+        return connection()
+            .query("SELECT Barcode FROM {Inventory.tbInvMaster} WHERE ItemID = ?", {item})
+            .field("Barcode")
+            .toText();
+    }
+    std::vector<CheckedLine> check(const QString& csv) {
+        return checkCounts(parseCountText("code,count,expiry,justification\n" + csv, "t.csv"), run);
+    }
+    CountRun run;
+    std::unique_ptr<HostConnectionObject> m_host;
+};
+
+TEST_P(CountImport, PreviewNamesEveryBadLineAndWritesNothing) {
+    const QString before = written();
+    struct Case {
+        QString line;
+        Status status;
+        const char* reason; // a part of it
+    };
+    const std::vector<Case> cases = {
+        {"000001,100,12/31/2027,", Status::Good, ""},
+        {barcodeOf("000006") + ",3,2027-01-31,RECOUNTED", Status::Good, ""},
+        {"000007,12.6,,", Status::Good, ""},
+        {"NOSUCHCODE,1,,", Status::Refused, "unknown product code or barcode \"NOSUCHCODE\""},
+        {"000216,1,,", Status::Refused, "no stock row at the location"},
+        {"000002,abc,,", Status::Refused, "not a number"},
+        {"000003,,,", Status::Refused, "no count"},
+        {"000004,-2,,", Status::Refused, "negative"},
+        {"000008,1,02/30/2026,", Status::Refused, "\"02/30/2026\" is no date"},
+        {"000009,1,31/12/2026,", Status::Refused, "is no date"},
+        {"000131,1,,", Status::Refused, "inactive"},
+        {"000010,1,,", Status::Refused, "counted more than once (lines 13, 14)"},
+        {barcodeOf("000010") + ",2,,", Status::Refused, "counted more than once (lines 13, 14)"},
+        {",5,,", Status::Refused, "no product code"},
+        {"000011,5", Status::Refused, "fields"},
+    };
+    QString csv;
+    for (const Case& c : cases)
+        csv += c.line + "\n";
+    std::vector<CheckedLine> lines = check(csv);
+    ASSERT_EQ(lines.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].line.toStdString());
+        EXPECT_EQ(lines[i].source.lineNumber, int(i) + 2);
+        EXPECT_EQ(lines[i].status, cases[i].status) << lines[i].reason.toStdString();
+        EXPECT_TRUE(lines[i].reason.contains(cases[i].reason)) << lines[i].reason.toStdString();
+    }
+    run.defaultJustification.clear();
+    const std::vector<CheckedLine> unjustified = check("000012,1,,   \n000013,1,,SPILLED\n");
+    EXPECT_EQ(unjustified[0].status, Status::Refused);
+    EXPECT_EQ(unjustified[0].reason, "no justification");
+    EXPECT_EQ(unjustified[1].status, Status::Good);
+
+    // A line's own justification wins; a barcode resolves to its product; counts round as
+    // the window rounds them.
+    EXPECT_EQ(lines[1].itemID, "000006");
+    EXPECT_EQ(lines[1].justification, "RECOUNTED");
+    EXPECT_EQ(lines[1].expiry.toDate(), DateTime::fromParts(2027, 1, 31));
+    EXPECT_EQ(lines[2].countedText, "13");
+    EXPECT_EQ(lines[2].counted, 13.0);
+    EXPECT_EQ(written(), before);
+}
+
+TEST_P(CountImport, PostsGoodLinesOnceUnderTheDocumentNumber) {
+    const DateTime expiry = DateTime::fromParts(2027, 12, 31);
+    std::vector<CheckedLine> lines =
+        check("000001,100,12/31/2027,\n000002,abc,,\n000006,0,,BROKEN\n");
+    const Value oldExpiry6 = connection()
+                                 .query("SELECT ExpiryDate FROM {Inventory.tbInvent} WHERE"
+                                        " LocationID = '01' AND ItemID = '000006'")
+                                 .field("ExpiryDate");
+    const PostingProgress p = postCounts(lines, run);
+    EXPECT_EQ(p.posted, 2);
+    EXPECT_FALSE(p.stoppedAt);
+    EXPECT_EQ(lines[0].status, Status::Posted);
+    EXPECT_EQ(lines[1].status, Status::Refused);
+    EXPECT_EQ(lines[2].status, Status::Posted);
+
+    auto h = connection().query("SELECT ItemID, TransDate, NewBalance, ExpiryDate, Purpose, UserID"
+                                " FROM {Inventory.tbInvAdjustment} WHERE TransNum = ?"
+                                " ORDER BY ItemID",
+                                {run.documentNumber});
+    ASSERT_EQ(h.recordCount(), 2);
+    EXPECT_EQ(h.field("ItemID").toText(), "000001");
+    EXPECT_EQ(h.field("TransDate").toDate(), run.countDate);
+    EXPECT_EQ(h.field("NewBalance").toDouble(), 100.0);
+    EXPECT_EQ(h.field("ExpiryDate").toDate(), expiry);
+    EXPECT_EQ(h.field("Purpose").toText(), "YEARLY STOCK-TAKE");
+    EXPECT_EQ(h.field("UserID").toText(), "DEMO");
+    h.moveNext();
+    EXPECT_EQ(h.field("Purpose").toText(), "BROKEN");
+    EXPECT_EQ(h.field("ExpiryDate").isNull() ? QString() : h.field("ExpiryDate").toText(),
+              oldExpiry6.isNull() ? QString() : oldExpiry6.toText())
+        << "an empty expiry keeps the current one";
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM {Inventory.tbInvStockCard} WHERE RefNum = ?"
+                    " AND SummaryCode = 'AD'",
+                    {run.documentNumber}),
+              2);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM {Inventory.tbInvUserLog} WHERE Activity ="
+                    " 'Update Physical Count From 90 to 0 Product Code:000006'"),
+              1);
+
+    // Again, with the refused line mended: only that line is new.
+    const QString afterFirst = written();
+    lines = check("000001,100,12/31/2027,\n000002,7,,\n000006,0,,BROKEN\n");
+    EXPECT_EQ(lines[0].status, Status::AlreadyPosted);
+    EXPECT_EQ(lines[1].status, Status::Good);
+    EXPECT_EQ(lines[2].status, Status::AlreadyPosted);
+    EXPECT_EQ(postCounts(lines, run).posted, 1);
+    lines = check("000001,100,12/31/2027,\n000002,7,,\n000006,0,,BROKEN\n");
+    for (const CheckedLine& l : lines)
+        EXPECT_EQ(l.status, Status::AlreadyPosted);
+    const QString afterSecond = written();
+    EXPECT_EQ(postCounts(lines, run).posted, 0);
+    EXPECT_EQ(written(), afterSecond);
+    EXPECT_NE(afterFirst, afterSecond);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} WHERE TransNum = ?",
+                    {run.documentNumber}),
+              3);
+
+    // Another document number is another stock-take.
+    run.documentNumber = "ST-2025-02";
+    EXPECT_EQ(check("000001,90,,\n")[0].status, Status::Good);
+}
+
+TEST_P(CountImport, ADatabaseErrorStopsTheRunWithEveryEarlierLineWhole) {
+    if (engine() == Engine::SQLite) {
+        connection().execute("CREATE TRIGGER cw_full BEFORE INSERT ON tbInvStockCard"
+                             " WHEN NEW.ItemID = '000006' BEGIN"
+                             " SELECT RAISE(ABORT, 'the stock card is full'); END");
+    } else {
+        connection().executeScript(
+            "CREATE FUNCTION inventory.cw_full() RETURNS trigger AS $$ BEGIN"
+            " IF NEW.itemid = '000006' THEN RAISE EXCEPTION 'the stock card is full'; END IF;"
+            " RETURN NEW; END $$ LANGUAGE plpgsql;"
+            "CREATE TRIGGER cw_full BEFORE INSERT ON inventory.tbinvstockcard FOR EACH ROW"
+            " EXECUTE FUNCTION inventory.cw_full();");
+    }
+    std::vector<CheckedLine> lines = check("000001,100,,\n000002,5,,\n000006,1,,\n000007,2,,\n");
+    const Value onHand6 = connection()
+                              .query("SELECT OnHand FROM {Inventory.tbInvent} WHERE"
+                                     " LocationID = '01' AND ItemID = '000006'")
+                              .field("OnHand");
+    const PostingProgress p = postCounts(lines, run);
+    EXPECT_EQ(p.posted, 2);
+    ASSERT_TRUE(p.stoppedAt);
+    EXPECT_EQ(*p.stoppedAt, 2u);
+    EXPECT_TRUE(p.failure.contains("the stock card is full")) << p.failure.toStdString();
+    EXPECT_EQ(lines[3].status, Status::Good) << "not posted";
+
+    auto posted = [&](const QString& table, const QString& column) {
+        return count(
+            QString("SELECT COUNT(*) AS n FROM {Inventory.%1} WHERE %2 = ?").arg(table, column),
+            {run.documentNumber});
+    };
+    EXPECT_EQ(posted("tbInvAdjustment", "TransNum"), 2);
+    EXPECT_EQ(posted("tbInvStockCard", "RefNum"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM {Inventory.tbInvUserLog} WHERE Activity LIKE"
+                    " 'Update Physical Count From %'"),
+              2);
+    EXPECT_EQ(connection()
+                  .query("SELECT OnHand FROM {Inventory.tbInvent} WHERE LocationID = '01' AND"
+                         " ItemID = '000006'")
+                  .field("OnHand")
+                  .toDouble(),
+              onHand6.toDouble())
+        << "the failed line's stock row is rolled back";
+}
+
+TEST_P(CountImport, TheLocationIsCheckedAsTheWindowChecksIt) {
+    struct Case {
+        const char* user;
+        const char* access;
+        const char* location;
+        const char* error; // empty: allowed
+    };
+    for (const Case& c : {Case{"DEMO", "", "05", ""}, Case{"10023", "", "02", ""},
+                          Case{"10023", "", "01", "User 10023 is not assigned to location 01"},
+                          Case{"10045", "", "01", "not assigned"}, Case{"ADMIN", "A", "06", ""},
+                          Case{"DEMO", "", "99", "no location with the code \"99\""}}) {
+        SCOPED_TRACE(std::string(c.user) + " at " + c.location);
+        signIn(c.user, c.access);
+        try {
+            const QString name = checkLocation(c.location);
+            EXPECT_STREQ(c.error, "");
+            EXPECT_FALSE(name.isEmpty());
+        } catch (const platform::Error& e) {
+            EXPECT_TRUE(*c.error && e.description().contains(c.error))
+                << e.description().toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CountImport, countwell::testing::allEngines(),
+                         countwell::testing::engineName);
+
+} // namespace
+} // namespace countwell::stocktake

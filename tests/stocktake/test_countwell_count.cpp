@@ -1,0 +1,266 @@
+// countwell-count run as a stock-take runs it: the sheet and the blind sheet of the demo
+// pharmacy read back by poppler, their barcodes decoded by zxing, and a counted sheet
+// previewed, posted and posted again, with the correction report finding it.
+#include "tests/support/TestDatabases.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::db::Engine;
+
+struct Outcome {
+    int exitCode = -1;
+    QString out, err;
+    std::string all() const { return (out + err).toStdString(); }
+};
+
+Outcome run(const QString& program, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("PGPASSWORD");
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    Outcome r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        r.err = "did not finish";
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString pdfText(const QString& pdf) {
+    return run("pdftotext", {"-layout", pdf, "-"}).out;
+}
+
+class CountCommand : public countwell::testing::EngineTest {
+protected:
+    QStringList db() {
+        const QString target = database().info().target;
+        return engine() == Engine::SQLite ? QStringList{"--sqlite", target}
+                                          : QStringList{"--postgres", target};
+    }
+    Outcome count(const QStringList& args) {
+        return run(COUNTWELL_COUNT_PROGRAM, QStringList{args.first()} + db() + args.mid(1));
+    }
+    // The active products at an active stock row of the location, by code.
+    QList<QPair<QString, double>> activeStock(const QString& location) {
+        QList<QPair<QString, double>> out;
+        auto rs = connection().query(
+            "SELECT i.ItemID, i.OnHand FROM {Inventory.tbInvent} i JOIN {Inventory.tbInvMaster} m"
+            " ON m.ItemID = i.ItemID WHERE i.LocationID = ? AND COALESCE(i.ItemStatus, 0) = 0"
+            " AND COALESCE(m.ItemStatus, 0) = 0 ORDER BY i.ItemID",
+            {location});
+        for (; !rs.eof(); rs.moveNext())
+            out.append({rs.field("ItemID").toText(), rs.field("OnHand").toDouble()});
+        return out;
+    }
+    int rows(const QString& statement, const platform::db::Parameters& params = {}) {
+        return connection().query(statement, params).field("n").toInt32();
+    }
+    QString file(const QString& name, const QByteArray& content = {}) {
+        const QString path = dir.filePath(name);
+        if (!content.isEmpty()) {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(content);
+        }
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_P(CountCommand, SheetsListEveryActiveProductWithReadableBarcodes) {
+    const auto stock = activeStock("01");
+    ASSERT_GT(stock.size(), 20);
+    // Two products on the first page whose barcodes are no EAN-13.
+    connection().execute(
+        "UPDATE {Inventory.tbInvMaster} SET Barcode = 'SKU-ABC-7' WHERE ItemID = ?",
+        {stock[1].first});
+    connection().execute("UPDATE {Inventory.tbInvMaster} SET Barcode = '4800000000018' WHERE"
+                         " ItemID = ?",
+                         {stock[2].first});
+
+    const QString sheet = file("sheet.pdf"), blind = file("blind.pdf"), xls = file("sheet.xls");
+    for (const QStringList& args :
+         {QStringList{"sheet", "--location", "01", "--order", "code", "--export", sheet},
+          QStringList{"sheet", "--location", "01", "--order", "code", "--blind", "--export", blind},
+          QStringList{"sheet", "--location", "01", "--export", xls}}) {
+        const Outcome r = count(args);
+        ASSERT_EQ(r.exitCode, 0) << r.all();
+        EXPECT_TRUE(r.out.contains(QString("%1 products").arg(stock.size()))) << r.all();
+    }
+
+    const QString normalText = pdfText(sheet), blindText = pdfText(blind);
+    for (const QString* text : {&normalText, &blindText}) {
+        for (const auto& [code, onHand] : stock)
+            EXPECT_TRUE(text->contains(QRegularExpression("(^|\\s)" + code + "\\s")))
+                << code.toStdString();
+        EXPECT_FALSE(text->contains("000131")) << "an inactive product";
+        EXPECT_TRUE(text->contains("Location: 01 MAIN PHARMACY"));
+        EXPECT_TRUE(text->contains(QRegularExpression("Sheet No\\.: CS-01-\\d{8}-\\d{6}")));
+        EXPECT_TRUE(text->contains(QRegularExpression("Made on \\d\\d/\\d\\d/\\d{4} ")));
+        EXPECT_TRUE(text->contains("Counted by:"));
+        EXPECT_TRUE(text->contains("Checked by:"));
+        EXPECT_TRUE(text->contains(QRegularExpression("Page 1 of \\d+")));
+    }
+    // Each product's line: its computer count on the normal sheet only.
+    auto lineOf = [](const QString& text, const QString& code) {
+        const QRegularExpressionMatch m =
+            QRegularExpression("^\\s*" + code + "\\s.*$", QRegularExpression::MultilineOption)
+                .match(text);
+        return m.captured(0);
+    };
+    EXPECT_TRUE(normalText.contains("Computer Count"));
+    EXPECT_FALSE(blindText.contains("Computer Count"));
+    int checked = 0;
+    for (const auto& [code, onHand] : stock) {
+        if (onHand < 1000) continue; // clear of packings and dates
+        const QRegularExpression number("\\s" + QString::number(onHand, 'f', 0) + "(\\s|$)");
+        EXPECT_TRUE(lineOf(normalText, code).contains(number)) << code.toStdString();
+        EXPECT_FALSE(lineOf(blindText, code).contains(number)) << code.toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 3);
+
+    // The bars of the first page, read back.
+    for (const QString& pdf : {sheet, blind}) {
+        const Outcome decoded = run("/usr/bin/python3", {DECODE_BARCODES_SCRIPT, pdf, "1"});
+        ASSERT_EQ(decoded.exitCode, 0) << decoded.all();
+        const QStringList found = decoded.out.split('\n', Qt::SkipEmptyParts);
+        ASSERT_GE(found.size(), 6) << decoded.all();
+        const QString first =
+            connection()
+                .query("SELECT Barcode FROM {Inventory.tbInvMaster} WHERE ItemID = ?",
+                       {stock[0].first})
+                .field("Barcode")
+                .toText();
+        EXPECT_EQ(found[0], "EAN13\t" + first);
+        EXPECT_EQ(found[1], "Code128\tSKU-ABC-7");
+        EXPECT_EQ(found[2], "Code128\t4800000000018") << "a wrong check digit is no EAN-13";
+        for (const QString& f : found.mid(3))
+            EXPECT_TRUE(f.startsWith("EAN13\t48")) << f.toStdString();
+    }
+
+    // The workbook carries the barcodes as text.
+    const Outcome book = run("/usr/bin/python3", {READ_XLS_SCRIPT, xls});
+    ASSERT_EQ(book.exitCode, 0) << book.all();
+    EXPECT_TRUE(book.out.contains("[\"text\", \"SKU-ABC-7\"]")) << book.all();
+    EXPECT_TRUE(book.out.contains("[\"text\", \"4800000000018\"]"));
+}
+
+TEST_P(CountCommand, ACountedSheetIsPreviewedPostedOnceAndReported) {
+    const QByteArray csv = "code;count;expiry;justification\n"
+                           "000001;100;12/31/2027;SHELF RECOUNTED\n"
+                           "000002;abc;;\n"
+                           "NOSUCH;1;;\n"
+                           "000006;90;;\n"
+                           "000007;5;13/01/2027;\n";
+    const QString counted = file("counted.csv", csv);
+    const QStringList base{"import",      "--location", "01",    "--user",
+                           "DEMO",        "--document", "ST-77", "--justification",
+                           "YEARLY COUNT"};
+    auto written = [&] {
+        return rows("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment}") * 1000000 +
+               rows("SELECT COUNT(*) AS n FROM {Inventory.tbInvStockCard}") * 1000 +
+               rows("SELECT COUNT(*) AS n FROM {Inventory.tbInvUserLog}");
+    };
+    const int before = written();
+
+    Outcome r = count(base + QStringList{counted});
+    EXPECT_EQ(r.exitCode, 1) << r.all();
+    EXPECT_EQ(written(), before);
+    for (const char* refused : {"line 3 (000002): the count \"abc\" is not a number",
+                                "line 4 (NOSUCH): unknown product code or barcode",
+                                "line 6 (000007): the expiry \"13/01/2027\" is no date"})
+        EXPECT_TRUE(r.out.contains(refused)) << refused << "\n" << r.all();
+    EXPECT_TRUE(r.out.contains("5 lines: 2 good (1 unchanged, 0 over, 1 under), 3 refused"))
+        << r.all();
+    EXPECT_TRUE(r.out.contains("PARACETAMOL 500MG TABLET"));
+    EXPECT_TRUE(r.out.contains("Nothing was posted"));
+
+    r = count(base + QStringList{"--post", counted});
+    EXPECT_EQ(r.exitCode, 1) << r.all();
+    EXPECT_TRUE(r.out.contains("Posted 2 lines under document ST-77")) << r.all();
+    const int once = written();
+    EXPECT_EQ(once, before + 2 * 1000000 + 2 * 1000 + 2);
+
+    r = count(base + QStringList{"--post", counted});
+    EXPECT_EQ(r.exitCode, 1) << r.all();
+    EXPECT_TRUE(r.out.contains("Posted 0 lines")) << r.all();
+    EXPECT_TRUE(r.out.contains("2 already posted")) << r.all();
+    EXPECT_EQ(written(), once);
+
+    // The correction report's document filter finds the stock-take's corrections only.
+    const QString report = file("st77.xls");
+    r = run(COUNTWELL_REPORT_PROGRAM,
+            db() + QStringList{"--location", "01", "--document", "ST-77", "--export", report});
+    ASSERT_EQ(r.exitCode, 0) << r.all();
+    EXPECT_TRUE(r.out.contains(": 2 corrections")) << r.all();
+    const Outcome book = run("/usr/bin/python3", {READ_XLS_SCRIPT, report});
+    EXPECT_TRUE(book.out.contains("SHELF RECOUNTED")) << book.all();
+    EXPECT_TRUE(book.out.contains("YEARLY COUNT"));
+}
+
+TEST_P(CountCommand, BadInputEndsWithAClearMessageAndNothingWritten) {
+    const QString good = file("good.csv", "code,count,expiry,justification\n000001,1,,X\n");
+    const QString header = file("header.csv", "item,qty\n000001,1\n");
+    const QString binary =
+        file("latin1.csv", "code,count,expiry,justification\n000001,1,,NI\xD1O\n");
+    struct Case {
+        QStringList args;
+        int exit;
+        const char* says;
+    };
+    const QStringList as{"--document", "ST-9", "--post"};
+    const std::vector<Case> cases = {
+        {QStringList{"import", "--location", "01", "--user", "DEMO"} + as +
+             QStringList{file("none.csv")},
+         3, "does not exist"},
+        {QStringList{"import", "--location", "01", "--user", "DEMO"} + as + QStringList{header}, 3,
+         "does not start with the header"},
+        {QStringList{"import", "--location", "01", "--user", "DEMO"} + as + QStringList{binary}, 3,
+         "is not UTF-8"},
+        {QStringList{"import", "--location", "01", "--user", "10023"} + as + QStringList{good}, 3,
+         "User 10023 is not assigned to location 01"},
+        {QStringList{"import", "--location", "01", "--user", "NOBODY"} + as + QStringList{good}, 3,
+         "Unknown user \"NOBODY\""},
+        {QStringList{"import", "--location", "01", "--user", "DEMO", "--date",
+                     "12/31/2999 10:00:00 AM"} +
+             as + QStringList{good},
+         2, "later day"},
+        {QStringList{"import", "--location", "01", "--user", "DEMO", "--post", good}, 2,
+         "--document is missing"},
+        {QStringList{"sheet", "--location", "99", "--export", file("x.pdf")}, 3,
+         "no location with the code \"99\""},
+        {QStringList{"sheet", "--location", "01", "--export", file("x.rtf")}, 2,
+         "use .pdf or .xls"},
+    };
+    const int before = rows("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment}");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const Outcome r = count(c.args);
+        EXPECT_EQ(r.exitCode, c.exit) << r.all();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.all();
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment}"), before);
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.pdf")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CountCommand, countwell::testing::allEngines(),
+                         countwell::testing::engineName);
+
+} // namespace
