@@ -1,6 +1,8 @@
 #include "adjust/frmAdjustCount.h"
 
+#include "adjust/CountRules.h"
 #include "adjust/FieldBehaviour.h"
+#include "adjust/ProductScan.h"
 #include "host/Context.h"
 #include "platform/forms/ApplicationScope.h"
 #include "platform/forms/DefaultButton.h"
@@ -36,6 +38,8 @@ frmAdjustCount::frmAdjustCount(QWidget* parent)
     adjust::showReadOnly(ui->txtProdDesc, QPalette::Window, QPalette::WindowText);
     adjust::showReadOnly(ui->txtOnHand, QPalette::Window, QPalette::WindowText);
     adjust::showReadOnly(ui->txtLastInventoryCount, QPalette::ToolTipBase, QPalette::ToolTipText);
+    adjust::showReadOnly(ui->txtBatch, QPalette::Window, QPalette::WindowText);
+    adjust::acceptGroupSeparator(ui->txtProdCode);
     adjust::leaveOnTab(ui->txtTransDate);
     adjust::selectOnEntry(ui->txtManualCount);
     adjust::selectOnEntry(ui->txtExpiration);
@@ -64,6 +68,8 @@ void frmAdjustCount::ShowModal() {
 }
 
 void frmAdjustCount::Load() {
+    m_counting = CountingOptions::fromHost();
+    adjust::showComputerCount(ui->txtOnHand, ui->txtLastInventoryCount, !m_counting.blindCount);
     modMain::SaveUserLog(QStringLiteral("Open Adjust Physical Count"));
     move(platform::forms::twipsToPixels(120, Qt::Horizontal, this),
          platform::forms::twipsToPixels(120, Qt::Vertical, this));
@@ -97,6 +103,7 @@ void frmAdjustCount::ClearEntry() {
     ui->txtOnHand->setText(QStringLiteral("0"));
     ui->txtManualCount->setText(QStringLiteral("0"));
     ui->txtRemarks->clear();
+    ui->txtBatch->clear();
     if (ui->txtProdCode->isEnabled() && ui->txtProdCode->isVisible())
         ui->txtProdCode->setFocus(Qt::OtherFocusReason);
 }

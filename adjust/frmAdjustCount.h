@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/CountingOptions.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -46,6 +48,7 @@ private:
     void PrintCorrectionReport();
 
     std::unique_ptr<Ui::frmAdjustCount> ui;
+    CountingOptions m_counting; // the host's, read at each opening
 };
 
 } // namespace countwell

@@ -1,6 +1,7 @@
 // The field checks of the window: each runs when the focus is about to leave its field.
 #include "adjust/EntryRules.h"
 #include "adjust/ProductCheck.h"
+#include "adjust/ProductScan.h"
 #include "adjust/frmAdjustCount.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/value/Error.h"
@@ -50,9 +51,17 @@ bool frmAdjustCount::ValidateProductCode() {
         }
     };
     try {
+        const adjust::ProductScan scan = adjust::ReadProductCode(code, QDate::currentDate());
+        if (!scan.problem.isEmpty()) {
+            MessageBox::show(scan.problem, MessageBox::OK, MessageBox::Exclamation);
+            ui->txtProdCode->selectAll(); // the next scan replaces it
+            return false;
+        }
         const bool found =
-            adjust::CheckProduct(code, ui->cboLocation->Text(), ui->cboLocation->Tag(), fills);
+            adjust::CheckProduct(scan.code, ui->cboLocation->Text(), ui->cboLocation->Tag(), fills);
         show();
+        ui->txtBatch->setText(found ? scan.batch : QString());
+        if (found && scan.expiry) ui->txtExpiration->setText(adjust::expiryText(*scan.expiry));
         return found;
     } catch (const std::exception& e) {
         show();

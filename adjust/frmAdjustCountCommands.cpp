@@ -1,6 +1,7 @@
 // The window's commands: the cmdOption buttons and the reason lookup.
 #include "adjust/AdjustmentPosting.h"
 #include "adjust/CorrectionReport.h"
+#include "adjust/CountRules.h"
 #include "adjust/EntryRules.h"
 #include "adjust/frmAdjustCount.h"
 #include "host/Context.h"
@@ -59,6 +60,10 @@ void frmAdjustCount::Save() {
                          MessageBox::OK, MessageBox::Information);
         return;
     }
+    if (!adjust::ConfirmCount(m_counting, ui->txtManualCount->text(), ui->txtOnHand->text())) {
+        ui->txtManualCount->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 
     adjust::Adjustment a;
     a.locationCode = adjust::trimBlanks(ui->cboLocation->Tag());
@@ -79,7 +84,9 @@ void frmAdjustCount::Save() {
                          MessageBox::OK, MessageBox::Exclamation);
         return;
     }
-    MessageBox::show(QStringLiteral("Update successful."), MessageBox::OK, MessageBox::Information);
+    MessageBox::show(
+        adjust::savedMessage(m_counting, ui->txtManualCount->text(), ui->txtOnHand->text()),
+        MessageBox::OK, MessageBox::Information);
     ClearEntry();
 }
 

@@ -3,6 +3,7 @@
 
 #include "host/Context.h"
 #include "host/HostConnection.h"
+#include "lookup/BlindCountColumns.h"
 #include "lookup/ItemSearch.h"
 #include "lookup/LookupLook.h"
 #include "platform/db/Connection.h"
@@ -147,6 +148,7 @@ void frmItemLookup::bindGrid(const platform::db::RecordSet& rs) {
     static const int widths[] = {1000, 3000, 2000, 3000, 2000, 2000};
     for (int c = 0; c < 6; ++c)
         ui->grdLookup->setColumnWidthTwips(c, widths[c]);
+    lookup::hideComputerCountInBlindCount(*ui->grdLookup);
 }
 
 void frmItemLookup::cmdSearch_Click() {

@@ -2,6 +2,8 @@
 
 #include "apps/hostobject/CommandLine.h"
 
+#include <cmath>
+
 std::optional<HostOptions> HostOptions::parse(const QStringList& args, QString* problem) {
     HostOptions options;
     bool sqlite = false;
@@ -9,8 +11,21 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& args, QString* 
     problem->clear();
     for (qsizetype i = 0; i < args.size() && problem->isEmpty(); ++i) {
         const QString& arg = args[i];
+        QString percent;
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             options.help = true;
+        } else if (arg == QLatin1String("--blind")) {
+            options.blindCount = true;
+        } else if (commandline::takeValue(args, i, QStringLiteral("--confirm-variance"), &percent,
+                                          problem)) {
+            bool ok = false;
+            options.varianceConfirm =
+                (percent.endsWith(u'%') ? percent.chopped(1) : percent).toDouble(&ok);
+            if (problem->isEmpty() &&
+                (!ok || !(options.varianceConfirm >= 0) || !std::isfinite(options.varianceConfirm)))
+                *problem = QStringLiteral("--confirm-variance needs a percentage of 0 or more, "
+                                          "not \"%1\"")
+                               .arg(percent);
         } else if (commandline::takeValue(args, i, QStringLiteral("--sqlite"), &options.sqliteFile,
                                           problem)) {
             sqlite = true;
@@ -34,6 +49,7 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& args, QString* 
 
 const char* HostOptions::usage() {
     return "Usage: countwell-host [--sqlite FILE | --postgres CONNINFO] [--user CODE]\n"
+           "                      [--blind] [--confirm-variance PERCENT]\n"
            "Plays the hospital system: opens the inventory database, creates the component\n"
            "Countwell.clsInventory by its identifier, hands it the connection and opens\n"
            "\"Adjust Physical Count\". Ends when the window closes.\n"
@@ -45,6 +61,15 @@ const char* HostOptions::usage() {
            "                       (\"host=... dbname=... user=...\"); the password is\n"
            "                       read from PGPASSWORD\n"
            "  --user CODE          the user working (default: the demo data's default user)\n"
+           "  --blind              a blind count: the computer count and the last adjustment\n"
+           "                       date stay hidden until the count is saved, and the save\n"
+           "                       then tells the count, the computer count it replaced and\n"
+           "                       the difference (the host member blindcount)\n"
+           "  --confirm-variance PERCENT\n"
+           "                       asks before saving a count that differs from the computer\n"
+           "                       count by more than PERCENT of it and by more than one unit\n"
+           "                       (the host member varianceconfirm; 0, the default, asks\n"
+           "                       nothing)\n"
            "\n"
            "The component must be registered first: countwell-register LIBRARY_FILE.\n";
 }

@@ -13,6 +13,8 @@ struct HostOptions {
     QString postgresConninfo; // never holds the password: that comes from PGPASSWORD
     QString user;             // empty: the demo data's default user
     bool help = false;
+    bool blindCount = false;    // --blind
+    double varianceConfirm = 0; // --confirm-variance PERCENT; 0: off
 
     // Nothing when the arguments make no sense; *problem then says why.
     static std::optional<HostOptions> parse(const QStringList& args, QString* problem);

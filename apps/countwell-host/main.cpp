@@ -63,6 +63,9 @@ int run(const HostOptions& options) {
     const QString user = options.user.isEmpty() ? countwell::kit::defaultDemoUser() : options.user;
     const QString accessCode = HostDatabase::accessCodeOf(*connection, user);
     HostConnectionObject host(std::move(connection), user, accessCode);
+    // Optional members: a host that does not ask for them does not have them.
+    if (options.blindCount) host.setProperty("blindcount", true);
+    if (options.varianceConfirm > 0) host.setProperty("varianceconfirm", options.varianceConfirm);
 
     std::unique_ptr<QObject> inventory = createInventory();
     platform::com::callByName(inventory.get(), QStringLiteral("setConnection"),

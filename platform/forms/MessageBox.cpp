@@ -37,21 +37,31 @@ QMessageBox::StandardButtons standardButtons(MessageBox::Buttons b) {
     return QMessageBox::Ok;
 }
 
-// The first button of each set is the default, as the classic boxes have it.
-QMessageBox::StandardButton firstButton(MessageBox::Buttons b) {
+// The buttons of each set in their classic order; the default counts in it.
+QMessageBox::StandardButton buttonAt(MessageBox::Buttons b, MessageBox::Default d) {
+    QList<QMessageBox::StandardButton> order;
     switch (b) {
     case MessageBox::OK:
+        order = {QMessageBox::Ok};
+        break;
     case MessageBox::OKCancel:
-        return QMessageBox::Ok;
+        order = {QMessageBox::Ok, QMessageBox::Cancel};
+        break;
     case MessageBox::AbortRetryIgnore:
-        return QMessageBox::Abort;
+        order = {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
+        break;
     case MessageBox::YesNoCancel:
+        order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+        break;
     case MessageBox::YesNo:
-        return QMessageBox::Yes;
+        order = {QMessageBox::Yes, QMessageBox::No};
+        break;
     case MessageBox::RetryCancel:
-        return QMessageBox::Retry;
+        order = {QMessageBox::Retry, QMessageBox::Cancel};
+        break;
     }
-    return QMessageBox::Ok;
+    const qsizetype index = qsizetype(d);
+    return index < order.size() ? order[index] : order.first();
 }
 
 QMessageBox::Icon standardIcon(MessageBox::Icon i) {
@@ -104,7 +114,7 @@ MessageBox::Result runRealBox(const MessageBox::Shown& s) {
     QPointer<QWidget> owner = QApplication::activeWindow();
     QMessageBox box(standardIcon(s.icon), s.title, s.prompt, standardButtons(s.buttons), owner);
     box.setObjectName(QStringLiteral("MessageBox"));
-    box.setDefaultButton(firstButton(s.buttons));
+    box.setDefaultButton(buttonAt(s.buttons, s.defaultButton));
     const int clicked = box.exec();
     // Without a window manager nothing hands the activation back, and a window that is not
     // active takes no keys.
@@ -116,8 +126,13 @@ MessageBox::Result runRealBox(const MessageBox::Shown& s) {
 
 MessageBox::Result MessageBox::show(const QString& prompt, Buttons buttons, Icon icon,
                                     const QString& title) {
+    return show(prompt, buttons, icon, title, Default::First);
+}
+
+MessageBox::Result MessageBox::show(const QString& prompt, Buttons buttons, Icon icon,
+                                    const QString& title, Default defaultButton) {
     State& st = state();
-    const Shown s{prompt, title.isEmpty() ? st.title : title, buttons, icon};
+    const Shown s{prompt, title.isEmpty() ? st.title : title, buttons, icon, defaultButton};
     if (st.shown.size() >= kMaxRecorded) st.shown.removeFirst();
     st.shown.append(s);
     // A copy: the responder may replace itself.

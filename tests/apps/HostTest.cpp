@@ -25,6 +25,10 @@ TEST_F(Host, RefusesArgumentsThatMakeNoSense) {
         {{"--sqlite", "a.sqlite", "--postgres", "dbname=x"}, "not both"},
         {{"--postgres", "host=localhost password=s3cret dbname=x"}, "set PGPASSWORD instead"},
         {{"--postgres=postgresql://clerk:s3cret@localhost/x"}, "set PGPASSWORD instead"},
+        {{"--confirm-variance"}, "--confirm-variance needs a value"},
+        {{"--confirm-variance", "ten"}, "needs a percentage of 0 or more, not \"ten\""},
+        {{"--confirm-variance=-5"}, "needs a percentage of 0 or more, not \"-5\""},
+        {{"--blind=yes"}, "unknown argument \"--blind=yes\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -34,6 +38,15 @@ TEST_F(Host, RefusesArgumentsThatMakeNoSense) {
         EXPECT_TRUE(r.err.contains(QStringLiteral("Usage: countwell-host")));
         EXPECT_FALSE(r.err.contains(QStringLiteral("s3cret")));
     }
+}
+
+TEST_F(Host, HelpDescribesTheCountingOptions) {
+    const ProcessResult r = host({QStringLiteral("--help")});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* part : {"[--blind] [--confirm-variance PERCENT]", "--blind  ", "blindcount",
+                             "--confirm-variance PERCENT\n", "varianceconfirm"})
+        EXPECT_TRUE(r.out.contains(QString::fromLatin1(part))) << part << "\n"
+                                                               << r.out.toStdString();
 }
 
 TEST_F(Host, WithoutADisplaySaysHowToRunUnderXvfb) {

@@ -124,6 +124,18 @@ TEST_P(ItemLookup, WholeItemMasterColumns) {
     dlg.Unload();
 }
 
+// A blind count's computer count must not show in the product search either.
+TEST_P(ItemLookup, BlindCountHidesTheOnHandColumn) {
+    QList<bool> hidden;
+    for (const QVariant blind : {QVariant(true), QVariant()}) {
+        m_host->setProperty("blindcount", blind);
+        load("L01", "");
+        hidden << grid(dlg).isColumnHidden(4) << grid(dlg).isColumnHidden(3);
+        dlg.Unload();
+    }
+    EXPECT_EQ(hidden, (QList<bool>{true, false, false, false}));
+}
+
 TEST_P(ItemLookup, LocationListsOnlyItsActiveStockRows) {
     load("L01", "");
     EXPECT_EQ(headers(dlg), (QStringList{"Code", "Product Name", "Description", "Supplier",

@@ -68,6 +68,33 @@ TEST_F(FormsMessageBox, RealBoxShowsWhatWasAskedAndReturnsTheButtonClicked) {
     ASSERT_EQ(MessageBox::shown().size(), 1);
 }
 
+// A question whose safe answer comes second: Enter answers No.
+TEST_F(FormsMessageBox, EnterPressesTheDefaultButtonAskedFor) {
+    const struct {
+        MessageBox::Buttons buttons;
+        MessageBox::Default def;
+        MessageBox::Result enter;
+    } cases[] = {
+        {MessageBox::YesNo, MessageBox::Default::First, MessageBox::Result::Yes},
+        {MessageBox::YesNo, MessageBox::Default::Second, MessageBox::Result::No},
+        {MessageBox::YesNoCancel, MessageBox::Default::Third, MessageBox::Result::Cancel},
+        {MessageBox::OK, MessageBox::Default::Second, MessageBox::Result::OK}, // none there
+    };
+    for (const auto& c : cases) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            poll.stop();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        poll.start(10);
+        EXPECT_EQ(MessageBox::show("Save it?", c.buttons, MessageBox::Question, {}, c.def),
+                  c.enter);
+        EXPECT_EQ(MessageBox::shown().last().defaultButton, c.def);
+    }
+}
+
 TEST_F(FormsMessageBox, RecordKeepsTheLatestBoxes) {
     MessageBox::setResponder([](const MessageBox::Shown&) { return MessageBox::Result::OK; });
     for (int i = 0; i < MessageBox::kMaxRecorded + 5; ++i)

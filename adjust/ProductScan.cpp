@@ -1,0 +1,93 @@
+#include "adjust/ProductScan.h"
+
+#include "platform/gs1/ElementString.h"
+#include "services/modMain.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace countwell::adjust {
+
+namespace {
+
+namespace gs1 = platform::gs1;
+
+// The form of the GTIN that some product has as its barcode, or empty.
+QString knownBarcode(const QString& gtin) {
+    for (const QString& form : {gtin, gs1::gtin13(gtin)})
+        if (!form.isEmpty() && modMain::GetItemIDByBarcode(form) != form) return form;
+    return {};
+}
+
+ProductScan refused(const QString& problem) {
+    ProductScan scan;
+    scan.problem = problem;
+    return scan;
+}
+
+class GroupSeparatorKey : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() != QEvent::KeyPress) return false;
+        auto* ke = static_cast<QKeyEvent*>(ev);
+        const bool ctrlBracket = ke->key() == Qt::Key_BracketRight &&
+                                 (ke->modifiers() & Qt::ControlModifier) &&
+                                 !(ke->modifiers() & Qt::AltModifier);
+        if (!ctrlBracket && ke->text() != QString(gs1::kGroupSeparator)) return false;
+        auto* box = static_cast<QLineEdit*>(obj);
+        if (box->isReadOnly()) return false;
+        box->insert(QString(gs1::kGroupSeparator));
+        return true;
+    }
+};
+
+} // namespace
+
+ProductScan ReadProductCode(const QString& trimmedCode, QDate today) {
+    ProductScan plain;
+    plain.code = trimmedCode;
+    const gs1::Marking marking = gs1::marking(trimmedCode);
+    if (marking == gs1::Marking::None) return plain;
+    // Digits without a mark may be an ordinary code; only a complete, known scan is one.
+    const bool marked = marking != gs1::Marking::Digits;
+
+    QString problem;
+    const std::optional<gs1::ElementString> es = gs1::parse(trimmedCode, today, &problem);
+    if (!es)
+        return marked ? refused(QStringLiteral("The scanned code cannot be read: %1.\n\nScan it "
+                                               "again, or type the product code.")
+                                    .arg(problem))
+                      : plain;
+    if (es->gtin.isEmpty())
+        return marked ? refused(QStringLiteral("The scanned code names no product (it holds no "
+                                               "GTIN, application identifier 01).\n\nScan the "
+                                               "code on the pack, or type the product code."))
+                      : plain;
+    const QString barcode = knownBarcode(es->gtin);
+    if (barcode.isEmpty()) {
+        const QString short13 = gs1::gtin13(es->gtin);
+        return marked ? refused(QStringLiteral("No product has the barcode %1 (the GTIN of the "
+                                               "scanned code)%2.\n\nFind the product by its "
+                                               "code or name instead.")
+                                    .arg(es->gtin, short13.isEmpty()
+                                                       ? QString()
+                                                       : QStringLiteral(" or %1").arg(short13)))
+                      : plain;
+    }
+
+    ProductScan scan;
+    scan.code = barcode;
+    scan.scanned = true;
+    if (es->expiry) scan.expiry = platform::DateTime::fromQDate(*es->expiry);
+    scan.batch = es->batch;
+    return scan;
+}
+
+void acceptGroupSeparator(QLineEdit* box) {
+    box->installEventFilter(new GroupSeparatorKey(box));
+}
+
+} // namespace countwell::adjust

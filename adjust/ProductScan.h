@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/value/DateTime.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+class QLineEdit;
+
+namespace countwell::adjust {
+
+// What the product code box holds: a code as typed, or a GS1 element string scanned off a
+// pack, which names the product by its GTIN and may carry its expiry and batch.
+struct ProductScan {
+    QString code;    // what the product check resolves: the text itself, or the GTIN in the
+                     // form that is a product's barcode
+    QString problem; // not empty: the scan is refused with this message and nothing is checked
+    bool scanned = false;
+    std::optional<platform::DateTime> expiry;
+    QString batch;
+};
+
+// Reads the trimmed, non-empty text of the product code box. A text that marks itself as an
+// element string (a symbology identifier, a group separator, the printed form) and is
+// malformed, names no GTIN or a GTIN no product carries, is refused. Unmarked digits that
+// merely look like one are read as one only when all of it parses and the GTIN is known;
+// otherwise they stay a code as typed. The GTIN is resolved as a barcode first as it is
+// and then in its GTIN-13 form. Database errors reach the caller.
+ProductScan ReadProductCode(const QString& trimmedCode, QDate today);
+
+// Scanners send the group separator (character 29) as Ctrl+]; a line edit drops control
+// characters, so the box is made to take it.
+void acceptGroupSeparator(QLineEdit* box);
+
+} // namespace countwell::adjust
