@@ -1,5 +1,7 @@
 #include "reports/ExportFilter.h"
 
+#include <QFileInfo>
+
 namespace countwell::reports {
 
 QStringList nameFiltersFromClassic(const QString& filter) {
@@ -16,6 +18,11 @@ QStringList nameFiltersFromClassic(const QString& filter) {
             out << (description.isEmpty() ? shown : description + u' ' + shown);
     }
     return out;
+}
+
+QString withEnding(const QString& file, const QString& ending) {
+    if (file.isEmpty() || ending.isEmpty() || !QFileInfo(file).suffix().isEmpty()) return file;
+    return file.endsWith(u'.') ? file + ending : file + u'.' + ending;
 }
 
 } // namespace countwell::reports

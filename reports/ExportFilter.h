@@ -11,4 +11,9 @@ namespace countwell::reports {
 // added: "Text files|*.txt;*.log" becomes "Text files (*.txt *.log)".
 QStringList nameFiltersFromClassic(const QString& filter);
 
+// The file name as typed, with "." and `ending` added when its name has no ending of
+// its own ("march" becomes "march.xls"; "march.xls" and "march.v2" stay). Empty stays
+// empty.
+QString withEnding(const QString& file, const QString& ending);
+
 } // namespace countwell::reports

@@ -172,11 +172,13 @@ void frmReportViewer::imgPrint_Click() {
 }
 
 void frmReportViewer::imgExcel_Click() {
-    exportReport(QStringLiteral("Microsof Excel (*.xls)|*.xls"), ExportExcel);
+    exportReport(QStringLiteral("Microsof Excel (*.xls)|*.xls"), QStringLiteral("xls"),
+                 ExportExcel);
 }
 
 void frmReportViewer::imgRTF_Click() {
-    exportReport(QStringLiteral("Rich Text Format (*.rtf)|*.rtf"), ExportRichText);
+    exportReport(QStringLiteral("Rich Text Format (*.rtf)|*.rtf"), QStringLiteral("rtf"),
+                 ExportRichText);
 }
 
 // A failure to print is shown rather than left to end the host's process; the window
@@ -191,27 +193,31 @@ bool frmReportViewer::printReport() {
     }
 }
 
-QString frmReportViewer::askExportFile(const QString& filter) {
+QString frmReportViewer::askExportFile(const QString& filter, const QString& ending) {
     dlgOpen->setNameFilters(reports::nameFiltersFromClassic(filter));
+    dlgOpen->setDefaultSuffix(ending);
     dlgOpen->selectFile(QString());
-    if (fileDialogResponder()) return fileDialogResponder()(*dlgOpen);
-    if (dlgOpen->exec() != QDialog::Accepted) return QString();
-    return dlgOpen->selectedFiles().value(0);
+    QString file;
+    if (fileDialogResponder())
+        file = fileDialogResponder()(*dlgOpen);
+    else if (dlgOpen->exec() == QDialog::Accepted)
+        file = dlgOpen->selectedFiles().value(0);
+    return reports::withEnding(file, ending);
 }
 
-// Every failure ends the export without a word: a cancelled dialog, no report left in
-// gReport, a file that cannot be written.
-void frmReportViewer::exportReport(const QString& filter, int formatType) {
+// A cancelled dialog and a report released by another window end the export without
+// a word; a file that cannot be written is shown, with its cause.
+void frmReportViewer::exportReport(const QString& filter, const QString& ending, int formatType) {
+    const QString file = askExportFile(filter, ending);
+    if (file.isEmpty() || !gReport) return;
     try {
-        const QString file = askExportFile(filter);
-        if (file.isEmpty()) return;
-        if (!gReport) return;
         platform::report::ReportExportOptions& options = gReport->ExportOptions();
         options.setDestinationType(DiskFile);
         options.setFormatType(formatType);
         options.setDiskFileName(file);
         gReport->Export(false);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        platform::forms::MessageBox::show(platform::describe(e));
     }
 }
 

@@ -60,8 +60,8 @@ private:
     void imgRTF_Click();
 
     bool printReport();
-    QString askExportFile(const QString& filter);
-    void exportReport(const QString& filter, int formatType);
+    QString askExportFile(const QString& filter, const QString& ending);
+    void exportReport(const QString& filter, const QString& ending, int formatType);
 
     std::unique_ptr<Ui::frmReportViewer> ui;
     QFileDialog* dlgOpen;

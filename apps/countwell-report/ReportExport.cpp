@@ -9,9 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QPrinter>
 #include <QStandardPaths>
 
 namespace ReportExport {
@@ -38,36 +36,6 @@ std::unique_ptr<Connection> openDatabase(const ReportOptions& o, QString* passwo
     return Connection::open(ConnectionInfo::sqlite(file));
 }
 
-// Through Qt's printer, into a file beside the target that replaces it only when whole.
-void printPdf(Report& report, const QString& target) {
-    const QFileInfo info(target);
-    const QString partial =
-        info.absoluteDir().filePath(QStringLiteral(".%1.partial-%2")
-                                        .arg(info.fileName())
-                                        .arg(QCoreApplication::applicationPid()));
-    auto cannotWrite = [&](const QString& why) {
-        QFile::remove(partial);
-        return failure(
-            QStringLiteral("The export file '%1' cannot be written: %2.").arg(target, why));
-    };
-    {
-        QFile probe(partial);
-        if (!probe.open(QIODevice::WriteOnly)) throw cannotWrite(probe.errorString());
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(partial);
-    printer.setCreator(QStringLiteral("Countwell"));
-    try {
-        report.print(printer);
-    } catch (...) {
-        QFile::remove(partial);
-        throw;
-    }
-    QFile::remove(target);
-    if (!QFile::rename(partial, target)) throw cannotWrite(QStringLiteral("it cannot be replaced"));
-}
-
 } // namespace
 
 QString correctionReportFile() {
@@ -91,18 +59,13 @@ Result run(const ReportOptions& o, const QString& reportFile) {
     std::shared_ptr<Report> report;
     countwell::reports::prepareReport(reportFile, {o.location, o.document}, &host,
                                       [&](std::shared_ptr<Report> r) { report = std::move(r); });
-    switch (o.format) {
-    case ReportOptions::Format::Pdf:
-        printPdf(*report, o.exportFile);
-        break;
-    case ReportOptions::Format::Excel:
-    case ReportOptions::Format::RichText:
-        report->ExportOptions().setDestinationType(1);
-        report->ExportOptions().setFormatType(o.format == ReportOptions::Format::Excel ? 29 : 4);
-        report->ExportOptions().setDiskFileName(o.exportFile);
-        report->Export(false);
-        break;
-    }
+    const int format = o.format == ReportOptions::Format::Excel      ? 29
+                       : o.format == ReportOptions::Format::RichText ? 4
+                                                                     : 31;
+    report->ExportOptions().setDestinationType(1);
+    report->ExportOptions().setFormatType(format);
+    report->ExportOptions().setDiskFileName(o.exportFile);
+    report->Export(false);
     const auto job = report->render();
     return Result{job->pageCount(), job->rowsRead()};
 }

@@ -1,5 +1,7 @@
 #include "platform/reportengine/PagePrinting.h"
 
+#include "platform/reportengine/FileReplacement.h"
+#include "platform/reportengine/PdfWriter.h"
 #include "platform/reportengine/RenderJob.h"
 #include "platform/reportengine/ReportErrors.h"
 
@@ -28,12 +30,16 @@ int paintPages(const RenderJob& job, QPagedPaintDevice& device, int first, int l
     for (int i = first; i <= last; ++i) {
         if (i > first && !device.newPage())
             throw reportError(errors::FileAccess,
-                              QStringLiteral("The report cannot be printed: no new page "
-                                             "after page %1.")
-                                  .arg(i));
+                              QStringLiteral("The report cannot be printed: the printer stopped "
+                                             "taking pages after page %1 of %2.")
+                                  .arg(i)
+                                  .arg(last - first + 1));
         job.paintPage(painter, i, QPointF(0, 0), scale);
     }
-    painter.end();
+    if (!painter.end())
+        throw reportError(errors::FileAccess,
+                          QStringLiteral("The report cannot be printed: the printer did not "
+                                         "take the last page."));
     return std::max(0, last - first + 1);
 }
 
@@ -41,6 +47,15 @@ void preparePrinter(QPrinter& printer, const RenderJob& job) {
     printer.setFullPage(true);
     printer.setPageLayout(sheetLayout(job.pageLayout()));
     printer.setDocName(job.definition().title);
+}
+
+int printPages(const RenderJob& job, QPrinter& printer, int first, int last) {
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+        return paintPages(job, printer, first, last);
+    if (last < 0 || last >= job.pageCount()) last = job.pageCount() - 1;
+    first = std::max(first, 0);
+    replaceFile(printer.outputFileName(), writePdf(job, printer.docName(), first, last));
+    return std::max(0, last - first + 1);
 }
 
 } // namespace platform::report

@@ -20,4 +20,9 @@ int paintPages(const RenderJob& job, QPagedPaintDevice& device, int first = 0, i
 // Readies a printer for the report: its paper, orientation and full-page painting.
 void preparePrinter(QPrinter& printer, const RenderJob& job);
 
+// Prints the pages `first` to `last` as paintPages does, on a readied printer. A
+// printer that prints to a PDF file writes it through replaceFile: whole, or the file
+// that was there stays as it was.
+int printPages(const RenderJob& job, QPrinter& printer, int first = 0, int last = -1);
+
 } // namespace platform::report

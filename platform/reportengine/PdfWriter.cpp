@@ -8,7 +8,7 @@
 
 namespace platform::report {
 
-QByteArray writePdf(const RenderJob& job, const QString& title) {
+QByteArray writePdf(const RenderJob& job, const QString& title, int first, int last) {
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -18,7 +18,7 @@ QByteArray writePdf(const RenderJob& job, const QString& title) {
         pdf.setPageLayout(sheetLayout(job.pageLayout()));
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("Countwell report engine"));
-        paintPages(job, pdf);
+        paintPages(job, pdf, first, last);
     }
     return bytes;
 }

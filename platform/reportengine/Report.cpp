@@ -1,6 +1,7 @@
 #include "platform/reportengine/Report.h"
 
 #include "platform/reportengine/ExportInput.h"
+#include "platform/reportengine/FileReplacement.h"
 #include "platform/reportengine/LogOn.h"
 #include "platform/reportengine/PagePrinting.h"
 #include "platform/reportengine/PdfWriter.h"
@@ -11,22 +12,9 @@
 
 #include <QFileInfo>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace platform::report {
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw reportError(errors::FileAccess,
-                          QStringLiteral("The export file '%1' cannot be written: %2.")
-                              .arg(path, f.errorString()));
-}
-
-} // namespace
 
 Report::Report(std::shared_ptr<const ReportDefinition> definition, QString originalPath,
                std::unique_ptr<QTemporaryFile> copy)
@@ -76,7 +64,7 @@ int Report::print(QPrinter& printer) {
     const std::shared_ptr<RenderJob> job = render();
     job->runToEnd();
     preparePrinter(printer, *job);
-    return paintPages(*job, printer);
+    return printPages(*job, printer);
 }
 
 void Report::Export(bool) {
@@ -119,7 +107,7 @@ void Report::Export(bool) {
         bytes = writePdf(*job, Title());
         break;
     }
-    writeFile(path, bytes);
+    replaceFile(path, bytes);
 }
 
 } // namespace platform::report

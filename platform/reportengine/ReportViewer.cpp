@@ -345,7 +345,7 @@ void ReportViewer::PrintReport() {
             last = printer.toPage() - 1;
         }
     }
-    const int pages = paintPages(*job, printer, first, last);
+    const int pages = printPages(*job, printer, first, last);
     onProgress();
     emit printed(pages);
 }
@@ -357,7 +357,7 @@ int ReportViewer::PrintReport(QPrinter* printer) {
     const std::shared_ptr<RenderJob> job = m_job ? m_job : m_report->render();
     job->runToEnd();
     preparePrinter(*printer, *job);
-    const int pages = paintPages(*job, *printer);
+    const int pages = printPages(*job, *printer);
     onProgress();
     emit printed(pages);
     return pages;

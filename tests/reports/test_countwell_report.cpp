@@ -4,6 +4,7 @@
 #include "ReportsTestSupport.h"
 
 #include "platform/db/Connection.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -196,11 +197,44 @@ TEST(CountwellReportCommandLine, MistakesAndUnwritableFilesFailClearly) {
         const Outcome r = countwellReport(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.all().toStdString();
         EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
-        if (!c.leavesNoFile.isEmpty()) EXPECT_FALSE(QFileInfo::exists(c.leavesNoFile));
+        if (!c.leavesNoFile.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(c.leavesNoFile));
+        }
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
         << "left behind: "
         << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+}
+
+// On a full disk the command fails and says why, and the file it would have replaced
+// stays as it was, in every format.
+TEST(CountwellReportCommandLine, AFullDiskFailsAndKeepsTheOlderFile) {
+    auto database = cwt::TestDatabase::create(Engine::SQLite, cwt::Content::Demo);
+    for (const char* name : {"r.xls", "r.rtf", "r.pdf"}) {
+        SCOPED_TRACE(name);
+        cwt::SmallDisk disk(512 * 1024);
+        if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+        const QString file = disk.filePath(name);
+        const QByteArray old(6000, 'o');
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(old), old.size());
+        out.close();
+        ASSERT_GE(disk.fill(4096), 0);
+
+        const Outcome r = countwellReport(
+            {"--sqlite", database->info().target, "--location", "03", "--export", file});
+        EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
+        EXPECT_TRUE(
+            r.err.contains(QStringLiteral("'%1' cannot be written: the disk is full.").arg(file)))
+            << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains("written")) << r.out.toStdString();
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        EXPECT_EQ(out.readAll(), old);
+        out.close();
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  (QStringList{"filler", name}));
+    }
 }
 
 } // namespace

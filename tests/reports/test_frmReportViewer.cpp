@@ -5,6 +5,7 @@
 
 #include "host/Context.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/reportengine/FileReplacement.h"
 #include "platform/reportengine/Report.h"
 #include "platform/reportengine/ReportViewer.h"
 #include "reports/ExportFilter.h"
@@ -12,6 +13,7 @@
 #include "reports/modReport.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -149,7 +151,9 @@ TEST_P(Printing, PrintThenCloseOrStay) {
     reportstest::settle();
 
     EXPECT_EQ(QFile::exists(pdf), c.printed);
-    if (c.printed) EXPECT_EQ(reportstest::pdfPages(pdf), 3);
+    if (c.printed) {
+        EXPECT_EQ(reportstest::pdfPages(pdf), 3);
+    }
     EXPECT_EQ(w.isNull(), c.closes);
     EXPECT_EQ(bool(gReport), !c.closes);
     EXPECT_EQ(MessageBox::shown().size(), c.message ? 1 : 0);
@@ -180,20 +184,56 @@ INSTANTIATE_TEST_SUITE_P(
                   false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ViewerWindow, ExportsAskForAFileToSaveAndEndSilentlyWhenTheyCannotWrite) {
+// A cancelled dialog ends the export without a word; a file that cannot be written is
+// shown with its cause, and a name typed without an ending gets the format's.
+TEST_F(ViewerWindow, ExportsAskForAFileToSaveAndShowWhyTheyCannotWrite) {
     struct Case {
         const char* image;
         const char* label;
         QString filter;
         QString answer; // empty: the dialog is cancelled
+        QString written;
         QByteArray startsWith;
+        QString says; // empty: no message
     };
-    const QString unwritable = dir.filePath("no/such/folder/r.xls");
+    const QString unwritable = dir.filePath("no/such/folder/r.rtf");
     const Case cases[] = {
-        {"imgExcel", "Label2", "Microsof Excel (*.xls)", dir.filePath("r.xls"), "\xD0\xCF\x11\xE0"},
-        {"imgRTF", "Label3", "Rich Text Format (*.rtf)", dir.filePath("r.rtf"), "{\\rtf1"},
-        {"imgExcel", "Label2", "Microsof Excel (*.xls)", QString(), {}},
-        {"imgRTF", "Label3", "Rich Text Format (*.rtf)", unwritable, {}},
+        {"imgExcel",
+         "Label2",
+         "Microsof Excel (*.xls)",
+         dir.filePath("r.xls"),
+         dir.filePath("r.xls"),
+         "\xD0\xCF\x11\xE0",
+         {}},
+        {"imgRTF",
+         "Label3",
+         "Rich Text Format (*.rtf)",
+         dir.filePath("r.rtf"),
+         dir.filePath("r.rtf"),
+         "{\\rtf1",
+         {}},
+        {"imgExcel",
+         "Label2",
+         "Microsof Excel (*.xls)",
+         dir.filePath("march"),
+         dir.filePath("march.xls"),
+         "\xD0\xCF\x11\xE0",
+         {}},
+        {"imgRTF",
+         "Label3",
+         "Rich Text Format (*.rtf)",
+         dir.filePath("march"),
+         dir.filePath("march.rtf"),
+         "{\\rtf1",
+         {}},
+        {"imgExcel", "Label2", "Microsof Excel (*.xls)", QString(), QString(), {}, {}},
+        {"imgRTF",
+         "Label3",
+         "Rich Text Format (*.rtf)",
+         unwritable,
+         unwritable,
+         {},
+         "cannot be written: the folder does not exist"},
     };
     frmReportViewer* w = open();
     ASSERT_NE(w, nullptr);
@@ -202,7 +242,8 @@ TEST_F(ViewerWindow, ExportsAskForAFileToSaveAndEndSilentlyWhenTheyCannotWrite) 
         for (bool byLabel : {false, true}) {
             SCOPED_TRACE(std::string(c.image) + (byLabel ? " by its label" : "") + " answered \"" +
                          c.answer.toStdString() + "\"");
-            QFile::remove(c.answer);
+            QFile::remove(c.written);
+            MessageBox::clearShown();
             int asked = 0;
             QStringList filters;
             reportstest::answerFileDialog(c.answer, &asked, &filters);
@@ -212,13 +253,55 @@ TEST_F(ViewerWindow, ExportsAskForAFileToSaveAndEndSilentlyWhenTheyCannotWrite) 
                 child<QToolButton>(w, c.image)->click();
             EXPECT_EQ(asked, 1);
             EXPECT_EQ(filters, QStringList{c.filter});
-            QFile f(c.answer);
+            QFile f(c.written);
             EXPECT_EQ(f.open(QIODevice::ReadOnly), !c.startsWith.isEmpty());
             EXPECT_TRUE(f.read(c.startsWith.size()) == c.startsWith);
-            EXPECT_TRUE(MessageBox::shown().isEmpty());
+            if (c.says.isEmpty()) {
+                EXPECT_TRUE(MessageBox::shown().isEmpty());
+            } else {
+                ASSERT_EQ(MessageBox::shown().size(), 1);
+                EXPECT_TRUE(MessageBox::shown().at(0).prompt.contains(c.says))
+                    << MessageBox::shown().at(0).prompt.toStdString();
+            }
             EXPECT_TRUE(w->isVisible());
         }
     }
+}
+
+// A disk that fills up during the export: the window says so, the file exported
+// earlier stays as it was and nothing is left beside it.
+TEST_F(ViewerWindow, AFullDiskIsShownAndTheOlderExportKept) {
+    frmReportViewer* w = open();
+    ASSERT_NE(w, nullptr);
+    child<QPushButton>(w, "cmdMore")->click();
+    const struct {
+        const char* image;
+        QString file;
+    } cases[] = {{"imgExcel", dir.filePath("r.xls")}, {"imgRTF", dir.filePath("r.rtf")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image);
+        QFile file(c.file);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("last week's export");
+        file.close();
+        MessageBox::clearShown();
+        reportstest::answerFileDialog(c.file);
+        {
+            platform::report::ScopedFileFault full(
+                {platform::report::FileFault::Step::Write, 1, ENOSPC});
+            child<QToolButton>(w, c.image)->click();
+        }
+        ASSERT_EQ(MessageBox::shown().size(), 1);
+        EXPECT_TRUE(
+            MessageBox::shown().at(0).prompt.endsWith("cannot be written: the disk is full."))
+            << MessageBox::shown().at(0).prompt.toStdString();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "last week's export");
+        file.close();
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"r.rtf", "r.xls"}));
 }
 
 TEST_F(ViewerWindow, ClosingOneOfTwoWindowsLeavesTheOtherNoReportToExport) {
@@ -284,6 +367,22 @@ TEST(ExportFilter, ClassicFiltersBecomeQtNameFilters) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(reports::nameFiltersFromClassic(c.classic), c.qt) << c.classic.toStdString();
+}
+
+TEST(ExportFilter, ANameWithoutAnEndingGetsTheFormats) {
+    const struct {
+        QString typed, written;
+    } cases[] = {
+        {"/tmp/march", "/tmp/march.xls"},
+        {"/tmp/march.", "/tmp/march.xls"},
+        {"/tmp/march.xls", "/tmp/march.xls"},
+        {"/tmp/March.XLS", "/tmp/March.XLS"},
+        {"/tmp/march.v2", "/tmp/march.v2"},
+        {"/tmp/my.folder/march", "/tmp/my.folder/march.xls"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(reports::withEnding(c.typed, "xls"), c.written) << c.typed.toStdString();
 }
 
 } // namespace
