@@ -81,7 +81,7 @@ TEST_P(CodeLookup, TypedTextsMatchAsTypedExceptPercentAndUnderscore) {
                                  "NET_30",     "NETX30",   "O'NEILL TERMS"};
     int id = 10;
     for (const char* t : terms)
-        hostConnection().execute(
+        connection().execute(
             "INSERT INTO {Inventory.tbInvTerms} (TermsID, Terms) VALUES (?, ?)",
             {id++, QString::fromLatin1(t)});
     const struct {

@@ -93,7 +93,7 @@ TEST_P(ItemLookup, TypedTextsMatchAsTypedExceptPercentAndUnderscore) {
         {"000603", "O'BRIEN SALVE"}, {"000604", "A_B SPRAY"},     {"000605", "AXB SPRAY"},
     };
     for (const auto& item : items)
-        hostConnection().execute("INSERT INTO {Inventory.tbInvMaster} (ItemID, ItemName, "
+        connection().execute("INSERT INTO {Inventory.tbInvMaster} (ItemID, ItemName, "
                                  "ItemStatus) VALUES (?, ?, 0)",
                                  {QString::fromUtf8(item[0]), QString::fromUtf8(item[1])});
     const SearchCase cases[] = {
