@@ -127,7 +127,7 @@ TEST_P(ItemLookup, WholeItemMasterColumns) {
 // A blind count's computer count must not show in the product search either.
 TEST_P(ItemLookup, BlindCountHidesTheOnHandColumn) {
     QList<bool> hidden;
-    for (const QVariant blind : {QVariant(true), QVariant()}) {
+    for (const QVariant& blind : {QVariant(true), QVariant()}) {
         m_host->setProperty("blindcount", blind);
         load("L01", "");
         hidden << grid(dlg).isColumnHidden(4) << grid(dlg).isColumnHidden(3);
