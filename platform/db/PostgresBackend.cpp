@@ -399,9 +399,10 @@ QString withCertificateHint(const QString& text) {
         return text + QStringLiteral("\nThe server's certificate was made for another name than "
                                      "the host the connection names; no login was attempted.");
     if (text.contains(QLatin1String("certificate verify failed")))
-        return text + QStringLiteral("\nThe server's certificate is not signed by the root "
-                                     "certificate the connection trusts (sslrootcert); no login "
-                                     "was attempted.");
+        return text + QStringLiteral("\nThe server's certificate could not be verified against "
+                                     "the root certificate the connection trusts (sslrootcert): "
+                                     "it is signed by another, or out of date; no login was "
+                                     "attempted.");
     return text;
 }
 
