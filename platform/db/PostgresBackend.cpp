@@ -395,10 +395,12 @@ bool PagedCursor::fetch(std::vector<Value>& cells) {
 
 void ignoreNotice(void*, const char*) {}
 
+// Dates as the readers parse them; a row lock held elsewhere is waited for this long, then
+// the statement gives up (SQLite's busy timeout is the same). Compiling a plan costs more
+// than these short statements ever gain from it: a broad search's first page took 40 ms
+// longer with it.
 const char* const SessionSettings =
-    // Dates as the readers parse them; a row lock held elsewhere is waited for this
-    // long, then the statement gives up (SQLite's busy timeout is the same).
-    "SET DateStyle = 'ISO, MDY'; SET lock_timeout = '5s'";
+    "SET DateStyle = 'ISO, MDY'; SET lock_timeout = '5s'; SET jit = off";
 
 } // namespace
 
