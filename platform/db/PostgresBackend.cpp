@@ -4,6 +4,7 @@
 #include "platform/value/Error.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -317,7 +318,9 @@ public:
         try {
             results = m_backend->exchange(calls);
         } catch (const Error&) {
-            release();
+            // No cursor to close; the read transaction, spoilt, still ends.
+            m_open = false;
+            if (m_backend && m_generation == m_backend->generation()) m_backend->cursorClosed();
             throw;
         }
         PQclear(results[0]);
@@ -406,12 +409,26 @@ QString withCertificateHint(const QString& text) {
     return text;
 }
 
-void ignoreNotice(void*, const char*) {}
+// Notices (a ROLLBACK outside a transaction, say) are not errors; the client library would
+// print them on the standard error of the host. An error that arrives between statements is
+// the server ending the session (a shutdown, an administrator): the connection is done for.
+void onNotice(void* goodbye, const PGresult* r) {
+    const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+        *static_cast<bool*>(goodbye) = true;
+}
 
+bool readable(PGconn* conn) {
+    pollfd p{PQsocket(conn), POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+// Dates as the readers parse them; a row lock held elsewhere is waited for this long, then
+// the statement gives up (SQLite's busy timeout is the same). Compiling a plan costs more
+// than these short statements ever gain from it: a broad search's first page took 40 ms
+// longer with it.
 const char* const SessionSettings =
-    // Dates as the readers parse them; a row lock held elsewhere is waited for this
-    // long, then the statement gives up (SQLite's busy timeout is the same).
-    "SET DateStyle = 'ISO, MDY'; SET lock_timeout = '5s'";
+    "SET DateStyle = 'ISO, MDY'; SET lock_timeout = '5s'; SET jit = off";
 
 } // namespace
 
@@ -448,9 +465,8 @@ void PostgresBackend::connect() {
         if (text.isEmpty()) text = QStringLiteral("The server could not be reached.");
         throw Error(Error::DatabaseError, source(), withCertificateHint(text));
     }
-    // Notices (a ROLLBACK outside a transaction, say) are not errors; the client
-    // library would print them on the standard error of the host.
-    PQsetNoticeProcessor(c, ignoreNotice, nullptr);
+    m_serverEnded = false;
+    PQsetNoticeReceiver(c, onNotice, &m_serverEnded);
     PGresult* r = PQexec(c, SessionSettings);
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     if (!ok) {
@@ -477,8 +493,11 @@ Error PostgresBackend::lostError() const {
 // meanwhile notices that without a round trip.
 void PostgresBackend::ensureOpen() {
     if (m_lostTransaction) throw lostError();
-    if (m_conn && PQstatus(m_conn) == CONNECTION_OK && m_pending.empty()) PQconsumeInput(m_conn);
-    if (m_conn && PQstatus(m_conn) == CONNECTION_OK) return;
+    // What came meanwhile, up to the end of the connection.
+    for (int reads = 0;
+         reads < 4 && m_conn && PQstatus(m_conn) == CONNECTION_OK && readable(m_conn); ++reads)
+        PQconsumeInput(m_conn);
+    if (m_conn && PQstatus(m_conn) == CONNECTION_OK && !m_serverEnded) return;
     m_pending.clear();
     if (m_userTransaction) {
         m_lostTransaction = true;

@@ -93,6 +93,7 @@ private:
     bool m_lostTransaction = false; // broke inside a transaction: rollback() ends it
     int m_openCursors = 0;
     bool m_readTransaction = false;
+    bool m_serverEnded = false; // the server said it ends the session
 };
 
 } // namespace platform::db

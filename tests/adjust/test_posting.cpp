@@ -1,6 +1,9 @@
 // What each save leaves in the database, driven as a clerk saves.
 #include "tests/adjust/AdjustFixture.h"
 
+#include "adjust/AdjustmentPosting.h"
+#include "host/HostConnection.h"
+
 #include "platform/db/Connection.h"
 #include "platform/value/Conversions.h"
 
@@ -281,6 +284,117 @@ TEST_P(AdjustPosting, PostingWaitsForAnotherWorkstationsChangeOfTheStockRow) {
     EXPECT_EQ(history("X1")[0].at("oldbalance").toDouble(), 50.0)
         << "the old balance is the other workstation's, read after it committed";
     EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 10.0);
+}
+
+// Another workstation stopped in the middle of its posting keeps the stock row locked.
+TEST_P(AdjustPosting, HeldStockRowGivesUpWithAMessageAndNothingSaved) {
+    const int logBefore = int(logLines().size());
+    auto other = database().openAnother();
+    QStringList kept;
+    inWindow([&] {
+        enterCorrection("MAIN PHARMACY", "X1", "10", "", "RECOUNT");
+        other->begin(/*writeLock=*/true);
+        other->query("SELECT OnHand FROM {Inventory.tbInvent} WHERE LocationID = '01'"
+                     " AND ItemID = 'X1' {forupdate}");
+        click("cmdOption_0");
+        kept = {text("txtProdCode"), text("txtManualCount"), text("txtRemarks")};
+        other->rollback();
+    });
+    EXPECT_TRUE(history("X1").isEmpty());
+    EXPECT_TRUE(counts("X1").isEmpty());
+    EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 12.0);
+    EXPECT_TRUE(logLines().mid(logBefore).filter("Update Physical Count").isEmpty());
+    ASSERT_FALSE(boxes().isEmpty());
+    const QString prompt = boxes().last().prompt;
+    EXPECT_TRUE(prompt.contains("Another workstation is saving product X1 at location 01"))
+        << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains("Nothing was saved")) << prompt.toStdString();
+    EXPECT_EQ(kept, QStringList({"X1", "10", "RECOUNT"}));
+}
+
+// Every write of the posting, failing in turn (the third is the stock card): on a server they
+// travel together with the commit, and the ones before the failure must not stay.
+TEST_P(AdjustPosting, FailureInAnyWriteLeavesNothingWritten) {
+    const bool sqlite = engine() == platform::db::Engine::SQLite;
+    if (!sqlite)
+        connection().executeScript(
+            "CREATE FUNCTION inventory.cw_injected() RETURNS trigger LANGUAGE plpgsql"
+            " AS $$BEGIN RAISE EXCEPTION 'injected failure'; END$$");
+    const struct {
+        const char* table;
+        const char* event;
+    } writes[] = {{"tbInvAdjustment", "INSERT"},
+                  {"tbInvent", "UPDATE"},
+                  {"tbInvStockCard", "INSERT"},
+                  {"tbInvUserLog", "INSERT"}};
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.table);
+        const int boxesBefore = int(boxes().size());
+        const int logBefore = int(logLines().size());
+        const QString table = QStringLiteral("{Inventory.%1}").arg(w.table);
+        QStringList kept;
+        inWindow([&] {
+            enterCorrection("MAIN PHARMACY", "X1", "10", "12312027", "COUNTED TWICE");
+            // After the window opened: the log line of its opening must pass.
+            connection().execute(
+                sqlite ? QStringLiteral("CREATE TRIGGER cw_injected BEFORE %1 ON %2 BEGIN"
+                                        " SELECT RAISE(ABORT, 'injected failure'); END")
+                             .arg(w.event, table)
+                       : QStringLiteral("CREATE TRIGGER cw_injected BEFORE %1 ON %2 FOR EACH ROW"
+                                        " EXECUTE FUNCTION inventory.cw_injected()")
+                             .arg(w.event, table));
+            click("cmdOption_0");
+            kept = {text("txtProdCode"), text("txtManualCount"), text("txtRemarks")};
+            connection().execute(sqlite
+                                     ? QStringLiteral("DROP TRIGGER cw_injected")
+                                     : QStringLiteral("DROP TRIGGER cw_injected ON %1").arg(table));
+        });
+        EXPECT_TRUE(history("X1").isEmpty());
+        EXPECT_TRUE(counts("X1").isEmpty());
+        const Row stock = stockRow("01", "X1");
+        EXPECT_EQ(stock.at("onhand").toDouble(), 12.0);
+        EXPECT_EQ(stock.at("expirydate").toDate(), dt(2026, 1, 31));
+        EXPECT_TRUE(logLines().mid(logBefore).filter("Update Physical Count").isEmpty());
+        ASSERT_GT(boxes().size(), boxesBefore);
+        EXPECT_TRUE(boxes().last().prompt.contains("injected failure"))
+            << boxes().last().prompt.toStdString();
+        EXPECT_EQ(kept, QStringList({"X1", "10", "COUNTED TWICE"}));
+    }
+    // And the connection saves again.
+    inWindow([&] {
+        enterCorrection("MAIN PHARMACY", "X1", "10", "", "COUNTED TWICE");
+        click("cmdOption_0");
+    });
+    EXPECT_EQ(history("X1").size(), 1);
+    EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 10.0);
+}
+
+// The first posting on a connection prepares its statements in the same round trips.
+TEST_P(AdjustPosting, APostingCostsTwoRoundTripsOnAServerFromTheFirstOn) {
+    if (engine() == platform::db::Engine::SQLite) GTEST_SKIP() << "no server";
+    platform::db::Connection& host = HostConnection::SQLConnection();
+    adjust::Adjustment a;
+    a.locationCode = "01";
+    a.itemCode = "X1";
+    a.countDate = dt(2025, 6, 1, 8);
+    a.expiry = Value::null();
+    a.countedQuantity = 10;
+    a.userID = "CLERK1";
+    a.justification = "RECOUNT";
+    a.logLine = adjust::postingLogLine("12", "10", "X1");
+    for (int posting = 1; posting <= 3; ++posting) {
+        const quint64 before = host.roundTripCount();
+        ASSERT_EQ(adjust::PostAdjustment(a), adjust::PostingResult::Posted);
+        EXPECT_EQ(host.roundTripCount() - before, 2u) << "posting " << posting;
+    }
+    EXPECT_EQ(history("X1").size(), 3);
+    EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 10.0);
+    EXPECT_EQ(logLines().filter("Update Physical Count From 12 to 10 Product Code:X1").size(), 3);
+
+    a.locationCode = "05"; // no stock row there: the lock finds none, the rollback follows
+    const quint64 before = host.roundTripCount();
+    EXPECT_EQ(adjust::PostAdjustment(a), adjust::PostingResult::NoStockRow);
+    EXPECT_LE(host.roundTripCount() - before, 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AdjustPosting, countwell::testing::allEngines(),

@@ -1,0 +1,105 @@
+// A broad result read in pages: the same rows, order and count as any query, and the
+// connection free for everything else.
+#include "TestDatabase.h"
+
+#include "platform/value/Error.h"
+
+namespace platform::db::test {
+namespace {
+
+class PagedQuery : public EngineTest {
+protected:
+    static constexpr int Rows = 1000;
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        conn().execute("CREATE TABLE {Inventory.tbItem} (ItemID INTEGER PRIMARY KEY, "
+                       "ItemName VARCHAR(255))");
+        Transaction t(conn());
+        for (int i = 1; i <= Rows; ++i)
+            conn().executeLater("INSERT INTO {Inventory.tbItem} VALUES (?, ?)",
+                                {i, QStringLiteral("Item %1").arg(i, 4, 10, QChar(u'0'))});
+        t.commit();
+    }
+    RecordSet all() {
+        return conn().queryPaged("SELECT ItemID, ItemName FROM {Inventory.tbItem} "
+                                 "WHERE ItemName {like} ? ORDER BY ItemName DESC",
+                                 {QStringLiteral("ITEM%")});
+    }
+    int itemCount(Connection& c) {
+        return c.query("SELECT COUNT(*) AS n FROM {Inventory.tbItem}").field("n").toInt32();
+    }
+};
+
+TEST_P(PagedQuery, ReadsEveryRowInOrderAndCountsThemExactly) {
+    const quint64 before = conn().roundTripCount();
+    RecordSet rs = all();
+    ASSERT_TRUE(rs.hasAtLeast(2));
+    EXPECT_EQ(rs.field("ItemID").toInt32(), Rows);
+    if (!isSqlite()) EXPECT_EQ(conn().roundTripCount() - before, 1u) << "one page so far";
+    int expected = Rows;
+    for (; !rs.eof(); rs.moveNext())
+        ASSERT_EQ(rs.field("ItemID").toInt32(), expected--);
+    EXPECT_EQ(expected, 0);
+    EXPECT_EQ(rs.recordCount(), Rows);
+    if (!isSqlite()) EXPECT_EQ(conn().roundTripCount() - before, 4u) << "pages of 256 rows";
+}
+
+// A record set still reading when something else runs: it keeps all its rows, and the
+// other statement is not caught in the read (a write is committed, a transaction opens).
+TEST_P(PagedQuery, OtherStatementsRunWhileOneIsOpen) {
+    RecordSet rs = all();
+    ASSERT_FALSE(rs.eof());
+    conn().execute("DELETE FROM {Inventory.tbItem} WHERE ItemID = ?", {Rows});
+    auto other = db().openAnother();
+    EXPECT_EQ(itemCount(*other), Rows - 1) << "the write was committed";
+    EXPECT_EQ(rs.recordCount(), Rows) << "the rows as they were when it opened";
+
+    RecordSet second = all();
+    ASSERT_FALSE(second.eof());
+    {
+        Transaction t(conn(), /*writeLock=*/true);
+        conn().execute("DELETE FROM {Inventory.tbItem} WHERE ItemID = ?", {Rows - 1});
+        // Inside the transaction a paged query sees what the transaction did.
+        EXPECT_EQ(all().recordCount(), Rows - 2);
+        t.commit();
+    }
+    EXPECT_EQ(second.recordCount(), Rows - 1);
+    EXPECT_EQ(itemCount(*other), Rows - 2);
+}
+
+TEST_P(PagedQuery, ClosedEarlyItLeavesNothingOpenOnTheServer) {
+    RecordSet rs = all();
+    ASSERT_EQ(rs.field("ItemID").toInt32(), Rows);
+    rs.close();
+    if (!isSqlite()) {
+        RecordSet state =
+            conn().query("SELECT (SELECT COUNT(*) FROM pg_cursors WHERE name <> '') AS cursors,"
+                         " current_setting('transaction_read_only') AS readonly");
+        EXPECT_EQ(state.field("cursors").toInt32(), 0);
+        EXPECT_EQ(state.field("readonly").toText(), "off");
+    }
+    Transaction t(conn());
+    conn().execute("DELETE FROM {Inventory.tbItem}");
+    t.commit();
+    EXPECT_EQ(itemCount(*db().openAnother()), 0);
+}
+
+TEST_P(PagedQuery, AFailingStatementReachesTheCallerAndTheConnectionGoesOn) {
+    QString text;
+    try {
+        conn().queryPaged("SELECT NoSuchColumn FROM {Inventory.tbItem} ORDER BY 1");
+    } catch (const Error& e) {
+        text = e.description();
+    }
+    EXPECT_TRUE(text.contains("nosuchcolumn", Qt::CaseInsensitive)) << text.toStdString();
+    conn().execute("DELETE FROM {Inventory.tbItem} WHERE ItemID = 1");
+    EXPECT_EQ(itemCount(*db().openAnother()), Rows - 1);
+    EXPECT_EQ(all().recordCount(), Rows - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PagedQuery, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
+                         engineParamName);
+
+} // namespace
+} // namespace platform::db::test
