@@ -71,14 +71,16 @@ bool likeMatches(std::string_view pattern, std::string_view text, char32_t escap
     // and literals take exactly one character each.
     size_t starP = None, starT = 0;
     // The ASCII letter or sign that must follow that %, if one must: the text is skipped
-    // to its next occurrence instead of trying every position (0: none).
+    // to where it may stand instead of trying every position (0: none).
     char anchor = 0;
     auto skipToAnchor = [&](size_t from) {
         if (!anchor) return from;
-        for (; from < text.size(); ++from)
-            if (const auto b = static_cast<unsigned char>(text[from]);
-                b < 0x80 && char(fold(b)) == anchor)
-                return from;
+        for (; from < text.size(); ++from) {
+            const auto b = static_cast<unsigned char>(text[from]);
+            // A letter beyond ASCII may fold to the anchor (the Kelvin sign to k): the
+            // full comparison decides there.
+            if (b >= 0xC0 || (b < 0x80 && char(fold(b)) == anchor)) return from;
+        }
         return None;
     };
     while (t < text.size()) {
