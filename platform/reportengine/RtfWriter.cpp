@@ -45,7 +45,8 @@ public:
     QByteArray build();
 
 private:
-    void row(const QList<Cell>& cells, bool bold, bool header = false, int shading = 0);
+    void row(const QList<Cell>& cells, bool bold, bool keepWithNext = false, int shading = 0);
+    QList<Cell> captionCells() const;
     QByteArray pageText(const QString& s) const;
     int columnRight(int c) const { return m_edges.at(c + 1); }
 
@@ -71,9 +72,10 @@ QByteArray Document::pageText(const QString& s) const {
     return out;
 }
 
-void Document::row(const QList<Cell>& cells, bool bold, bool header, int shading) {
-    m_out += "\\trowd\\trgaph50\\trleft0";
-    if (header) m_out += "\\trhdr";
+// Every row stays on one page; a group's header row stays with the row after it.
+void Document::row(const QList<Cell>& cells, bool bold, bool keepWithNext, int shading) {
+    m_out += "\\trowd\\trgaph50\\trleft0\\trkeep";
+    if (keepWithNext) m_out += "\\trkeepfollow";
     m_out += "\n";
     for (const Cell& c : cells) {
         if (shading) m_out += "\\clcbpat" + number(shading);
@@ -87,6 +89,14 @@ void Document::row(const QList<Cell>& cells, bool bold, bool header, int shading
         m_out += rtfText(c.text) + "\\cell\n";
     }
     m_out += "\\row\n";
+}
+
+QList<Cell> Document::captionCells() const {
+    QList<Cell> cells;
+    for (int c = 0; c < m_def.columns.size(); ++c)
+        cells.append({columnRight(c), m_def.columns.at(c).caption,
+                      m_def.columns.at(c).effectiveAlign(), "\\clbrdrb\\brdrs\\brdrw15"});
+    return cells;
 }
 
 QByteArray Document::build() {
@@ -104,6 +114,7 @@ QByteArray Document::build() {
         m_edges << twips(x);
     }
     const int width = m_edges.last();
+    const int base = halfPoints(m_def.fontSize);
 
     m_out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n";
     m_out += "{\\fonttbl{\\f0\\fswiss\\fcharset0 " + rtfText(m_def.fontFamily) + ";}}\n";
@@ -118,21 +129,34 @@ QByteArray Document::build() {
              number(twips(margins.right())) + "\\margt" + number(twips(margins.top())) + "\\margb" +
              number(twips(margins.bottom()));
     if (m_def.orientation == QPageLayout::Landscape) m_out += "\\landscape";
-    m_out += "\n\\sectd";
+    // The first page has a header of its own (\\titlepg): the caption row follows the
+    // title block there, and on every later page it is part of the page header. Word
+    // processors that ignore a repeated table header row (\\trhdr) repeat that too.
+    m_out += "\n\\sectd\\titlepg";
     if (m_def.orientation == QPageLayout::Landscape) m_out += "\\lndscpsxn";
     m_out += "\\headery" + number(twips(margins.top() / 2)) + "\\footery" +
              number(twips(margins.bottom() / 2)) + "\n";
 
-    const int base = halfPoints(m_def.fontSize);
     const QByteArray tabs = "\\tqc\\tx" + number(width / 2) + "\\tqr\\tx" + number(width);
-    auto band = [&](const char* kind, const QString* texts) {
-        if (texts[0].isEmpty() && texts[1].isEmpty() && texts[2].isEmpty()) return;
-        m_out += QByteArray("{\\") + kind + "\\pard\\plain\\f0\\fs" +
-                 number(halfPoints(m_def.fontSize * 0.9)) + tabs + " " + pageText(texts[0]) +
-                 "\\tab " + pageText(texts[1]) + "\\tab " + pageText(texts[2]) + "\\par}\n";
+    auto band = [&](const char* kind, const QString* texts, bool captions) {
+        const bool noText = texts[0].isEmpty() && texts[1].isEmpty() && texts[2].isEmpty();
+        if (noText && !captions) return;
+        m_out += QByteArray("{\\") + kind;
+        if (!noText)
+            m_out += "\\pard\\plain\\f0\\fs" + number(halfPoints(m_def.fontSize * 0.9)) + tabs +
+                     " " + pageText(texts[0]) + "\\tab " + pageText(texts[1]) + "\\tab " +
+                     pageText(texts[2]) + "\\par\n";
+        if (captions) {
+            m_out += "\\pard\\plain\\f0\\fs" + number(base) + "\n";
+            row(captionCells(), true);
+            m_out += "\\pard\\plain\\f0\\fs4\\par\n";
+        }
+        m_out += "}\n";
     };
-    band("header", m_in.pageTexts.header);
-    band("footer", m_in.pageTexts.footer);
+    band("headerf", m_in.pageTexts.header, false);
+    band("header", m_in.pageTexts.header, true);
+    band("footerf", m_in.pageTexts.footer, false);
+    band("footer", m_in.pageTexts.footer, false);
 
     QList<TitleText> titles = m_in.content.titleLines;
     if (titles.isEmpty() && !m_in.title.isEmpty())
@@ -146,18 +170,15 @@ QByteArray Document::build() {
     m_out += "\\pard\\plain\\f0\\fs" + number(base) + "\\par\n";
     m_out += "\\pard\\plain\\f0\\fs" + number(base) + "\n";
 
+    row(captionCells(), true, true);
     QList<Cell> cells;
-    for (int c = 0; c < m_def.columns.size(); ++c)
-        cells.append({columnRight(c), m_def.columns.at(c).caption,
-                      m_def.columns.at(c).effectiveAlign(), "\\clbrdrb\\brdrs\\brdrw15"});
-    row(cells, true, true);
 
     for (const Band& b : m_in.content.bands) {
         cells.clear();
         switch (b.kind) {
         case Band::Kind::GroupHeader:
             cells.append({width, QString(b.level * 4, u' ') + b.text, Align::Left, ""});
-            row(cells, true, false, b.level == 0 ? 3 : 0);
+            row(cells, true, true, b.level == 0 ? 3 : 0);
             break;
         case Band::Kind::Detail: {
             const QList<Value>& values = m_in.content.rows.at(b.row);
@@ -190,7 +211,7 @@ QByteArray Document::build() {
             }
             if (b.sums.isEmpty() || !b.sums.at(0).isEmpty()) {
                 // No room before the sums: the label takes a row of its own.
-                row({{width, b.text, Align::Left, ""}}, true);
+                row({{width, b.text, Align::Left, ""}}, true, true);
             }
             row(cells, true);
             break;
@@ -203,6 +224,25 @@ QByteArray Document::build() {
     }
     m_out += "\\pard\\par\n}\n";
     return m_out;
+}
+
+} // namespace
+
+namespace {
+
+// Code page 1252's bytes 0x80 to 0x9F, which hold letters and marks where Latin-1 has
+// control codes; 0 where the code page has nothing.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The code page 1252 byte of a character, or 0 when the code page does not hold it.
+uint8_t cp1252Byte(char16_t c) {
+    if (c >= 0xA0 && c <= 0xFF) return uint8_t(c);
+    for (int i = 0; i < 32; ++i)
+        if (Cp1252High[i] == c) return uint8_t(0x80 + i);
+    return 0;
 }
 
 } // namespace
@@ -223,9 +263,10 @@ QByteArray rtfText(const QString& s) {
             continue;
         } else if (c < 0x80) {
             out += char(c);
-        } else if (c >= 0xA0 && c <= 0xFF) {
+        } else if (const uint8_t b = cp1252Byte(c)) {
             // Readers without Unicode take the code page 1252 byte that follows.
-            out += "\\u" + QByteArray::number(int(c)) + "\\'" + QByteArray::number(int(c), 16);
+            out += "\\u" + QByteArray::number(int(int16_t(c))) + "\\'" +
+                   QByteArray::number(int(b), 16);
         } else {
             out += "\\u" + QByteArray::number(int(int16_t(c))) + '?';
         }

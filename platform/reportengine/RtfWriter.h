@@ -7,8 +7,9 @@
 
 namespace platform::report {
 
-// The report as a rich text document (RTF 1.x): the title lines, one table whose
-// caption row repeats on every page, group rows, subtotals and totals, and the page
+// The report as a rich text document (RTF 1.x): the title lines, one table of group
+// rows, details, subtotals and totals whose rows never split across pages, the caption
+// row after the title lines and in the header of every later page, and the page
 // header and footer with the page number and count as fields.
 QByteArray writeRtf(const ExportInput& in);
 

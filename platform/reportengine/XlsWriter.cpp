@@ -3,6 +3,7 @@
 #include "platform/reportengine/ByteWriter.h"
 #include "platform/reportengine/CompoundFile.h"
 #include "platform/reportengine/ReportErrors.h"
+#include "platform/reportengine/ReportFonts.h"
 #include "platform/reportengine/SummaryInformation.h"
 #include "platform/reportengine/ValueText.h"
 
@@ -78,6 +79,10 @@ enum : uint16_t {
     rBLANK = 0x0201,
     rBOOLERR = 0x0205,
     rWINDOW2 = 0x023E,
+    rROW = 0x0208,
+    rSUPBOOK = 0x01AE,
+    rEXTERNSHEET = 0x0017,
+    rNAME = 0x0018,
 };
 
 constexpr qsizetype MaxRecord = 8224;
@@ -145,9 +150,24 @@ void unicodeString(ByteWriter& w, const QString& s, bool shortLength) {
     characters(w, s, compressed);
 }
 
+// A row's height for `lines` lines of a font, in twips: what a spreadsheet program gives
+// one line of it, with room to spare rather than too little.
+uint16_t rowHeight(uint16_t font, int lines) {
+    const int line = font == FontTitle ? 360 : font == FontSubtitle ? 285 : 255;
+    return uint16_t(std::min(line * std::max(lines, 1), 0x7FFF));
+}
+
+// Where a row's cell records start in the cell stream, which columns it uses, and
+// the height its texts need.
+struct RowInfo {
+    qsizetype cellsAt = -1;
+    int firstCol = 0, lastCol = 0;
+    uint16_t height = 0;
+};
+
 class Workbook {
 public:
-    explicit Workbook(const ExportInput& in) : m_in(in) {}
+    explicit Workbook(const ExportInput& in) : m_in(in), m_measure(QStringLiteral("Arial"), 10) {}
     QByteArray build();
 
 private:
@@ -164,6 +184,10 @@ private:
     Biff sheet();
     void cells();
     void useRow(int row, int col);
+    void needHeight(int row, uint16_t twips);
+    double columnChars(int col) const;
+    int linesFor(const QString& s, int col) const;
+    void rowBlocks(Biff& s) const;
 
     const ExportInput& m_in;
     QMap<QString, uint16_t> m_formats; // custom formats from 164
@@ -175,6 +199,9 @@ private:
     Biff m_cells;
     int m_lastRow = -1;
     int m_lastCol = -1;
+    int m_captionRow = -1;
+    QList<RowInfo> m_rows;
+    ReportFonts m_measure; // the sheet's own font, to count a wrapped cell's lines
 };
 
 uint8_t alignOf(Align a) {
@@ -244,13 +271,46 @@ void Workbook::useRow(int row, int col) {
             QStringLiteral("The report has more rows than an Excel 97-2003 sheet holds (65,536)."));
     m_lastRow = std::max(m_lastRow, row);
     m_lastCol = std::max(m_lastCol, col);
+    if (m_rows.size() <= row) m_rows.resize(row + 1);
+    RowInfo& r = m_rows[row];
+    if (r.cellsAt < 0) {
+        r.cellsAt = m_cells.data.size();
+        r.firstCol = col;
+        r.height = rowHeight(FontNormal, 1);
+    }
+    r.lastCol = std::max(r.lastCol, col);
+}
+
+void Workbook::needHeight(int row, uint16_t twips) {
+    m_rows[row].height = std::max(m_rows[row].height, twips);
+}
+
+// The column's width in characters of the default font, from its share of the report's
+// printable width.
+double Workbook::columnChars(int col) const {
+    const ReportDefinition& def = m_in.definition;
+    const QRectF paint = def.pageLayout().paintRect(QPageLayout::Point);
+    double weights = 0;
+    for (const ColumnDef& c : def.columns)
+        weights += c.width;
+    // A character of the default font is about 5.25 points wide.
+    return std::clamp(paint.width() * def.columns.at(col).width / weights / 5.25, 6.0, 120.0);
+}
+
+// The lines a wrapped text takes in its column. The width is taken a little narrower
+// than the column, so that a program whose font runs wider still finds room.
+int Workbook::linesFor(const QString& s, int col) const {
+    const double width = columnChars(col) * 5.25 * 0.92 - 6;
+    return int(m_measure.wrap(TextStyle::Detail, s, width).size());
 }
 
 void Workbook::text(int row, int col, const QString& s, const CellStyle& style) {
     if (s.isEmpty()) return blank(row, col, style);
     useRow(row, col);
+    const QString shown = s.left(MaxText);
+    needHeight(row, rowHeight(style.font, style.wrap ? linesFor(shown, col) : 1));
     const uint16_t x = xf(style);
-    const uint32_t i = sst(s.left(MaxText));
+    const uint32_t i = sst(shown);
     m_cells.record(rLABELSST, [&](ByteWriter& w) {
         w.u16(uint16_t(row));
         w.u16(uint16_t(col));
@@ -331,6 +391,7 @@ void Workbook::cells() {
         s.border = Border::Bottom;
         text(row, c, def.columns.at(c).caption, s);
     }
+    m_captionRow = row;
     ++row;
 
     for (const Band& b : content.bands) {
@@ -527,12 +588,14 @@ void Workbook::globals(Biff& g, uint32_t, qsizetype& boundSheetAt) {
             w.u16(s.font);
             w.u16(s.format);
             w.u16(0x0001); // locked, parent style 0
-            w.u8(uint8_t(s.align | (s.wrap ? 0x08 : 0) | 0x20));
+            // Aligned to the top, so that every line of a tall row starts where it can
+            // be seen.
+            w.u8(uint8_t(s.align | (s.wrap ? 0x08 : 0)));
             w.u8(0);
             uint16_t used = 0;
             if (s.format) used |= 0x0400;
             if (s.font) used |= 0x0800;
-            if (s.align || s.wrap || s.indent) used |= 0x1000;
+            used |= 0x1000; // the alignment, top instead of the style's bottom
             if (s.border != Border::None) used |= 0x2000;
             w.u16(uint16_t(s.indent | used));
             uint32_t lines = 0, colors = 0;
@@ -569,6 +632,37 @@ void Workbook::globals(Biff& g, uint32_t, qsizetype& boundSheetAt) {
         w.u16(1);
         w.u16(1);
     });
+    if (m_captionRow >= 0) {
+        // The caption row repeats on every printed page: the sheet's built-in name
+        // Print_Titles, which refers to it through the workbook's own sheet list.
+        g.record(rSUPBOOK, [](ByteWriter& w) {
+            w.u16(1);      // sheets
+            w.u16(0x0401); // this workbook
+        });
+        g.record(rEXTERNSHEET, [](ByteWriter& w) {
+            w.u16(1);
+            w.u16(0); // the SUPBOOK above
+            w.u16(0); // first and last sheet
+            w.u16(0);
+        });
+        g.record(rNAME, [&](ByteWriter& w) {
+            w.u16(0x0020); // built in
+            w.u8(0);
+            w.u8(1);   // name length
+            w.u16(11); // formula length
+            w.u16(0);
+            w.u16(1); // local to sheet 1
+            w.zeros(4);
+            w.u8(0);
+            w.u8(0x07); // Print_Titles
+            w.u8(0x3B); // a 3-D area: whole rows
+            w.u16(0);
+            w.u16(uint16_t(m_captionRow));
+            w.u16(uint16_t(m_captionRow));
+            w.u16(0);
+            w.u16(0x00FF);
+        });
+    }
     QList<std::pair<uint32_t, uint16_t>> buckets;
     uint16_t perBucket = 8;
     writeSst(g, buckets, perBucket);
@@ -608,7 +702,7 @@ Biff Workbook::sheet() {
         w.u16(0);
         w.u16(0x00FF);
     });
-    s.record(rWSBOOL, [](ByteWriter& w) { w.u16(0x04C1); });
+    s.record(rWSBOOL, [](ByteWriter& w) { w.u16(0x05C1); }); // with fit to pages
     s.record(rHEADER, [&](ByteWriter& w) {
         QString title = m_in.title.left(200); // a header holds 255 characters with its codes
         unicodeString(w, QStringLiteral("&L") + title.replace(u'&', QStringLiteral("&&")), false);
@@ -631,8 +725,8 @@ Biff Workbook::sheet() {
                                        : 9);
         w.u16(100);
         w.u16(1);
-        w.u16(1);
-        w.u16(1);
+        w.u16(1); // one page wide
+        w.u16(0); // as many pages tall as it takes
         w.u16(def.orientation == QPageLayout::Portrait ? 0x0002 : 0x0000);
         w.u16(600);
         w.u16(600);
@@ -641,14 +735,8 @@ Biff Workbook::sheet() {
         w.u16(1);
     });
     s.record(rDEFCOLWIDTH, [](ByteWriter& w) { w.u16(8); });
-    const QRectF paint = def.pageLayout().paintRect(QPageLayout::Point);
-    double weights = 0;
-    for (const ColumnDef& c : def.columns)
-        weights += c.width;
     for (int c = 0; c < def.columns.size(); ++c) {
-        // A character of the default font is about 5.25 points wide.
-        const double chars =
-            std::clamp(paint.width() * def.columns.at(c).width / weights / 5.25, 6.0, 120.0);
+        const double chars = columnChars(c);
         s.record(rCOLINFO, [&](ByteWriter& w) {
             w.u16(uint16_t(c));
             w.u16(uint16_t(c));
@@ -665,7 +753,7 @@ Biff Workbook::sheet() {
         w.u16(uint16_t(m_lastCol + 1));
         w.u16(0);
     });
-    s.data.append(m_cells.data);
+    rowBlocks(s);
     s.record(rWINDOW2, [](ByteWriter& w) {
         w.u16(0x06B6);
         w.u16(0);
@@ -677,6 +765,36 @@ Biff Workbook::sheet() {
     });
     s.record(rEOF, QByteArray());
     return s;
+}
+
+// Rows in blocks of 32, as the format lays them out: the blocks' row records with their
+// heights, then the blocks' cells.
+void Workbook::rowBlocks(Biff& s) const {
+    auto startOf = [&](int from) {
+        for (int r = from; r < m_rows.size(); ++r)
+            if (m_rows.at(r).cellsAt >= 0) return m_rows.at(r).cellsAt;
+        return m_cells.data.size();
+    };
+    for (int block = 0; block < m_rows.size(); block += 32) {
+        const int end = std::min<int>(block + 32, int(m_rows.size()));
+        for (int r = block; r < end; ++r) {
+            const RowInfo& info = m_rows.at(r);
+            if (info.cellsAt < 0) continue;
+            const bool tall = info.height != rowHeight(FontNormal, 1);
+            s.record(rROW, [&](ByteWriter& w) {
+                w.u16(uint16_t(r));
+                w.u16(uint16_t(info.firstCol));
+                w.u16(uint16_t(info.lastCol + 1));
+                w.u16(info.height);
+                w.u16(0);
+                w.u16(0);
+                w.u16(tall ? 0x0140 : 0x0100); // a height of its own, not the default
+                w.u16(0x000F);
+            });
+        }
+        const qsizetype from = startOf(block), to = startOf(end);
+        s.data.append(m_cells.data.constData() + from, to - from);
+    }
 }
 
 QByteArray Workbook::build() {

@@ -5,6 +5,7 @@
 #include "platform/reportengine/CompoundFile.h"
 #include "platform/reportengine/RenderJob.h"
 #include "platform/reportengine/ReportErrors.h"
+#include "platform/reportengine/RtfWriter.h"
 #include "platform/value/Conversions.h"
 
 #include <QCryptographicHash>
@@ -160,6 +161,59 @@ TEST(ExportXls, LargeAndTinyWorkbooksOpenCleanly) {
     EXPECT_EQ(findRow(rows, QStringLiteral("Report total (3 items)")), rows.size() - 1);
 }
 
+// A wrapped text gets a row tall enough for its lines and starts at the row's top, so
+// that a program which does not size rows itself shows all of it; the caption row is
+// the sheet's print titles. (How it prints is seen through LibreOffice, in the tests of
+// the correction report.)
+TEST(ExportXls, WrappedRowsAreTallEnoughAndTheCaptionsArePrintTitles) {
+    auto e = exportCounts(20, 10, ReportExportOptions::Excel97, QStringLiteral("tall.xls"));
+    const QString script = QStringLiteral(
+        "import sys, json, xlrd\n"
+        "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+        "s = b.sheet_by_index(0)\n"
+        "rows = []\n"
+        "for r in range(s.nrows):\n"
+        "    info = s.rowinfo_map.get(r)\n"
+        "    xf = b.xf_list[s.cell_xf_index(r, 7)]\n"
+        "    rows.append([str(s.cell_value(r, 7)), info.height if info else 0,\n"
+        "                 bool(info and info.has_default_height == 0 and info.height_mismatch),\n"
+        "                 xf.alignment.vert_align, xf.alignment.text_wrapped])\n"
+        "names = [(n.name, n.scope, n.result.text if n.result else None)\n"
+        "         for n in b.name_obj_list]\n"
+        "print(json.dumps({'rows': rows, 'names': [list(n) for n in names]}))\n");
+    const cwtest::ProcessResult r =
+        cwtest::run(SystemPython, {QStringLiteral("-c"), script, e->path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    const QJsonArray rows = o.value(QStringLiteral("rows")).toArray();
+    int tall = 0, details = 0;
+    for (const QJsonValue& v : rows) {
+        const QJsonArray row = v.toArray();
+        const QString text = row.at(0).toString();
+        if (!text.startsWith(QStringLiteral("Count ")) &&
+            !text.startsWith(QStringLiteral("Recounted")))
+            continue;
+        ++details;
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(row.at(3).toInt(), 0) << "aligned to the top";
+        EXPECT_EQ(row.at(4).toInt(), 1) << "wrapped";
+        // About 60 characters in a column of about 30: three lines or more.
+        if (text.startsWith(QStringLiteral("Recounted"))) {
+            ++tall;
+            EXPECT_GE(row.at(1).toInt(), 3 * 240);
+            EXPECT_TRUE(row.at(2).toBool()) << "a height of its own";
+        } else {
+            EXPECT_LE(row.at(1).toInt(), 300);
+        }
+    }
+    EXPECT_EQ(details, 20);
+    EXPECT_EQ(tall, 3);
+    const QJsonArray names = o.value(QStringLiteral("names")).toArray();
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_EQ(names.at(0).toArray().at(0).toString(), QStringLiteral("Print_Titles"));
+    EXPECT_EQ(names.at(0).toArray().at(1).toInt(), 0) << "the sheet's own";
+}
+
 TEST(ExportXls, TooManyRowsForTheFormat) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("m.db"));
@@ -237,6 +291,49 @@ TEST(ExportRtf, TextsArePresentForUnrtf) {
         EXPECT_TRUE(text.contains(part)) << part.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Größe Paracetamol")))
         << text.left(2000).toStdString();
+}
+
+// Characters beyond ASCII go as \\uN with the code page 1252 byte for readers without
+// Unicode, the byte range where 1252 differs from Latin-1 included; "?" only where 1252
+// has no such character.
+TEST(ExportRtf, CodePage1252FallbackBytes) {
+    const struct {
+        QString text;
+        QByteArray rtf;
+    } cases[] = {
+        {QStringLiteral("\u00e9"), "\\u233\\'e9"},
+        {QStringLiteral("\u20ac 5"), "\\u8364\\'80 5"},
+        {QStringLiteral("a\u2014b"), "a\\u8212\\'97b"},
+        {QStringLiteral("\u201cx\u201d"), "\\u8220\\'93x\\u8221\\'94"},
+        {QStringLiteral("\u2018\u2019\u2026\u2122"),
+         "\\u8216\\'91\\u8217\\'92\\u8230\\'85\\u8482\\'99"},
+        {QStringLiteral("\u0160\u0178"), "\\u352\\'8a\\u376\\'9f"},
+        {QStringLiteral("\u0101"), "\\u257?"},
+        {QStringLiteral("\u0081"), "\\u129?"},
+        {QStringLiteral("\uff01"), "\\u-255?"},
+        {QStringLiteral("{\\}"), "\\{\\\\\\}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rtfText(c.text), c.rtf) << c.text.toStdString();
+}
+
+TEST(ExportRtf, RowsKeepTogetherAndTheCaptionsHeadEveryLaterPage) {
+    auto e = exportCounts(7, 3, ReportExportOptions::RichText, QStringLiteral("rows.rtf"));
+    QFile f(e->path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray rtf = f.readAll();
+    const qsizetype rows = rtf.count("\\trowd");
+    EXPECT_GT(rows, 7);
+    EXPECT_EQ(rtf.count("\\trowd\\trgaph50\\trleft0\\trkeep"), rows);
+    EXPECT_TRUE(rtf.contains("\\titlepg"));
+    // The later pages' header holds the caption row; the first page's does not.
+    const qsizetype header = rtf.indexOf("{\\header\\");
+    const qsizetype firstHeader = rtf.indexOf("{\\headerf");
+    ASSERT_GE(header, 0);
+    ASSERT_GE(firstHeader, 0);
+    const QByteArray later = rtf.mid(header, rtf.indexOf("{\\footerf") - header);
+    EXPECT_TRUE(later.contains("Justification\\cell"));
+    EXPECT_FALSE(rtf.mid(firstHeader, header - firstHeader).contains("\\trowd"));
 }
 
 TEST(ExportPdf, PagesAsRendered) {
