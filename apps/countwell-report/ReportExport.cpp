@@ -73,7 +73,8 @@ void printPdf(Report& report, const QString& target) {
 QString correctionReportFile() {
     const QString bin = QCoreApplication::applicationDirPath();
     const QString name = QStringLiteral("rptCorrection.rpt");
-    for (const QString& folder : {bin + QStringLiteral("/../lib"), bin}) {
+    for (const QString& folder :
+         {bin + QStringLiteral("/../lib/countwell"), bin + QStringLiteral("/../lib"), bin}) {
         const QString path = QDir::cleanPath(folder + u'/' + name);
         if (QFileInfo(path).isFile()) return path;
     }

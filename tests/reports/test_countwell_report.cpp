@@ -190,7 +190,9 @@ TEST(CountwellReportCommandLine, MistakesAndUnwritableFilesFailClearly) {
         const Outcome r = countwellReport(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.all().toStdString();
         EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
-        if (!c.leavesNoFile.isEmpty()) EXPECT_FALSE(QFileInfo::exists(c.leavesNoFile));
+        if (!c.leavesNoFile.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(c.leavesNoFile));
+        }
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
         << "left behind: "

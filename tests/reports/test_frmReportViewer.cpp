@@ -149,7 +149,9 @@ TEST_P(Printing, PrintThenCloseOrStay) {
     reportstest::settle();
 
     EXPECT_EQ(QFile::exists(pdf), c.printed);
-    if (c.printed) EXPECT_EQ(reportstest::pdfPages(pdf), 3);
+    if (c.printed) {
+        EXPECT_EQ(reportstest::pdfPages(pdf), 3);
+    }
     EXPECT_EQ(w.isNull(), c.closes);
     EXPECT_EQ(bool(gReport), !c.closes);
     EXPECT_EQ(MessageBox::shown().size(), c.message ? 1 : 0);
