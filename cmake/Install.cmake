@@ -7,12 +7,20 @@ set(COUNTWELL_COMMANDS countwell-db countwell-host countwell-register countwell-
 set(COUNTWELL_REPORT_FILES reports/rptCorrection.rpt)
 set(COUNTWELL_COMPONENT_DIR lib/countwell)
 
+# The layers the commands share with the component as shared libraries; private to
+# the package, so they lie beside the component and are found through the run path.
+set(COUNTWELL_SHARED_LAYERS cw_value cw_db)
+
 foreach(command ${COUNTWELL_COMMANDS})
   if(TARGET ${command})
+    set_target_properties(${command} PROPERTIES
+      INSTALL_RPATH "$ORIGIN/../${COUNTWELL_COMPONENT_DIR}")
     install(TARGETS ${command} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
-install(TARGETS Countwell LIBRARY DESTINATION ${COUNTWELL_COMPONENT_DIR})
+set_target_properties(Countwell ${COUNTWELL_SHARED_LAYERS} PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS Countwell ${COUNTWELL_SHARED_LAYERS}
+        LIBRARY DESTINATION ${COUNTWELL_COMPONENT_DIR})
 foreach(report ${COUNTWELL_REPORT_FILES})
   install(FILES ${CMAKE_SOURCE_DIR}/${report} DESTINATION ${COUNTWELL_COMPONENT_DIR})
 endforeach()
@@ -25,7 +33,7 @@ set(COUNTWELL_INSTALLED_COMPONENT
     ${CPACK_PACKAGING_INSTALL_PREFIX}/${COUNTWELL_COMPONENT_DIR}/libCountwell.so)
 set(COUNTWELL_INSTALLED_REGISTER
     ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/countwell-register)
-foreach(script postinst prerm)
+foreach(script postinst prerm postrm)
   configure_file(${CMAKE_SOURCE_DIR}/packaging/debian/${script}.in
                  ${CMAKE_BINARY_DIR}/packaging/${script} @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
@@ -44,6 +52,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The database drivers are loaded at run time, so shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-    ${CMAKE_BINARY_DIR}/packaging/postinst ${CMAKE_BINARY_DIR}/packaging/prerm)
+    ${CMAKE_BINARY_DIR}/packaging/postinst ${CMAKE_BINARY_DIR}/packaging/prerm
+    ${CMAKE_BINARY_DIR}/packaging/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
