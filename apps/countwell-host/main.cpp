@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -32,10 +33,13 @@ QString numberOf(const platform::Error& e) {
                : QString::number(e.number());
 }
 
-// Where this build keeps the component, for the registration hint.
+// Where the component lies beside this program (installed, else built), for the
+// registration hint.
 QString builtComponentFile() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../lib/libCountwell.so"));
+    const QString lib = QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/");
+    const QString installed = QDir::cleanPath(lib + QStringLiteral("countwell/libCountwell.so"));
+    if (QFileInfo(installed).isFile()) return installed;
+    return QDir::cleanPath(lib + QStringLiteral("libCountwell.so"));
 }
 
 std::unique_ptr<QObject> createInventory() {

@@ -41,7 +41,8 @@ std::unique_ptr<Connection> openDatabase(const ReportOptions& o, QString* passwo
 QString correctionReportFile() {
     const QString bin = QCoreApplication::applicationDirPath();
     const QString name = QStringLiteral("rptCorrection.rpt");
-    for (const QString& folder : {bin + QStringLiteral("/../lib"), bin}) {
+    for (const QString& folder :
+         {bin + QStringLiteral("/../lib/countwell"), bin + QStringLiteral("/../lib"), bin}) {
         const QString path = QDir::cleanPath(folder + u'/' + name);
         if (QFileInfo(path).isFile()) return path;
     }

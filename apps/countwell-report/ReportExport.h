@@ -9,7 +9,8 @@
 // description fit to print; none carries the PostgreSQL password.
 namespace ReportExport {
 
-// The correction report beside the component: <bin>/../lib, else beside the program.
+// The correction report beside the component: <bin>/../lib/countwell (installed),
+// <bin>/../lib (built), else beside the program.
 QString correctionReportFile();
 
 // The database the options name, where the demo host keeps it when no --sqlite is given.

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QList>
 
+#include <algorithm>
+
 namespace platform::forms {
 
 namespace {
@@ -48,8 +50,10 @@ void ApplicationScope::releaseAll() {
 }
 
 int ApplicationScope::count() {
-    kept().removeAll(nullptr);
-    return int(kept().size());
+    // Read only: DllCanUnloadNow may ask from any thread.
+    const QList<QPointer<QObject>>& objects = kept();
+    return int(std::count_if(objects.begin(), objects.end(),
+                             [](const QPointer<QObject>& o) { return !o.isNull(); }));
 }
 
 } // namespace platform::forms

@@ -11,6 +11,18 @@ const QString kOpen = QStringLiteral("Open Adjust Physical Count");
 const QString kClose = QStringLiteral("Close Adjust Physical Count");
 const QString kWindowTitle = QStringLiteral("Adjust Physical Count");
 
+// A host's last lines: Adjust failed (E_FAIL) with the description, no window showed,
+// and the application object is as named.
+void expectRefusedAdjust(const ProcessResult& r, const char* description, const char* application) {
+    const QStringList lines = r.lines();
+    ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Adjust=-2147467259|Countwell.clsInventory|")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QString::fromLatin1(description))) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral("visible=0"));
+    EXPECT_EQ(lines[3], QStringLiteral("application=") + QString::fromLatin1(application));
+}
+
 class Component : public ComponentProcess {
 protected:
     void SetUp() override {
@@ -89,15 +101,7 @@ TEST_F(Component, AdjustFailsClearlyWhereNoWindowCanBeShown) {
             environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
         const ProcessResult r = run(kHost, {QString::fromLatin1(c.scenario)}, environment);
         ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-        const QStringList lines = r.lines();
-        ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
-        EXPECT_TRUE(
-            lines[1].startsWith(QStringLiteral("Adjust=-2147467259|Countwell.clsInventory|")))
-            << lines[1].toStdString();
-        EXPECT_TRUE(lines[1].contains(QString::fromLatin1(c.description)))
-            << lines[1].toStdString();
-        EXPECT_EQ(lines[2], QStringLiteral("visible=0"));
-        EXPECT_EQ(lines[3], QStringLiteral("application=") + QString::fromLatin1(c.application));
+        expectRefusedAdjust(r, c.description, c.application);
     }
 }
 
@@ -171,16 +175,8 @@ TEST_F(Component, RefusesAdjustAtOnceOffTheWindowThread) {
         const ProcessResult r = host({QStringLiteral("worker-thread"), db, QStringLiteral("DEMO"),
                                       QString::fromLatin1(c.mode)});
         ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-        const QStringList lines = r.lines();
-        ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
-        EXPECT_EQ(lines[0], QStringLiteral("setConnection=ok"));
-        EXPECT_TRUE(
-            lines[1].startsWith(QStringLiteral("Adjust=-2147467259|Countwell.clsInventory|")))
-            << lines[1].toStdString();
-        EXPECT_TRUE(lines[1].contains(QString::fromLatin1(c.description)))
-            << lines[1].toStdString();
-        EXPECT_EQ(lines[2], QStringLiteral("visible=0"));
-        EXPECT_EQ(lines[3], QStringLiteral("application=") + QString::fromLatin1(c.application));
+        EXPECT_EQ(r.lines().value(0), QStringLiteral("setConnection=ok"));
+        expectRefusedAdjust(r, c.description, c.application);
     }
     EXPECT_EQ(log(db), before);
 }

@@ -127,8 +127,12 @@ TEST_P(Procedures, SearchItemGivesTheStockRecordsColumns) {
     for (const Column& c : Columns) {
         SCOPED_TRACE(c.name);
         const Value v = rs.field(QString::fromLatin1(c.name));
-        if (c.nullFails) EXPECT_FALSE(v.isNull());
-        if (!v.isNull()) EXPECT_NO_THROW(convert(v, c.as));
+        if (c.nullFails) {
+            EXPECT_FALSE(v.isNull());
+        }
+        if (!v.isNull()) {
+            EXPECT_NO_THROW(convert(v, c.as));
+        }
     }
     EXPECT_EQ(rs.field("ItemID").toText(), QString::fromLatin1(demo::ItemWithBarcode));
     EXPECT_EQ(rs.field("LastInventoryCount").toDate().date(), QDate(2025, 3, 31));
