@@ -3,7 +3,7 @@
 //   Import_10000Lines   a counted sheet of 10,000 lines (a third of them by barcode) read,
 //                       checked and posted under a new document number; the time per
 //                       posted line beside WindowPosting, one correction posted as the
-//                       window posts it.
+//                       window posts it (of one product, or of the sheet's products in turn).
 //   CountSheet/N        the count sheet of a location with N active stock rows, as PDF:
 //                       time and the growth of the process's peak memory. Run each size
 //                       in a process of its own (--benchmark_filter), since the peak only
@@ -130,13 +130,21 @@ void Import_10000Lines(benchmark::State& state) {
     state.counters["us_per_line"] = (checkSeconds + postSeconds) * 1e6 / posted;
 }
 
+// One correction posted as the window posts it: the same product again and again (arg 0),
+// or each time the next of the counted sheet's products (arg 1), as a clerk posts a count.
 void WindowPosting(benchmark::State& state) {
     Session s;
+    QStringList items;
     platform::db::RecordSet rs = s.connection().query(
-        QStringLiteral("SELECT ItemID FROM tbInvent WHERE LocationID = '03' AND rowid % 31 = 0"
-                       " LIMIT 1"));
-    const QString item = rs.field("ItemID").toText();
+        QStringLiteral("SELECT I.ItemID FROM tbInvent I JOIN tbInvMaster M ON M.ItemID = I.ItemID"
+                       " WHERE I.LocationID = '03' AND COALESCE(I.ItemStatus, 0) = 0"
+                       " AND COALESCE(M.ItemStatus, 0) = 0 AND I.rowid % 29 = 0 LIMIT 10000"));
+    for (; !rs.eof(); rs.moveNext())
+        items << rs.field("ItemID").toText();
+    const bool many = state.range(0) == 1;
+    qsizetype next = 0;
     for (auto _ : state) {
+        const QString item = items.at(many ? next++ % items.size() : 0);
         countwell::adjust::Adjustment a;
         a.locationCode = QStringLiteral("03");
         a.itemCode = item;
@@ -189,7 +197,7 @@ void CountSheet(benchmark::State& state) {
         double(QFileInfo(dir.filePath(QStringLiteral("sheet.pdf"))).size()) / (1024 * 1024);
 }
 
-BENCHMARK(WindowPosting)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(WindowPosting)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(Import_10000Lines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
 BENCHMARK(CountSheet)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -202,12 +210,14 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     countwell::bench::BestTimes report;
     benchmark::RunSpecifiedBenchmarks(&report);
-    const double window = report.nanoseconds("WindowPosting");
+    const double same = report.nanoseconds("WindowPosting/0");
+    const double many = report.nanoseconds("WindowPosting/1");
     const double import = report.nanoseconds("Import_10000Lines") / importedLines;
-    if (window > 0 && import > 0)
-        std::printf("Import: %.0f us a posted line (read, checked, posted), window posting %.0f "
-                    "us, ratio %.2f\n",
-                    import / 1000, window / 1000, import / window);
+    if (many > 0 && import > 0)
+        std::printf("Import: %.0f us a posted line (read, checked, posted); a window posting "
+                    "%.0f us (each time another product), ratio %.2f; %.0f us (one product "
+                    "again), ratio %.2f\n",
+                    import / 1000, many / 1000, import / many, same / 1000, import / same);
     benchmark::Shutdown();
     return 0;
 }
