@@ -5,8 +5,6 @@
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
 #include "platform/value/Error.h"
-#include "records/clsItem.h"
-#include "records/clsItemMaster.h"
 #include "services/modMain.h"
 
 #include <QDate>
@@ -56,6 +54,12 @@ bool readExpiry(const QString& text, Value& out, QString& reason) {
     return true;
 }
 
+// The figures of the stock row, in one read: a stock-take checks thousands of lines.
+const QString kStockRow = QStringLiteral(
+    "SELECT I.OnHand, I.ExpiryDate, I.ItemStatus AS StockStatus, M.ItemStatus, M.ItemName,"
+    " M.AverageCost FROM {Inventory.tbInvent} I LEFT JOIN {Inventory.tbInvMaster} M"
+    " ON M.ItemID = I.ItemID WHERE I.LocationID = ? AND I.ItemID = ?");
+
 bool knownProduct(platform::db::Connection& c, const QString& itemID) {
     return !c.query(QStringLiteral("SELECT ItemID FROM {Inventory.tbInvMaster} WHERE ItemID = ?"),
                     {itemID})
@@ -88,21 +92,22 @@ bool checkLine(platform::db::Connection& c, const CountRun& run, const QSet<QStr
     if (in.code.isEmpty()) return refuse(QStringLiteral("no product code"));
 
     line.itemID = modMain::GetItemIDByBarcode(in.code);
-    clsItem item;
-    item.setActiveConnection(&c);
-    if (!item.LoadItem(line.itemID, run.locationCode)) {
+    platform::db::RecordSet row = c.query(kStockRow, {run.locationCode, line.itemID});
+    if (row.eof()) {
         return refuse(knownProduct(c, line.itemID)
                           ? QStringLiteral("no stock row at the location")
                           : QStringLiteral("unknown product code or barcode \"%1\"").arg(in.code));
     }
     found = true;
-    const std::shared_ptr<clsItemMaster> master = item.ItemMaster();
-    line.name = master->ItemName();
-    line.onHand = item.OnHand();
-    line.averageCost = item.AverageCost();
+    line.name = modMain::NullToDefault(row.field("ItemName"), QString()).toText();
+    line.onHand = modMain::NullToDefault(row.field("OnHand"), 0.0).toDouble();
+    line.averageCost = row.field("AverageCost").isNull() ? platform::Currency()
+                                                         : row.field("AverageCost").toCurrency();
+    const Value currentExpiry = row.field("ExpiryDate");
     // The count sheet lists only active products at active stock rows; the window's search
     // offers no other.
-    if (item.ItemStatus() == 1 || master->ItemStatus() == 1)
+    if (modMain::NullToDefault(row.field("StockStatus"), 0).toInt32() == 1 ||
+        modMain::NullToDefault(row.field("ItemStatus"), 0).toInt32() == 1)
         return refuse(QStringLiteral("the product or its stock row is inactive"));
 
     QString reason;
@@ -112,7 +117,7 @@ bool checkLine(platform::db::Connection& c, const CountRun& run, const QSet<QStr
 
     // A line without an expiry keeps the current one, as the window shows it pre-filled.
     if (in.expiry.isEmpty()) {
-        line.expiry = item.ExpiryDate().isZero() ? Value() : Value(item.ExpiryDate());
+        line.expiry = currentExpiry.isNull() ? Value::null() : Value(currentExpiry.toDate());
     } else if (!readExpiry(in.expiry, line.expiry, reason)) {
         return refuse(reason);
     }

@@ -12,8 +12,9 @@ namespace platform::report {
 // One thing drawn on a page. Coordinates are points (1/72 inch) from the top left
 // corner of the sheet, margins included.
 struct PageItem {
-    // A barcode's text is what it encodes, drawn as bars with the digits under them.
-    enum class Kind { Text, Line, Fill, Barcode };
+    // A barcode's text is what it encodes, drawn as bars with the digits under them; a box
+    // is the outline of its rect.
+    enum class Kind { Text, Line, Fill, Barcode, Box };
     Kind kind = Kind::Text;
     QRectF rect;  // a line runs from rect.topLeft() to rect.bottomRight()
     QString text; // lines separated by '\n'; each elided if it does not fit

@@ -67,6 +67,14 @@ void PagePainter::paint(QPainter& p, const Page& page, QPointF origin, double sc
             p.drawLine(r.topLeft(), r.bottomRight());
             break;
         }
+        case PageItem::Kind::Box: {
+            QPen pen(item.color);
+            pen.setWidthF(std::max(0.6, item.lineWidth * scale));
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r);
+            break;
+        }
         case PageItem::Kind::Barcode:
             paintBarcode(p, r, item.text, fontFor(TextStyle::Detail));
             break;

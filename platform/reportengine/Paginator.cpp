@@ -174,11 +174,10 @@ void Paginator::placeDetail(const Band& band) {
         const ColumnDef& col = m_def.columns.at(c);
         const QRectF cell(cellLeft(c) + PadX, m_y + PadY, cellWidth(c) - 2 * PadX, h - 2 * PadY);
         if (col.box) {
-            const QRectF b = cell.adjusted(0, 0.5, 0, -0.5);
-            line(b.left(), b.top(), b.right(), b.top(), 0.5);
-            line(b.right(), b.top(), b.right(), b.bottom(), 0.5);
-            line(b.left(), b.bottom(), b.right(), b.bottom(), 0.5);
-            line(b.left(), b.top(), b.left(), b.bottom(), 0.5);
+            PageItem box;
+            box.kind = PageItem::Kind::Box;
+            box.rect = cell.adjusted(0, 0.5, 0, -0.5);
+            m_page->items.append(box);
         }
         if (col.barcode != BarcodeKind::None && !texts.at(c).trimmed().isEmpty()) {
             PageItem item;

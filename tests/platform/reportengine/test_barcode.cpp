@@ -111,10 +111,10 @@ TEST_F(BarcodeColumns, RowsCarryBarsAndBoxes) {
     const auto job = render(false);
     ASSERT_EQ(job->definition().columns.size(), 8);
     QList<PageItem> bars;
-    int lines = 0;
+    int boxes = 0;
     for (const PageItem& item : job->page(0).items) {
         if (item.kind == PageItem::Kind::Barcode) bars << item;
-        if (item.kind == PageItem::Kind::Line) ++lines;
+        if (item.kind == PageItem::Kind::Box) ++boxes;
     }
     ASSERT_EQ(bars.size(), 6);
     for (int i = 0; i < 6; ++i) {
@@ -124,7 +124,7 @@ TEST_F(BarcodeColumns, RowsCarryBarsAndBoxes) {
             EXPECT_GE(bars[i].rect.top(), bars[i - 1].rect.bottom());
         }
     }
-    EXPECT_GE(lines, 6 * 4) << "a box round each justification";
+    EXPECT_EQ(boxes, 6) << "a box round each justification";
 
     // The page painted as the viewer and the printer paint it shows the bars.
     const double scale = 200.0 / 72;
