@@ -36,13 +36,17 @@ TEST_P(PagedQuery, ReadsEveryRowInOrderAndCountsThemExactly) {
     RecordSet rs = all();
     ASSERT_TRUE(rs.hasAtLeast(2));
     EXPECT_EQ(rs.field("ItemID").toInt32(), Rows);
-    if (!isSqlite()) EXPECT_EQ(conn().roundTripCount() - before, 1u) << "one page so far";
+    if (!isSqlite()) {
+        EXPECT_EQ(conn().roundTripCount() - before, 1u) << "one page so far";
+    }
     int expected = Rows;
     for (; !rs.eof(); rs.moveNext())
         ASSERT_EQ(rs.field("ItemID").toInt32(), expected--);
     EXPECT_EQ(expected, 0);
     EXPECT_EQ(rs.recordCount(), Rows);
-    if (!isSqlite()) EXPECT_EQ(conn().roundTripCount() - before, 4u) << "pages of 256 rows";
+    if (!isSqlite()) {
+        EXPECT_EQ(conn().roundTripCount() - before, 4u) << "pages of 256 rows";
+    }
 }
 
 // A record set still reading when something else runs: it keeps all its rows, and the
