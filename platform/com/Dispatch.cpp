@@ -117,10 +117,11 @@ QVariant invoke(QObject* object, const QMetaMethod& method, std::vector<Argument
 }
 
 // The index of the property called `name`, spelled exactly if any is, else in any case;
-// -1 when there is none.
+// -1 when there is none. Base classes count (a host's object may inherit its members),
+// QObject's own objectName does not.
 int declaredProperty(const QMetaObject* meta, const QString& name) {
     int anyCase = -1;
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
         const Match m = matches(meta->property(i).name(), name);
         if (m == Match::Exact) return i;
         if (m == Match::AnyCase && anyCase < 0) anyCase = i;

@@ -11,10 +11,11 @@ namespace platform::com {
 
 inline constexpr char kProgIdClassInfo[] = "ProgId";
 
-// Calls and property reads by name, as a late-binding host makes them. Only what the
-// object's own class declares is reachable: its public Q_INVOKABLE methods and public
-// slots (not signals, nothing inherited such as deleteLater), its Q_PROPERTYs, and the
-// dynamic properties set on the object. A name matches exactly, else regardless of case.
+// Calls and property reads by name, as a late-binding host makes them. Reachable: the
+// public Q_INVOKABLE methods and public slots the object's own class declares (not
+// signals, nothing inherited such as deleteLater), the Q_PROPERTYs it and its base
+// classes declare (not QObject's objectName), and the dynamic properties set on the
+// object. A name matches exactly, else regardless of case.
 //
 // Errors: a null object raises ObjectNotSet (91), an unknown name NoSuchMember (438),
 // no method of that name taking that many arguments WrongArgumentCount (450), an
