@@ -94,6 +94,9 @@ bool likeMatches(std::string_view pattern, std::string_view text, char32_t escap
                 literal = true;
             }
             if (!literal && pc == U'%') {
+                while (q < pattern.size() && pattern[q] == '%' && escape != U'%')
+                    ++q;
+                if (q == pattern.size()) return true; // the rest of the text is taken
                 starP = q;
                 size_t r = q;
                 const char32_t following = q < pattern.size() ? next(pattern, r) : 0;
