@@ -38,7 +38,7 @@ char32_t next(std::string_view s, size_t& i) {
 
 char32_t fold(char32_t c) {
     if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-    return QChar::toCaseFolded(c);
+    return c <= QChar::LastValidCodePoint ? QChar::toCaseFolded(c) : c;
 }
 
 void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
