@@ -11,7 +11,8 @@ namespace platform::db {
 namespace {
 
 // One code point from UTF-8 at i, moving i past it. A byte that starts no valid
-// sequence stands for itself, so a damaged text still compares byte by byte.
+// sequence becomes a lone surrogate of its own, which folds to nothing else, so a
+// damaged text still compares byte by byte.
 char32_t next(std::string_view s, size_t& i) {
     const auto b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
@@ -21,14 +22,14 @@ char32_t next(std::string_view s, size_t& i) {
     const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
     if (extra == 0 || i + size_t(extra) >= s.size()) {
         ++i;
-        return b;
+        return 0xDC00 + b;
     }
     char32_t c = b & (0x3F >> extra);
     for (int k = 1; k <= extra; ++k) {
         const auto cont = static_cast<unsigned char>(s[i + k]);
         if ((cont & 0xC0) != 0x80) {
             ++i;
-            return b;
+            return 0xDC00 + b;
         }
         c = (c << 6) | (cont & 0x3F);
     }
@@ -38,7 +39,7 @@ char32_t next(std::string_view s, size_t& i) {
 
 char32_t fold(char32_t c) {
     if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-    return QChar::toCaseFolded(c);
+    return c <= QChar::LastValidCodePoint ? QChar::toCaseFolded(c) : c;
 }
 
 void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
@@ -94,6 +95,9 @@ bool likeMatches(std::string_view pattern, std::string_view text, char32_t escap
                 literal = true;
             }
             if (!literal && pc == U'%') {
+                while (q < pattern.size() && pattern[q] == '%' && escape != U'%')
+                    ++q;
+                if (q == pattern.size()) return true; // the rest of the text is taken
                 starP = q;
                 size_t r = q;
                 const char32_t following = q < pattern.size() ? next(pattern, r) : 0;

@@ -62,6 +62,9 @@ TEST(SqliteLike, EscapeAndDamagedTexts) {
     EXPECT_FALSE(likeMatches("a\xfe%", "a\xff"
                                        "b"));
     EXPECT_TRUE(likeMatches("_\xc3", "x\xc3"));
+    EXPECT_FALSE(likeMatches("\xc3", "\xe3")); // not folded as if Latin-1
+    EXPECT_FALSE(likeMatches("\xc3", "\u00e3"));
+    EXPECT_TRUE(likeMatches("%\xf7\xbf\xbf\xbf", "a\xf7\xbf\xbf\xbf")); // past the last code point
     // Letters beyond ASCII that fold to ASCII ones (the Kelvin sign, the long s).
     EXPECT_TRUE(likeMatches("%k", "1 \u212A"));
     EXPECT_TRUE(likeMatches("%ss%", "a\u017F\u017Fb"));
