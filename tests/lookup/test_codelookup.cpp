@@ -81,9 +81,8 @@ TEST_P(CodeLookup, TypedTextsMatchAsTypedExceptPercentAndUnderscore) {
                                  "NET_30",     "NETX30",   "O'NEILL TERMS"};
     int id = 10;
     for (const char* t : terms)
-        connection().execute(
-            "INSERT INTO {Inventory.tbInvTerms} (TermsID, Terms) VALUES (?, ?)",
-            {id++, QString::fromLatin1(t)});
+        connection().execute("INSERT INTO {Inventory.tbInvTerms} (TermsID, Terms) VALUES (?, ?)",
+                             {id++, QString::fromLatin1(t)});
     const struct {
         const char* search;
         QStringList codes;

@@ -94,8 +94,8 @@ TEST_P(ItemLookup, TypedTextsMatchAsTypedExceptPercentAndUnderscore) {
     };
     for (const auto& item : items)
         connection().execute("INSERT INTO {Inventory.tbInvMaster} (ItemID, ItemName, "
-                                 "ItemStatus) VALUES (?, ?, 0)",
-                                 {QString::fromUtf8(item[0]), QString::fromUtf8(item[1])});
+                             "ItemStatus) VALUES (?, ?, 0)",
+                             {QString::fromUtf8(item[0]), QString::fromUtf8(item[1])});
     const SearchCase cases[] = {
         {"ÉCLAT", {"000600"}},         {"CRÈME É", {"000600"}},
         {"c:\\dr", {"000601"}},        {"\\", {"000601"}},
