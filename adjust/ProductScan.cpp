@@ -1,6 +1,9 @@
 #include "adjust/ProductScan.h"
 
+#include "host/HostConnection.h"
+#include "platform/db/Connection.h"
 #include "platform/gs1/ElementString.h"
+#include "records/clsItemMaster.h"
 #include "services/modMain.h"
 
 #include <QKeyEvent>
@@ -12,10 +15,20 @@ namespace {
 
 namespace gs1 = platform::gs1;
 
+// Barcode resolution leaves such a code as it is, just as it leaves an unknown one.
+bool isItsOwnBarcode(const QString& code) {
+    clsItemMaster master;
+    master.setActiveConnection(&HostConnection::SQLConnection());
+    return master.LoadItem(code) && master.barcode().trimmed() == code;
+}
+
 // The form of the GTIN that some product has as its barcode, or empty.
 QString knownBarcode(const QString& gtin) {
-    for (const QString& form : {gtin, gs1::gtin13(gtin)})
+    const QString forms[] = {gtin, gs1::gtin13(gtin)};
+    for (const QString& form : forms)
         if (!form.isEmpty() && modMain::GetItemIDByBarcode(form) != form) return form;
+    for (const QString& form : forms)
+        if (!form.isEmpty() && isItsOwnBarcode(form)) return form;
     return {};
 }
 

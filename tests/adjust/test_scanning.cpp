@@ -29,12 +29,16 @@ protected:
             master, {"000250", "AMOXICILLIN 250MG/5ML SUSP", "BOTTLE 100ML", "4006381333931"});
         connection().execute(master,
                              {"000500", "PARACETAMOL 500MG TAB", "BOX OF 20", "09501101530003"});
+        // Some sites code their products by the barcode itself.
+        connection().execute(
+            master, {"5012345678900", "SALINE 0.9% 10ML AMPOULE", "BOX OF 50", "5012345678900"});
         const QString stock =
             "INSERT INTO {Inventory.tbInvent} (LocationID, ItemID, OnHand, ManualCount,"
             " ExpiryDate, ItemStatus, StartDate, EndDate) VALUES ('01', ?, ?, ?, ?, 0, ?, ?)";
         const Value from = dt(2024, 7, 1), to = dt(2025, 6, 30);
         connection().execute(stock, {"000250", 30.0, 30.0, dt(2026, 6, 30), from, to});
         connection().execute(stock, {"000500", 8.0, 8.0, Value::null(), from, to});
+        connection().execute(stock, {"5012345678900", 50.0, 50.0, Value::null(), from, to});
     }
 };
 
@@ -77,6 +81,7 @@ const Scan kScans[] = {
      "B-9"},
     {"DigitsOnly", "010400638133393117270131", false, "000250", "01/31/2027", ""},
     {"Printed", "(01)04006381333931(17)270131(10)AB1", false, "000250", "01/31/2027", "AB1"},
+    {"CodedByItsBarcode", "]d2010501234567890017280131", false, "5012345678900", "01/31/2028", ""},
 };
 
 TEST_P(AdjustScanning, EachFormFillsProductAndExpiryAndIsPosted) {
@@ -104,8 +109,9 @@ TEST_P(AdjustScanning, EachFormFillsProductAndExpiryAndIsPosted) {
     int count = 0;
     for (const Scan& s : kScans) {
         SCOPED_TRACE(s.name);
-        const QString name =
-            s.item == "000250" ? "AMOXICILLIN 250MG/5ML SUSP" : "PARACETAMOL 500MG TAB";
+        const QString name = s.item == "000250"   ? "AMOXICILLIN 250MG/5ML SUSP"
+                             : s.item == "000500" ? "PARACETAMOL 500MG TAB"
+                                                  : "SALINE 0.9% 10ML AMPOULE";
         EXPECT_EQ(seen[count], QStringList({s.name, "txtManualCount", s.item, name, s.expiry,
                                             s.batch, "", "txtProdCode"}));
         const DateTime expiry = DateTime::fromQDate(QDate::fromString(s.expiry, "MM/dd/yyyy"));

@@ -168,4 +168,56 @@ TEST_F(Host, OpensTheWindowAndEndsWhenTheClerkExits) {
                               {"DEMO", QStringLiteral("Close Adjust Physical Count")}}));
 }
 
+// The counting options reach the component through the host object: a pack scanned with
+// Ctrl+] as its group separator, a count far from the computer count refused once (Enter
+// answers the default, No, and the focus goes back to the count), recounted and saved.
+TEST_F(Host, BlindCountWithTheVarianceQuestionUnderRealKeys) {
+    for (const char* tool : {"xvfb-run", "xdotool", "xauth"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    registerComponent();
+    const QString demo = demoDatabase(QStringLiteral("demo.sqlite"));
+    const qsizetype before = log(demo).size();
+
+    const QString clerk = QStringLiteral(
+        "\"$HOST\" --sqlite \"$DB\" --blind --confirm-variance 10 & host=$!\n"
+        "window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Adjust Physical Count$' "
+        "| head -n1)\n"
+        "[ -n \"$window\" ] || { kill $host; exit 10; }\n"
+        "xdotool windowfocus --sync \"$window\"\n"
+        "xdotool type --delay 30 'MAIN PHARMACY'\n"
+        "xdotool key Return; sleep 0.5\n"
+        "xdotool type --delay 10 ']d201048099304868011727033110pc24117'\n"
+        "xdotool key ctrl+bracketright\n"
+        "xdotool type --delay 10 '21x7k2'\n"
+        "xdotool key Return; sleep 1\n"
+        "xdotool type --delay 30 '1'; xdotool key Return; sleep 0.5\n"
+        "xdotool mousemove --window \"$window\" 300 290 click 1; sleep 0.3\n"
+        "xdotool type --delay 30 'SHELF COUNT'\n"
+        "xdotool key alt+s; sleep 1; xdotool key Return; sleep 1\n"
+        "xdotool type --delay 30 '2'\n"
+        "xdotool key alt+s; sleep 1; xdotool key alt+y; sleep 1; xdotool key Return; sleep 1\n"
+        "xdotool key alt+x\n"
+        "wait $host\n");
+    QProcessEnvironment environment = env;
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("HOST"), kHost);
+    environment.insert(QStringLiteral("DB"), demo);
+    const ProcessResult r =
+        run(QStringLiteral("timeout"),
+            {QStringLiteral("90"), QStringLiteral("xvfb-run"), QStringLiteral("-a"),
+             QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp"),
+             QStringLiteral("sh"), QStringLiteral("-c"), clerk},
+            environment);
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    const QList<LogLine> lines = log(demo).mid(before);
+    ASSERT_EQ(lines.size(), 3) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0].activity, "Open Adjust Physical Count");
+    EXPECT_TRUE(lines[1].activity.startsWith("Update Physical Count From "));
+    // The count typed after the No is the one saved: the question came, and No saved nothing.
+    EXPECT_TRUE(lines[1].activity.endsWith(" to 2 Product Code:000001"))
+        << lines[1].activity.toStdString();
+    EXPECT_EQ(lines[2].activity, "Close Adjust Physical Count");
+}
+
 } // namespace
