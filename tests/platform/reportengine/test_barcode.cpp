@@ -154,6 +154,27 @@ TEST_F(BarcodeColumns, AColumnLeftOutIsGoneFromPagesAndFiles) {
     EXPECT_EQ(job->content().rows.at(0).size(), 7);
 }
 
+TEST_F(BarcodeColumns, FilesCarryTheBarcodesAsText) {
+    const auto job = render(false);
+    for (const auto& [format, name] : {std::pair{ReportExportOptions::RichText, "s.rtf"},
+                                       {ReportExportOptions::Excel97, "s.xls"}}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        report->ExportOptions().setDestinationType(1);
+        report->ExportOptions().setFormatType(format);
+        report->ExportOptions().setDiskFileName(path);
+        report->Export(false);
+        const cwtest::ProcessResult read =
+            format == ReportExportOptions::RichText
+                ? cwtest::run(QStringLiteral("unrtf"), {QStringLiteral("--text"), path})
+                : cwtest::run(QStringLiteral("/usr/bin/python3"),
+                              {QStringLiteral(READ_XLS_SCRIPT), path});
+        ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+        for (int i = 0; i < 6; ++i)
+            EXPECT_TRUE(read.out.contains(cwtest::countRow(i, 6).code)) << i;
+    }
+}
+
 } // namespace
 
 namespace {
