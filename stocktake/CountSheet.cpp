@@ -2,6 +2,7 @@
 
 #include "platform/reportengine/RenderJob.h"
 #include "platform/reportengine/Report.h"
+#include "platform/reportengine/StreamedPdf.h"
 #include "platform/value/Error.h"
 #include "reports/ReportPreparation.h"
 #include "stocktake/CountCheck.h"
@@ -35,8 +36,17 @@ SheetResult writeCountSheet(const SheetRequest& request, QObject* host, const QS
         throw Error(Error::InvalidProcedureCall, QStringLiteral("Stock-take"),
                     QStringLiteral("A count sheet is written as .pdf or .xls, not \"%1\".")
                         .arg(request.exportFile));
+    // A sheet of a large location runs to thousands of pages: the PDF is written a page at a
+    // time. A workbook holds at most 65,536 rows, so it is made as a whole.
+    if (ending == QLatin1String("pdf")) {
+        const platform::report::StreamedPdf written =
+            platform::report::writePdfStreamed(*report, request.exportFile);
+        result.rows = written.rows;
+        result.pages = written.pages;
+        return result;
+    }
     report->ExportOptions().setDestinationType(1);
-    report->ExportOptions().setFormatType(ending == QLatin1String("pdf") ? 31 : 29);
+    report->ExportOptions().setFormatType(29);
     report->ExportOptions().setDiskFileName(request.exportFile);
     report->Export(false);
     const auto job = report->render();

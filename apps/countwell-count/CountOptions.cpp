@@ -26,31 +26,29 @@ std::optional<CountOptions> CountOptions::parse(const QStringList& args, QString
     const bool sheet = o.command == Command::Sheet;
     QString order;
     for (qsizetype i = 1; i < args.size() && problem->isEmpty(); ++i) {
+        auto value = [&](const char* name, QString* target) {
+            return commandline::takeValue(args, i, QString::fromLatin1(name), target, problem);
+        };
+        const bool common = value("--sqlite", &o.sqliteFile) ||
+                            value("--postgres", &o.postgresConninfo) ||
+                            value("--location", &o.location);
+        const bool own =
+            !common &&
+            (sheet ? value("--order", &order) || value("--export", &o.exportFile)
+                   : value("--user", &o.user) || value("--document", &o.document) ||
+                         value("--justification", &o.justification) || value("--date", &o.date));
+        if (common || own) continue;
         const QString& arg = args[i];
-        using commandline::takeValue;
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
             o.help = true;
-        } else if (takeValue(args, i, QStringLiteral("--sqlite"), &o.sqliteFile, problem) ||
-                   takeValue(args, i, QStringLiteral("--postgres"), &o.postgresConninfo, problem) ||
-                   takeValue(args, i, QStringLiteral("--location"), &o.location, problem)) {
-        } else if (sheet && arg == QLatin1String("--blind")) {
+        else if (sheet && arg == QLatin1String("--blind"))
             o.blind = true;
-        } else if (sheet &&
-                   (takeValue(args, i, QStringLiteral("--order"), &order, problem) ||
-                    takeValue(args, i, QStringLiteral("--export"), &o.exportFile, problem))) {
-        } else if (!sheet && arg == QLatin1String("--post")) {
+        else if (!sheet && arg == QLatin1String("--post"))
             o.post = true;
-        } else if (!sheet &&
-                   (takeValue(args, i, QStringLiteral("--user"), &o.user, problem) ||
-                    takeValue(args, i, QStringLiteral("--document"), &o.document, problem) ||
-                    takeValue(args, i, QStringLiteral("--justification"), &o.justification,
-                              problem) ||
-                    takeValue(args, i, QStringLiteral("--date"), &o.date, problem))) {
-        } else if (!sheet && !arg.startsWith(u'-') && o.countFile.isEmpty()) {
+        else if (!sheet && !arg.startsWith(u'-') && o.countFile.isEmpty())
             o.countFile = arg;
-        } else {
+        else
             *problem = QStringLiteral("unknown argument \"%1\"").arg(arg);
-        }
     }
     if (!problem->isEmpty()) return std::nullopt;
     if (o.help) return o;

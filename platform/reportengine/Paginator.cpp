@@ -2,6 +2,8 @@
 
 #include "platform/reportengine/ValueText.h"
 
+#include <utility>
+
 namespace platform::report {
 
 namespace {
@@ -70,7 +72,7 @@ void Paginator::line(double x1, double y1, double x2, double y2, double width, Q
 void Paginator::newPage() {
     if (m_page) m_done.append(*m_page);
     m_page.emplace();
-    const bool first = m_done.isEmpty();
+    const bool first = m_done.isEmpty() && m_taken == 0;
     const double ph = m_fonts.lineHeight(TextStyle::Page);
     const Qt::Alignment aligns[3] = {Qt::AlignLeft | Qt::AlignVCenter,
                                      Qt::AlignHCenter | Qt::AlignVCenter,
@@ -228,7 +230,7 @@ void Paginator::add(const Band& band) {
         const double gap = band.level == 0 ? 4 : 1;
         ensureRoom(gap + h + detail);
         if (!bodyEmpty()) m_y += gap;
-        m_groups.append(GroupNode{band.level, band.text, int(m_done.size())});
+        m_groups.append(GroupNode{band.level, band.text, pageCount()});
         placeGroupHeader(band.level, band.text);
         break;
     }
@@ -255,6 +257,11 @@ void Paginator::add(const Band& band) {
         m_y += detail * 1.5;
         break;
     }
+}
+
+QList<Page> Paginator::takePages() {
+    m_taken += int(m_done.size());
+    return std::exchange(m_done, {});
 }
 
 void Paginator::finish() {

@@ -29,6 +29,9 @@ public:
 
     // Pages laid out so far; the one being filled is not among them until it is full.
     const QList<Page>& pages() const { return m_done; }
+    // Hands over the pages laid out so far and forgets them; pageCount() still counts them.
+    QList<Page> takePages();
+    int pageCount() const { return m_taken + int(m_done.size()); }
     const QList<GroupNode>& groups() const { return m_groups; }
 
 private:
@@ -55,6 +58,7 @@ private:
     double m_bodyTop = 0, m_bodyBottom = 0, m_bodyStart = 0, m_y = 0;
     std::optional<Page> m_page;
     QList<Page> m_done;
+    int m_taken = 0;
     QList<GroupNode> m_groups;
     QStringList m_openHeaders; // per open group level, its header's text
 };

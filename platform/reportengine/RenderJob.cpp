@@ -184,17 +184,29 @@ void RenderJob::readRows(int rows) {
     } catch (const Error& e) {
         throw dataError(e, m_reader->password);
     }
+    layOutBands();
+}
+
+void RenderJob::layOutBands() {
     const QList<Band>& bands = m_content.bands;
     for (; m_bandsLaidOut < bands.size(); ++m_bandsLaidOut)
         m_paginator->add(bands.at(m_bandsLaidOut));
+    if (!m_sink) return;
+    int index = m_paginator->pageCount() - int(m_paginator->pages().size());
+    for (const Page& page : m_paginator->takePages())
+        m_sink(page, index++);
+    // The paginator is done with the bands laid out and their rows.
+    for (const Band& b : bands)
+        if (b.kind == Band::Kind::Detail) m_content.rows[b.row] = QList<Value>();
+    m_content.bands.clear();
+    m_bandsLaidOut = 0;
 }
 
 void RenderJob::finish() {
     m_builder->finish();
-    const QList<Band>& bands = m_content.bands;
-    for (; m_bandsLaidOut < bands.size(); ++m_bandsLaidOut)
-        m_paginator->add(bands.at(m_bandsLaidOut));
+    layOutBands();
     m_paginator->finish();
+    if (m_sink) layOutBands();
     m_finished = true;
     m_reader.reset(); // frees the statement; the connection stays with the report
 }
@@ -241,7 +253,7 @@ void RenderJob::slice() {
 }
 
 int RenderJob::pageCount() const {
-    return m_paginator ? int(m_paginator->pages().size()) : 0;
+    return m_paginator ? m_paginator->pageCount() : 0;
 }
 
 const Page& RenderJob::page(int index) const {

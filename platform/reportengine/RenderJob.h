@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPageLayout>
 #include <QPointF>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -70,6 +71,13 @@ public:
     // Paints page `index` (0-based) with its corner at `origin`, `scale` pixels a point.
     void paintPage(QPainter& p, int index, QPointF origin, double scale) const;
 
+    // Streaming, for an export of any length in little memory: set before the first step,
+    // every page goes to `sink` (with its 0-based index) as soon as it is laid out and is
+    // then forgotten, as are the rows and bands behind it. page() and the exports of the
+    // content do not work on such a job; pageCount() does.
+    using PageSink = std::function<void(const Page& page, int index)>;
+    void setPageSink(PageSink sink) { m_sink = std::move(sink); }
+
 signals:
     void progressed(); // more pages or groups are ready
     void finished();
@@ -80,6 +88,7 @@ private:
     void readRows(int rows);
     void finish();
     void slice();
+    void layOutBands();
     QString resolve(const TextTemplate::Segment& s) const;
 
     struct Reader;
@@ -97,6 +106,7 @@ private:
     bool m_scheduled = false;
     int m_sliceRows = 400;
     std::optional<Error> m_error;
+    PageSink m_sink;
 };
 
 } // namespace platform::report

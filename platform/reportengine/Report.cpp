@@ -43,6 +43,12 @@ ParameterField* Report::parameterField(const QString& name) {
 
 std::shared_ptr<RenderJob> Report::render() {
     if (m_job && m_jobRevision == m_revision && !m_job->hasFailed()) return m_job;
+    m_job = newRenderJob();
+    m_jobRevision = m_revision;
+    return m_job;
+}
+
+std::shared_ptr<RenderJob> Report::newRenderJob() const {
     RenderJob::Setup setup;
     setup.definition = m_definition;
     setup.connections = m_connections;
@@ -51,9 +57,7 @@ std::shared_ptr<RenderJob> Report::render() {
         setup.tables.push_back({t.Name(), t.Location(), t.logOn()});
     for (const ParameterField& p : m_parameters)
         setup.parameters.emplace_back(p.Name(), p.effectiveValue());
-    m_job = std::make_shared<RenderJob>(std::move(setup));
-    m_jobRevision = m_revision;
-    return m_job;
+    return std::make_shared<RenderJob>(std::move(setup));
 }
 
 int Report::connectionCount() const {

@@ -58,6 +58,8 @@ public:
     // The report's rendering: the one under way or done, or a new one when a table or
     // a parameter changed since (or the last one failed). It starts when stepped.
     std::shared_ptr<RenderJob> render();
+    // A rendering of its own, not shared with viewers or exports (a streamed export).
+    std::shared_ptr<RenderJob> newRenderJob() const;
 
     // Prints every page on the printer (rendering to the end first); returns the
     // number of pages printed. Throws platform::Error when it cannot render or print.

@@ -1,14 +1,17 @@
 // Barcode columns, boxes to write in and columns a parameter leaves out: laid out, painted
-// and left out of every output.
+// and left out of every output; the PDF written a page at a time, as long count sheets are.
 #include "ReportTestSupport.h"
 
 #include "platform/reportengine/Barcode.h"
 #include "platform/reportengine/RenderJob.h"
+#include "platform/reportengine/StreamedPdf.h"
+#include "platform/value/Error.h"
 
 #include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace platform::report;
@@ -149,6 +152,74 @@ TEST_F(BarcodeColumns, AColumnLeftOutIsGoneFromPagesAndFiles) {
     for (int c = 0; c < job->definition().columns.size(); ++c)
         EXPECT_NE(job->definition().columns.at(c).field, QStringLiteral("Before"));
     EXPECT_EQ(job->content().rows.at(0).size(), 7);
+}
+
+TEST_F(BarcodeColumns, FilesCarryTheBarcodesAsText) {
+    const auto job = render(false);
+    for (const auto& [format, name] : {std::pair{ReportExportOptions::RichText, "s.rtf"},
+                                       {ReportExportOptions::Excel97, "s.xls"}}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        report->ExportOptions().setDestinationType(1);
+        report->ExportOptions().setFormatType(format);
+        report->ExportOptions().setDiskFileName(path);
+        report->Export(false);
+        const cwtest::ProcessResult read =
+            format == ReportExportOptions::RichText
+                ? cwtest::run(QStringLiteral("unrtf"), {QStringLiteral("--text"), path})
+                : cwtest::run(QStringLiteral("/usr/bin/python3"),
+                              {QStringLiteral(READ_XLS_SCRIPT), path});
+        ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+        for (int i = 0; i < 6; ++i)
+            EXPECT_TRUE(read.out.contains(cwtest::countRow(i, 6).code)) << i;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A PDF written a page at a time reads as the one written whole: the same pages, groups,
+// totals and "Page N of M".
+TEST(StreamedPdf, SamePagesAsTheWholeExport) {
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("r.db"));
+    cwtest::makeCountDatabase(database, 300, 60);
+    auto whole = cwtest::openCounts(database);
+    whole->ExportOptions().setDestinationType(1);
+    whole->ExportOptions().setFormatType(ReportExportOptions::Pdf);
+    whole->ExportOptions().setDiskFileName(dir.filePath(QStringLiteral("whole.pdf")));
+    whole->Export(false);
+    const int pages = whole->render()->pageCount();
+    ASSERT_GT(pages, 2);
+
+    auto streamed = cwtest::openCounts(database);
+    const StreamedPdf written = writePdfStreamed(*streamed, dir.filePath(QStringLiteral("s.pdf")));
+    EXPECT_EQ(written.pages, pages);
+    EXPECT_EQ(written.rows, 300);
+
+    auto text = [&](const QString& name) {
+        QString t =
+            cwtest::run(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-layout"), dir.filePath(name), QStringLiteral("-")})
+                .out;
+        // Each rendering has its own print time.
+        return t.replace(QRegularExpression(QStringLiteral("Printed on [^\\n]*?(?=  |\\n)")),
+                         QStringLiteral("Printed on"));
+    };
+    const QString expected = text(QStringLiteral("whole.pdf"));
+    EXPECT_TRUE(expected.contains(QStringLiteral("Page %1 of %1").arg(pages)));
+    EXPECT_EQ(text(QStringLiteral("s.pdf")), expected);
+}
+
+TEST(StreamedPdf, AnUnwritablePathFailsAndLeavesNoFile) {
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("r.db"));
+    cwtest::makeCountDatabase(database, 5, 5);
+    auto report = cwtest::openCounts(database);
+    const QString path = dir.filePath(QStringLiteral("no/such/folder/s.pdf"));
+    EXPECT_THROW(writePdfStreamed(*report, path), platform::Error);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 } // namespace
