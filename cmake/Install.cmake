@@ -3,8 +3,9 @@
 # it. A new command or report file is one more line in its list.
 include(GNUInstallDirs)
 
-set(COUNTWELL_COMMANDS countwell-db countwell-host countwell-register countwell-report)
-set(COUNTWELL_REPORT_FILES reports/rptCorrection.rpt)
+set(COUNTWELL_COMMANDS countwell-count countwell-db countwell-host countwell-register
+    countwell-report)
+set(COUNTWELL_REPORT_FILES reports/rptCorrection.rpt reports/rptCountSheet.rpt)
 set(COUNTWELL_COMPONENT_DIR lib/countwell)
 
 # The layers the commands share with the component as shared libraries; private to

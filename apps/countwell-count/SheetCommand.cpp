@@ -2,23 +2,13 @@
 
 #include "apps/countwell-count/CountSession.h"
 #include "apps/hostobject/HostConnectionObject.h"
+#include "apps/hostobject/ReportFiles.h"
 #include "stocktake/CountSheet.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 
-// The count sheet beside the component: <bin>/../lib, else beside the program.
 QString countSheetFile() {
-    const QString bin = QCoreApplication::applicationDirPath();
-    const QString name = QStringLiteral("rptCountSheet.rpt");
-    for (const QString& folder : {bin + QStringLiteral("/../lib"), bin}) {
-        const QString path = QDir::cleanPath(folder + u'/' + name);
-        if (QFileInfo(path).isFile()) return path;
-    }
-    return QDir::cleanPath(bin + QStringLiteral("/../lib/") + name);
+    return reportFileBesideComponent(QStringLiteral("rptCountSheet.rpt"));
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 #include "apps/countwell-report/ReportExport.h"
 
 #include "apps/hostobject/HostConnectionObject.h"
+#include "apps/hostobject/ReportFiles.h"
 #include "platform/db/Connection.h"
 #include "platform/reportengine/RenderJob.h"
 #include "platform/reportengine/Report.h"
 #include "platform/value/Error.h"
 #include "reports/ReportPreparation.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -39,14 +38,7 @@ std::unique_ptr<Connection> openDatabase(const ReportOptions& o, QString* passwo
 } // namespace
 
 QString correctionReportFile() {
-    const QString bin = QCoreApplication::applicationDirPath();
-    const QString name = QStringLiteral("rptCorrection.rpt");
-    for (const QString& folder :
-         {bin + QStringLiteral("/../lib/countwell"), bin + QStringLiteral("/../lib"), bin}) {
-        const QString path = QDir::cleanPath(folder + u'/' + name);
-        if (QFileInfo(path).isFile()) return path;
-    }
-    return QDir::cleanPath(bin + QStringLiteral("/../lib/") + name);
+    return reportFileBesideComponent(QStringLiteral("rptCorrection.rpt"));
 }
 
 QString defaultSqliteFile() {
