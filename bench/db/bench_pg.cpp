@@ -16,9 +16,11 @@
 #include "adjust/ProductCheck.h"
 #include "apps/hostobject/HostConnectionObject.h"
 #include "bench/support/BenchData.h"
+#include "bench/support/BenchPosting.h"
 #include "bench/support/BestTimes.h"
 #include "bench/support/DelayProxy.h"
 #include "bench/support/PgReplay.h"
+#include "bench/support/ProcessMemory.h"
 #include "host/Context.h"
 #include "lookup/ItemSearch.h"
 #include "lookup/frmItemLookup.h"
@@ -102,16 +104,7 @@ public:
     }
 
     bool post() {
-        countwell::adjust::Adjustment a;
-        a.locationCode = product.locationID;
-        a.itemCode = product.itemID;
-        a.countDate = platform::DateTime::fromParts(2025, 6, 30, 17, 0, 0);
-        a.expiry = platform::Value(platform::DateTime::fromParts(2027, 12, 31));
-        a.countedQuantity = 120;
-        a.userID = countwell::gUserID;
-        a.justification = QStringLiteral("CYCLE COUNT");
-        a.logLine = countwell::adjust::postingLogLine(QStringLiteral("118"), QStringLiteral("120"),
-                                                      product.itemID);
+        const auto a = countwell::bench::benchAdjustment(product.locationID, product.itemID);
         return countwell::adjust::PostAdjustment(a) == countwell::adjust::PostingResult::Posted;
     }
 
@@ -268,16 +261,6 @@ BENCHMARK(SearchFirstPage_OursOnSqlite)->Unit(benchmark::kMillisecond)->Repetiti
 BENCHMARK(PostingDelayed20ms_Ours)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(PostingDelayed20ms_RawLibpq)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
-// kB from a line of /proc/self/status ("VmHWM:", "VmRSS:").
-long statusKb(const char* field) {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 // One first page in a process of its own: the peak resident memory above what the process
 // held once its connection was open, in kB. "buffered" reads the same statement whole, as
 // the server's result was read before it came in pages.
@@ -285,7 +268,7 @@ int measurePeak(const QString& mode) {
     const ConnectionInfo info =
         mode == "sqlite" ? ConnectionInfo::sqlite(countwell::bench::itemsDataSet()) : serverInfo();
     Workstation w(info);
-    const long before = statusKb("VmRSS:");
+    const long before = countwell::bench::statusKb("VmRSS:");
     if (mode == "buffered") {
         const auto s =
             countwell::lookup::itemSearchStatement(QStringLiteral("01"), QStringLiteral("A"));
@@ -293,7 +276,7 @@ int measurePeak(const QString& mode) {
     } else {
         w.searchFirstPage();
     }
-    std::printf("%ld kB\n", statusKb("VmHWM:") - before);
+    std::printf("%ld kB\n", countwell::bench::statusKb("VmHWM:") - before);
     return 0;
 }
 
