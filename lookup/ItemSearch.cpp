@@ -49,6 +49,7 @@ Statement itemSearchStatement(const QString& locationCode, const QString& search
     } else {
         s.text += "M.ItemName {like} ? {escape}";
         s.params << text.trimmed().toUpper() + "%";
+        s.broad = true;
     }
     s.text += QString::fromLatin1(kOrder);
     return s;

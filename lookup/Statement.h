@@ -10,6 +10,8 @@ namespace countwell::lookup {
 struct Statement {
     QString text;
     platform::db::Parameters params;
+    // Its result may be large (a name fragment, say): read it in pages.
+    bool broad = false;
 };
 
 } // namespace countwell::lookup

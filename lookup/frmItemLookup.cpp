@@ -119,8 +119,11 @@ bool frmItemLookup::Search(const QString& text) {
         const lookup::Statement statement = lookup::itemSearchStatement(d->locationCode, text);
         ui->grdLookup->setRecordSet({});
         d->unbound = {};
+        platform::db::Connection& connection = HostConnection::SQLConnection();
+        // A code finds one product through its index; a cursor would be planned for order.
         const platform::db::RecordSet rs =
-            HostConnection::SQLConnection().queryPaged(statement.text, statement.params);
+            statement.broad ? connection.queryPaged(statement.text, statement.params)
+                            : connection.query(statement.text, statement.params);
         if (!rs.hasAtLeast(1)) {
             setGridReachable(false);
             return false;

@@ -16,6 +16,7 @@
 #include "adjust/ProductCheck.h"
 #include "apps/hostobject/HostConnectionObject.h"
 #include "bench/support/BenchData.h"
+#include "bench/support/BenchPosting.h"
 #include "bench/support/RawRow.h"
 #include "host/Context.h"
 #include "platform/db/Connection.h"
@@ -157,16 +158,7 @@ public:
     }
 
     bool post() {
-        Adjustment a;
-        a.locationCode = product.locationID;
-        a.itemCode = product.itemID;
-        a.countDate = platform::DateTime::fromParts(2025, 6, 30, 17, 0, 0);
-        a.expiry = platform::Value(platform::DateTime::fromParts(2027, 12, 31));
-        a.countedQuantity = 120;
-        a.userID = countwell::gUserID;
-        a.justification = QStringLiteral("CYCLE COUNT");
-        a.logLine = countwell::adjust::postingLogLine(QStringLiteral("118"), QStringLiteral("120"),
-                                                      product.itemID);
+        const Adjustment a = countwell::bench::benchAdjustment(product.locationID, product.itemID);
         return countwell::adjust::PostAdjustment(a) == countwell::adjust::PostingResult::Posted;
     }
 

@@ -6,6 +6,7 @@
 #include "apps/hostobject/HostConnectionObject.h"
 #include "bench/support/BenchData.h"
 #include "bench/support/BestTimes.h"
+#include "bench/support/ProcessMemory.h"
 #include "host/Context.h"
 #include "lookup/ItemSearch.h"
 #include "lookup/frmItemLookup.h"
@@ -131,20 +132,10 @@ void OurLoad(benchmark::State& state) {
 }
 BENCHMARK(OurLoad)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// kB from a line of /proc/self/status ("VmHWM:", "VmRSS:").
-long statusKb(const char* field) {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 // One first page of the whole item master in a process of its own ("raw" or "ours"):
 // prints the peak resident memory above what the process held before it, in kB.
 int measurePeak(const QString& mode) {
-    const long before = statusKb("VmRSS:");
+    const long before = countwell::bench::statusKb("VmRSS:");
     if (mode == "raw") {
         const RawStatement s = rawStatement(QString());
         sqlite3* db = nullptr;
@@ -160,7 +151,8 @@ int measurePeak(const QString& mode) {
         Dialog d;
         d.firstPage(QString());
     }
-    std::printf("%ld %ld\n", statusKb("VmHWM:") - before, statusKb("VmHWM:"));
+    std::printf("%ld %ld\n", countwell::bench::statusKb("VmHWM:") - before,
+                countwell::bench::statusKb("VmHWM:"));
     return 0;
 }
 

@@ -501,6 +501,7 @@ void PostgresBackend::ensureOpen() {
     m_pending.clear();
     if (m_userTransaction) {
         m_lostTransaction = true;
+        m_lostAfterSending = false;
         throw lostError();
     }
     try {
@@ -592,6 +593,7 @@ std::vector<PGresult*> PostgresBackend::exchange(std::vector<PostgresCall>& call
         m_readTransaction = false;
         if (m_userTransaction) {
             m_lostTransaction = true;
+            m_lostAfterSending = true;
             throw lostError();
         }
         throw Error(Error::DatabaseError, source(),
@@ -685,7 +687,13 @@ void PostgresBackend::commit() {
     if (m_lostTransaction) throw lostError();
     try {
         runFixed(m_commit);
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        // The server may have committed before the connection went: say what is known.
+        if (m_lostTransaction && m_lostAfterSending)
+            throw Error(e.number(), e.source(),
+                        QStringLiteral("The connection to the database server was lost while "
+                                       "the transaction was being committed, so whether it was "
+                                       "saved is not known."));
         // A statement held back failed: the transaction stays open, in error, until the
         // rollback.
         const PGTransactionStatusType s = m_conn ? PQtransactionStatus(m_conn) : PQTRANS_UNKNOWN;

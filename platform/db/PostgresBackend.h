@@ -90,7 +90,8 @@ private:
     PostgresText m_begin, m_beginRead, m_commit, m_rollback;
     QByteArray m_beginSql;
     bool m_userTransaction = false;
-    bool m_lostTransaction = false; // broke inside a transaction: rollback() ends it
+    bool m_lostTransaction = false;  // broke inside a transaction: rollback() ends it
+    bool m_lostAfterSending = false; // ... with statements on their way
     int m_openCursors = 0;
     bool m_readTransaction = false;
     bool m_serverEnded = false; // the server said it ends the session

@@ -2,6 +2,7 @@
 #include "tests/adjust/AdjustFixture.h"
 
 #include "adjust/AdjustmentPosting.h"
+#include "adjust/ProductCheck.h"
 #include "host/HostConnection.h"
 
 #include "platform/db/Connection.h"
@@ -395,6 +396,21 @@ TEST_P(AdjustPosting, APostingCostsTwoRoundTripsOnAServerFromTheFirstOn) {
     const quint64 before = host.roundTripCount();
     EXPECT_EQ(adjust::PostAdjustment(a), adjust::PostingResult::NoStockRow);
     EXPECT_LE(host.roundTripCount() - before, 2u);
+}
+
+// The product check's steps depend on each other (barcode, search, stock row, item master):
+// each costs its one round trip, none more, the first check too.
+TEST_P(AdjustPosting, AProductCheckCostsOneRoundTripPerStep) {
+    if (engine() == platform::db::Engine::SQLite) GTEST_SKIP() << "no server";
+    platform::db::Connection& host = HostConnection::SQLConnection();
+    for (const char* code : {"4800000000017", "X1", "4800000000017"}) {
+        const quint64 trips = host.roundTripCount();
+        const quint64 statements = host.statementCount();
+        adjust::ProductFills fills;
+        ASSERT_TRUE(adjust::CheckProduct(code, "MAIN PHARMACY", "01", fills)) << code;
+        EXPECT_EQ(host.roundTripCount() - trips, host.statementCount() - statements) << code;
+        EXPECT_LE(host.roundTripCount() - trips, 4u) << code;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AdjustPosting, countwell::testing::allEngines(),
