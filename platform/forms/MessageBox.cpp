@@ -37,21 +37,30 @@ QMessageBox::StandardButtons standardButtons(MessageBox::Buttons b) {
     return QMessageBox::Ok;
 }
 
-// The first button of each set is the default, as the classic boxes have it.
-QMessageBox::StandardButton firstButton(MessageBox::Buttons b) {
+// The buttons of each set in the order they appear; the first is the default unless the
+// caller names another.
+QList<QMessageBox::StandardButton> orderedButtons(MessageBox::Buttons b) {
     switch (b) {
     case MessageBox::OK:
+        return {QMessageBox::Ok};
     case MessageBox::OKCancel:
-        return QMessageBox::Ok;
+        return {QMessageBox::Ok, QMessageBox::Cancel};
     case MessageBox::AbortRetryIgnore:
-        return QMessageBox::Abort;
+        return {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
     case MessageBox::YesNoCancel:
+        return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
     case MessageBox::YesNo:
-        return QMessageBox::Yes;
+        return {QMessageBox::Yes, QMessageBox::No};
     case MessageBox::RetryCancel:
-        return QMessageBox::Retry;
+        return {QMessageBox::Retry, QMessageBox::Cancel};
     }
-    return QMessageBox::Ok;
+    return {QMessageBox::Ok};
+}
+
+QMessageBox::StandardButton defaultButtonOf(const MessageBox::Shown& s) {
+    const QList<QMessageBox::StandardButton> order = orderedButtons(s.buttons);
+    const int which = int(s.defaultButton);
+    return which < order.size() ? order[which] : order.first();
 }
 
 QMessageBox::Icon standardIcon(MessageBox::Icon i) {
@@ -104,7 +113,7 @@ MessageBox::Result runRealBox(const MessageBox::Shown& s) {
     QPointer<QWidget> owner = QApplication::activeWindow();
     QMessageBox box(standardIcon(s.icon), s.title, s.prompt, standardButtons(s.buttons), owner);
     box.setObjectName(QStringLiteral("MessageBox"));
-    box.setDefaultButton(firstButton(s.buttons));
+    box.setDefaultButton(defaultButtonOf(s));
     const int clicked = box.exec();
     // Without a window manager nothing hands the activation back, and a window that is not
     // active takes no keys.
@@ -115,9 +124,9 @@ MessageBox::Result runRealBox(const MessageBox::Shown& s) {
 } // namespace
 
 MessageBox::Result MessageBox::show(const QString& prompt, Buttons buttons, Icon icon,
-                                    const QString& title) {
+                                    const QString& title, DefaultButton defaultButton) {
     State& st = state();
-    const Shown s{prompt, title.isEmpty() ? st.title : title, buttons, icon};
+    const Shown s{prompt, title.isEmpty() ? st.title : title, buttons, icon, defaultButton};
     if (st.shown.size() >= kMaxRecorded) st.shown.removeFirst();
     st.shown.append(s);
     // A copy: the responder may replace itself.
