@@ -1,5 +1,6 @@
 #include "platform/value/Conversions.h"
 
+#include "platform/value/DatePattern.h"
 #include "platform/value/Error.h"
 #include "platform/value/NumberText.h"
 
@@ -7,8 +8,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
+#include <optional>
 
 namespace platform {
 
@@ -64,7 +65,9 @@ QString escapeSet(const QString& chars) {
     return out;
 }
 
-int twoDigitYear(int y) { return y < 30 ? 2000 + y : 1900 + y; }
+int twoDigitYear(int y) {
+    return y < 30 ? 2000 + y : 1900 + y;
+}
 
 bool makeDate(int year, int month, int day, QDate& out) {
     if (year < 100 || year > 9999) return false;
@@ -84,8 +87,8 @@ struct DateRules {
 const DateRules& dateRules() {
     thread_local std::optional<DateRules> cache;
     const QLocale loc;
-    if (cache && cache->locale == loc && cache->locale.dateFormat(QLocale::ShortFormat) ==
-                                             loc.dateFormat(QLocale::ShortFormat))
+    if (cache && cache->locale == loc &&
+        cache->locale.dateFormat(QLocale::ShortFormat) == loc.dateFormat(QLocale::ShortFormat))
         return *cache;
     DateRules r;
     r.locale = loc;
@@ -101,7 +104,8 @@ const DateRules& dateRules() {
     std::sort(marks.begin(), marks.end(),
               [](const QString& a, const QString& b) { return a.size() > b.size(); });
     QStringList escaped;
-    for (const QString& m : marks) escaped << QRegularExpression::escape(m);
+    for (const QString& m : marks)
+        escaped << QRegularExpression::escape(m);
     const QString mark = escaped.join(u'|');
     const QString tsep = escapeSet(QString(timeSeparator()) + u':');
     r.timeRe = QRegularExpression(
@@ -137,7 +141,8 @@ bool parseTime(const QString& text, qint64& msOfDay) {
     const int minute = m.captured(3).toInt();
     const int second = m.captured(4).toInt();
     int ms = 0;
-    if (!m.captured(5).isEmpty()) ms = int(std::lround((QStringLiteral("0.") + m.captured(5)).toDouble() * 1000));
+    if (!m.captured(5).isEmpty())
+        ms = int(std::lround((QStringLiteral("0.") + m.captured(5)).toDouble() * 1000));
     if (minute > 59 || second > 59) return false;
     if (!markText.isEmpty()) {
         const bool isPm = markText.compare(u"PM", Qt::CaseInsensitive) == 0 ||
@@ -154,9 +159,37 @@ bool parseTime(const QString& text, qint64& msOfDay) {
     return true;
 }
 
+// "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", exactly: read without copies or a pattern match.
+bool parseExactCanonical(QStringView t, DateTime& out) {
+    if (t.size() != 10 && t.size() != 19) return false;
+    auto digits = [&](qsizetype at, int count, int& value) {
+        value = 0;
+        for (int i = 0; i < count; ++i) {
+            const char16_t c = t[at + i].unicode();
+            if (c < u'0' || c > u'9') return false;
+            value = value * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, s = 0;
+    if (!digits(0, 4, y) || t[4] != u'-' || !digits(5, 2, mo) || t[7] != u'-' || !digits(8, 2, d))
+        return false;
+    if (t.size() == 19) {
+        if (t[10] != u' ' || !digits(11, 2, h) || t[13] != u':' || !digits(14, 2, mi) ||
+            t[16] != u':' || !digits(17, 2, s))
+            return false;
+        if (h > 23 || mi > 59 || s > 59) return false;
+    }
+    QDate date;
+    if (!makeDate(y, mo, d, date)) return false;
+    out = DateTime::fromDateAndTime(date, QTime(h, mi, s));
+    return true;
+}
+
 bool parseCanonical(const QString& text, DateTime& out) {
-    static const QRegularExpression re(QStringLiteral(
-        "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:(?:T|\\s+)(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:[.,](\\d+))?)?)?$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:(?:T|\\s+)(\\d{1,2}):(\\d{1,2})(?::(\\d{"
+                       "1,2})(?:[.,](\\d+))?)?)?$"));
     const auto m = re.match(text);
     if (!m.hasMatch()) return false;
     QDate date;
@@ -168,7 +201,8 @@ bool parseCanonical(const QString& text, DateTime& out) {
         if (h > 23 || mi > 59 || s > 59) return false;
         int frac = 0;
         if (!m.captured(7).isEmpty())
-            frac = qMin(999, int(std::lround((QStringLiteral("0.") + m.captured(7)).toDouble() * 1000)));
+            frac = qMin(999,
+                        int(std::lround((QStringLiteral("0.") + m.captured(7)).toDouble() * 1000)));
         ms = ((qint64(h) * 60 + mi) * 60 + s) * 1000 + frac;
     }
     out = DateTime::fromDateAndTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
@@ -215,29 +249,40 @@ Pattern patternOf(const QString& p) {
     if (p == u"#########0") return Pattern::Whole;
     if (p == u"#######0.00000" || p == u"######0.00000") return Pattern::Five;
     if (p.compare(u"mm/dd/yyyy", Qt::CaseInsensitive) == 0) return Pattern::MDY;
-    if (p.compare(u"mm/dd/yyyy hh:nn:ss AM/PM", Qt::CaseInsensitive) == 0)
-        return Pattern::MDYTime;
+    if (p.compare(u"mm/dd/yyyy hh:nn:ss AM/PM", Qt::CaseInsensitive) == 0) return Pattern::MDYTime;
     if (p.compare(u"yyyy/mm/dd", Qt::CaseInsensitive) == 0) return Pattern::YMD;
     if (p.compare(u"General Date", Qt::CaseInsensitive) == 0) return Pattern::General;
     if (p.compare(u"Short Date", Qt::CaseInsensitive) == 0) return Pattern::Short;
     return Pattern::None;
 }
 
-QString pad(int v, int width) { return QString::number(v).rightJustified(width, u'0'); }
+QString pad(int v, int width) {
+    return QString::number(v).rightJustified(width, u'0');
+}
 
 // The value as a number for the numeric patterns; false for text that is no number.
 bool numberOf(const Value& v, Decimal& out) {
     switch (v.type()) {
-    case Value::Type::Empty: out = Decimal(); return true;
+    case Value::Type::Empty:
+        out = Decimal();
+        return true;
     case Value::Type::Currency:
         out = Decimal::fromScaled(v.getIf<Currency>()->scaled(), 4);
         return true;
-    case Value::Type::Int64: out = Decimal::fromInteger(*v.getIf<int64_t>()); return true;
+    case Value::Type::Int64:
+        out = Decimal::fromInteger(*v.getIf<int64_t>());
+        return true;
     case Value::Type::Int16:
     case Value::Type::Int32:
-    case Value::Type::Bool: out = Decimal::fromInteger(int64_t(v.toDouble())); return true;
-    case Value::Type::Double: out = Decimal::fromDouble(*v.getIf<double>()); return true;
-    case Value::Type::Date: out = Decimal::fromDouble(v.getIf<DateTime>()->days()); return true;
+    case Value::Type::Bool:
+        out = Decimal::fromInteger(int64_t(v.toDouble()));
+        return true;
+    case Value::Type::Double:
+        out = Decimal::fromDouble(*v.getIf<double>());
+        return true;
+    case Value::Type::Date:
+        out = Decimal::fromDouble(v.getIf<DateTime>()->days());
+        return true;
     case Value::Type::Text: {
         const QString& t = *v.getIf<QString>();
         if (detail::parseRegionalNumber(t, out)) return true;
@@ -248,7 +293,8 @@ bool numberOf(const Value& v, Decimal& out) {
         }
         return false;
     }
-    case Value::Type::Null: break;
+    case Value::Type::Null:
+        break;
     }
     return false;
 }
@@ -256,8 +302,12 @@ bool numberOf(const Value& v, Decimal& out) {
 // The value as a date for the date patterns; false for text that is no date.
 bool dateOf(const Value& v, DateTime& out) {
     switch (v.type()) {
-    case Value::Type::Empty: out = DateTime(); return true;
-    case Value::Type::Date: out = *v.getIf<DateTime>(); return true;
+    case Value::Type::Empty:
+        out = DateTime();
+        return true;
+    case Value::Type::Date:
+        out = *v.getIf<DateTime>();
+        return true;
     case Value::Type::Text: {
         const QString& t = *v.getIf<QString>();
         if (parseDate(t, out)) return true;
@@ -268,22 +318,15 @@ bool dateOf(const Value& v, DateTime& out) {
         }
         return false;
     }
-    case Value::Type::Null: return false;
-    default: out = v.toDate(); return true;
+    case Value::Type::Null:
+        return false;
+    default:
+        out = v.toDate();
+        return true;
     }
 }
 
 } // namespace
-
-QChar Regional::decimalSeparator() {
-    const QString s = QLocale().decimalPoint();
-    return s.isEmpty() ? QChar(u'.') : s.at(0);
-}
-
-QChar Regional::groupSeparator() {
-    const QString s = QLocale().groupSeparator();
-    return s.isEmpty() ? QChar(u',') : s.at(0);
-}
 
 namespace {
 
@@ -319,14 +362,31 @@ struct RegionalPatterns {
     QLocale locale;
     QString shortDate;
     QString time;
+    detail::DatePattern shortDateFormat;
+    detail::DatePattern timeFormat;
+    QChar decimal;
+    QChar group;
 };
 
+QChar firstOr(const QString& s, QChar fallback) {
+    return s.isEmpty() ? fallback : s.at(0);
+}
+
 const RegionalPatterns& regionalPatterns() {
-    thread_local RegionalPatterns cached{QLocale::c(), {}, {}};
+    thread_local RegionalPatterns cached{QLocale::c(), {}, {}, {}, {}, {}, {}};
     thread_local bool made = false;
     const QLocale current;
     if (!made || !(cached.locale == current)) {
-        cached = {current, computeShortDatePattern(current), computeTimePattern(current)};
+        const QString shortDate = computeShortDatePattern(current);
+        const QString time = computeTimePattern(current);
+        // A system locale answers every question by asking the system again.
+        cached = {current,
+                  shortDate,
+                  time,
+                  detail::DatePattern(shortDate, current),
+                  detail::DatePattern(time, current),
+                  firstOr(current.decimalPoint(), u'.'),
+                  firstOr(current.groupSeparator(), u',')};
         made = true;
     }
     return cached;
@@ -334,9 +394,21 @@ const RegionalPatterns& regionalPatterns() {
 
 } // namespace
 
-QString Regional::shortDatePattern() { return regionalPatterns().shortDate; }
+QChar Regional::decimalSeparator() {
+    return regionalPatterns().decimal;
+}
 
-QString Regional::timePattern() { return regionalPatterns().time; }
+QChar Regional::groupSeparator() {
+    return regionalPatterns().group;
+}
+
+QString Regional::shortDatePattern() {
+    return regionalPatterns().shortDate;
+}
+
+QString Regional::timePattern() {
+    return regionalPatterns().time;
+}
 
 bool isNumeric(const QString& text) {
     Decimal d;
@@ -349,9 +421,13 @@ bool isNumeric(const Value& v) {
     return false;
 }
 
-double leadingNumber(const QString& text) { return detail::parseLeadingNumber(text); }
+double leadingNumber(const QString& text) {
+    return detail::parseLeadingNumber(text);
+}
 
 bool parseDate(const QString& text, DateTime& out) {
+    // Database texts come in the canonical form; they need none of the work below.
+    if (parseExactCanonical(text, out)) return true;
     // Plain blanks, ASCII digits, no direction marks.
     QString t;
     t.reserve(text.size());
@@ -398,17 +474,17 @@ bool isDate(const Value& v) {
 }
 
 QString formatShortDate(DateTime d) {
-    return QLocale().toString(d.roundedToSecond().date(), Regional::shortDatePattern());
+    return regionalPatterns().shortDateFormat.format(d.roundedToSecond().date(), QTime());
 }
 
 QString formatGeneralDate(DateTime d) {
     const DateTime r = d.roundedToSecond();
     const QDate date = r.date();
     const QTime time = r.time();
-    const QLocale loc;
-    const QString timeText = loc.toString(time, Regional::timePattern());
+    const RegionalPatterns& patterns = regionalPatterns();
+    const QString timeText = patterns.timeFormat.format(QDate(), time);
     if (date == zeroDate()) return timeText;
-    const QString dateText = loc.toString(date, Regional::shortDatePattern());
+    const QString dateText = patterns.shortDateFormat.format(date, QTime());
     if (time.msecsSinceStartOfDay() == 0) return dateText;
     return dateText + u' ' + timeText;
 }
@@ -426,13 +502,17 @@ QString format(const Value& v, const QString& pattern) {
     DateTime d;
     if (!dateOf(v, d)) return v.toText();
     switch (p) {
-    case Pattern::General: return formatGeneralDate(d);
-    case Pattern::Short: return formatShortDate(d);
-    default: break;
+    case Pattern::General:
+        return formatGeneralDate(d);
+    case Pattern::Short:
+        return formatShortDate(d);
+    default:
+        break;
     }
     const DateTime r = d.roundedToSecond();
     const QDate date = r.date();
-    const QString mdy = pad(date.month(), 2) + u'/' + pad(date.day(), 2) + u'/' + pad(date.year(), 4);
+    const QString mdy =
+        pad(date.month(), 2) + u'/' + pad(date.day(), 2) + u'/' + pad(date.year(), 4);
     if (p == Pattern::MDY) return mdy;
     if (p == Pattern::YMD)
         return pad(date.year(), 4) + u'/' + pad(date.month(), 2) + u'/' + pad(date.day(), 2);
