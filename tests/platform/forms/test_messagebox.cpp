@@ -68,6 +68,36 @@ TEST_F(FormsMessageBox, RealBoxShowsWhatWasAskedAndReturnsTheButtonClicked) {
     ASSERT_EQ(MessageBox::shown().size(), 1);
 }
 
+// Enter answers a question with its default button: the first unless another is named.
+TEST_F(FormsMessageBox, DefaultButtonIsTheOneNamed) {
+    struct Case {
+        MessageBox::Buttons buttons;
+        MessageBox::DefaultButton named;
+        MessageBox::Result enter;
+    };
+    const Case cases[] = {
+        {MessageBox::YesNo, MessageBox::Button1, MessageBox::Result::Yes},
+        {MessageBox::YesNo, MessageBox::Button2, MessageBox::Result::No},
+        {MessageBox::YesNoCancel, MessageBox::Button3, MessageBox::Result::Cancel},
+        {MessageBox::OK, MessageBox::Button2, MessageBox::Result::OK},
+    };
+    for (const Case& c : cases) {
+        MessageBox::clearShown();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            poll.stop();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        poll.start(10);
+        EXPECT_EQ(MessageBox::show("Save anyway?", c.buttons, MessageBox::Question, {}, c.named),
+                  c.enter);
+        ASSERT_EQ(MessageBox::shown().size(), 1);
+        EXPECT_EQ(MessageBox::shown()[0].defaultButton, c.named);
+    }
+}
+
 TEST_F(FormsMessageBox, RecordKeepsTheLatestBoxes) {
     MessageBox::setResponder([](const MessageBox::Shown&) { return MessageBox::Result::OK; });
     for (int i = 0; i < MessageBox::kMaxRecorded + 5; ++i)
