@@ -129,19 +129,22 @@ QString DatePattern::format(QDate date, QTime time) const {
     if (!m_fast || !plainYear)
         return date.isValid() ? m_locale.toString(date, m_pattern)
                               : m_locale.toString(time, m_pattern);
+    // Each of QDate's day(), month() and year() works the calendar out again: once here.
+    int year = 0, month = 0, day = 0;
+    if (date.isValid()) date.getDate(&year, &month, &day);
     QString out;
-    out.reserve(24);
-    auto number = [&out](int v, int width) {
-        char16_t digits[10];
+    out.reserve(32);
+    char16_t buffer[16];
+    auto number = [&](int v, int width) {
         int n = 0;
         do {
-            digits[n++] = char16_t(u'0' + v % 10);
+            buffer[n++] = char16_t(u'0' + v % 10);
             v /= 10;
         } while (v > 0 && n < 10);
-        for (int pad = width - n; pad > 0; --pad)
-            out += u'0';
-        while (n > 0)
-            out += QChar(digits[--n]);
+        while (n < width && n < 16)
+            buffer[n++] = u'0';
+        std::reverse(buffer, buffer + n);
+        out.append(reinterpret_cast<const QChar*>(buffer), n);
     };
     for (const Part& p : m_parts) {
         switch (p.field) {
@@ -149,16 +152,16 @@ QString DatePattern::format(QDate date, QTime time) const {
             out += p.text;
             break;
         case Field::Day:
-            number(date.day(), p.width);
+            number(day, p.width);
             break;
         case Field::Month:
-            number(date.month(), p.width);
+            number(month, p.width);
             break;
         case Field::Year2:
-            number(date.year() % 100, 2);
+            number(year % 100, 2);
             break;
         case Field::Year4:
-            number(date.year(), 4);
+            number(year, 4);
             break;
         case Field::Hour24:
             number(time.hour(), p.width);
@@ -178,7 +181,7 @@ QString DatePattern::format(QDate date, QTime time) const {
             out += p.names[time.hour() < 12 ? 0 : 1];
             break;
         case Field::MonthName:
-            out += p.names[date.month() - 1];
+            out += p.names[month - 1];
             break;
         case Field::DayName:
             out += p.names[date.dayOfWeek() - 1];
