@@ -82,7 +82,8 @@ bool frmItemLookup::isLoaded() const {
 void frmItemLookup::Load() {
     blnExactMatch = false;
     gLookupResult = QString();
-    ui->txtLocation->setText(d->locationName);
+    // The location is the same from product to product; its box needs no new text layout.
+    if (ui->txtLocation->text() != d->locationName) ui->txtLocation->setText(d->locationName);
     ui->txtSearch->setText(d->searchString);
     d->loaded = true;
     Search(d->searchString);

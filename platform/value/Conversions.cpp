@@ -482,11 +482,15 @@ QString formatGeneralDate(DateTime d) {
     const QDate date = r.date();
     const QTime time = r.time();
     const RegionalPatterns& patterns = regionalPatterns();
-    const QString timeText = patterns.timeFormat.format(QDate(), time);
-    if (date == zeroDate()) return timeText;
-    const QString dateText = patterns.shortDateFormat.format(date, QTime());
-    if (time.msecsSinceStartOfDay() == 0) return dateText;
-    return dateText + u' ' + timeText;
+    // Date, time, or both, written into one text.
+    const bool withDate = date != zeroDate();
+    const bool withTime = !withDate || time.msecsSinceStartOfDay() != 0;
+    QString out;
+    out.reserve(32);
+    if (withDate) patterns.shortDateFormat.appendTo(out, date, QTime());
+    if (withDate && withTime) out += u' ';
+    if (withTime) patterns.timeFormat.appendTo(out, QDate(), time);
+    return out;
 }
 
 QString format(const Value& v, const QString& pattern) {

@@ -28,7 +28,8 @@ QString Currency::toText() const {
     uint64_t frac = mag % uint64_t(Scale);
     if (frac != 0) {
         QString digits = QString::number(frac).rightJustified(4, u'0');
-        while (digits.endsWith(u'0')) digits.chop(1);
+        while (digits.endsWith(u'0'))
+            digits.chop(1);
         text += Regional::decimalSeparator();
         text += digits;
     }

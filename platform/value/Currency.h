@@ -26,8 +26,12 @@ public:
     QString toText() const;
 
     friend constexpr auto operator<=>(Currency, Currency) = default;
-    friend Currency operator+(Currency a, Currency b) { return fromScaled(a.m_scaled + b.m_scaled); }
-    friend Currency operator-(Currency a, Currency b) { return fromScaled(a.m_scaled - b.m_scaled); }
+    friend Currency operator+(Currency a, Currency b) {
+        return fromScaled(a.m_scaled + b.m_scaled);
+    }
+    friend Currency operator-(Currency a, Currency b) {
+        return fromScaled(a.m_scaled - b.m_scaled);
+    }
 
 private:
     int64_t m_scaled = 0;

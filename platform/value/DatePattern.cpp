@@ -124,16 +124,22 @@ DatePattern::DatePattern(const QString& pattern, const QLocale& locale)
 }
 
 QString DatePattern::format(QDate date, QTime time) const {
+    QString out;
+    appendTo(out, date, time);
+    return out;
+}
+
+void DatePattern::appendTo(QString& out, QDate date, QTime time) const {
     // Years of other than four digits are padded as QLocale pads them.
     const bool plainYear = !date.isValid() || (date.year() >= 1000 && date.year() <= 9999);
-    if (!m_fast || !plainYear)
-        return date.isValid() ? m_locale.toString(date, m_pattern)
+    if (!m_fast || !plainYear) {
+        out += date.isValid() ? m_locale.toString(date, m_pattern)
                               : m_locale.toString(time, m_pattern);
+        return;
+    }
     // Each of QDate's day(), month() and year() works the calendar out again: once here.
     int year = 0, month = 0, day = 0;
     if (date.isValid()) date.getDate(&year, &month, &day);
-    QString out;
-    out.reserve(32);
     char16_t buffer[16];
     auto number = [&](int v, int width) {
         int n = 0;
@@ -188,7 +194,6 @@ QString DatePattern::format(QDate date, QTime time) const {
             break;
         }
     }
-    return out;
 }
 
 } // namespace platform::detail

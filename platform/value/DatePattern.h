@@ -24,6 +24,7 @@ public:
 
     // A date pattern is given a date and no time, a time pattern a time and no date.
     QString format(QDate date, QTime time) const;
+    void appendTo(QString& out, QDate date, QTime time) const;
 
 private:
     enum class Field {

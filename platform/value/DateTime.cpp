@@ -10,7 +10,9 @@ namespace {
 
 constexpr qint64 MsPerDay = 86400000;
 
-qint64 zeroJulianDay() { return QDate(1899, 12, 30).toJulianDay(); }
+qint64 zeroJulianDay() {
+    return QDate(1899, 12, 30).toJulianDay();
+}
 
 // Day number from a whole day offset and the time of day in milliseconds: before the
 // zero the integer part counts the day negative and the fraction the time as a positive
@@ -74,7 +76,9 @@ DateTime DateTime::now() {
                            qint64(t.msecsSinceStartOfDay() / 1000) * 1000));
 }
 
-DateTime DateTime::today() { return fromQDate(QDate::currentDate()); }
+DateTime DateTime::today() {
+    return fromQDate(QDate::currentDate());
+}
 
 QDateTime DateTime::toQDateTime() const {
     QDate d;

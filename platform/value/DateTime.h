@@ -28,8 +28,8 @@ public:
 
     QDateTime toQDateTime() const; // local time, no time zone conversion
     QDate date() const;
-    QTime time() const;            // rounded to the second
-    DateTime datePart() const;     // midnight of the same day
+    QTime time() const;               // rounded to the second
+    DateTime datePart() const;        // midnight of the same day
     DateTime roundedToSecond() const; // the nearest whole second (carrying into the next day)
 
     friend constexpr auto operator<=>(DateTime, DateTime) = default;

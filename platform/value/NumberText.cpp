@@ -15,7 +15,9 @@ bool isBlank(QChar c) {
            c == QChar(0x202F) || c == QChar(0x2007) || c == QChar(0x3000);
 }
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 int hexDigit(QChar c) {
     if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
@@ -120,7 +122,7 @@ std::string roundedDigits(const Decimal& d, int decimals, Rounding mode) {
     long shift = long(d.exponent) + decimals; // value*10^decimals = digits * 10^shift
     if (shift >= 0) return d.digits + std::string(size_t(shift), '0');
     if (-shift > long(d.digits.size()) + 1) return "0"; // below half of the last place
-    size_t cut = size_t(-shift); // digits dropped on the right
+    size_t cut = size_t(-shift);                        // digits dropped on the right
     std::string keep, rest;
     if (cut >= d.digits.size()) {
         rest = std::string(cut - d.digits.size(), '0') + d.digits;
@@ -158,7 +160,8 @@ bool roundedInt64(const Decimal& d, int decimals, Rounding mode, int64_t& out) {
     std::string s = roundedDigits(d, decimals, mode);
     if (s.size() > 19) return false;
     uint64_t mag = 0;
-    for (char c : s) mag = mag * 10 + uint64_t(c - '0');
+    for (char c : s)
+        mag = mag * 10 + uint64_t(c - '0');
     if (s.size() == 19 && s > "9223372036854775808") return false;
     if (d.negative) {
         if (mag > uint64_t(1) << 63) return false;
@@ -192,17 +195,20 @@ bool parseRegionalNumber(const QString& text, Decimal& out) {
 
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && isBlank(text[i])) ++i;
+    while (i < n && isBlank(text[i]))
+        ++i;
     Decimal d;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) {
         d.negative = text[i] == u'-';
         ++i;
-        while (i < n && isBlank(text[i])) ++i;
+        while (i < n && isBlank(text[i]))
+            ++i;
     }
     if (i < n && text[i] == u'&') {
         uint64_t v = 0;
         if (readRadix(text, i, v) == 0) return false;
-        while (i < n && isBlank(text[i])) ++i;
+        while (i < n && isBlank(text[i]))
+            ++i;
         if (i != n) return false;
         int64_t w = wrapRadixValue(v);
         bool neg = d.negative;
@@ -256,7 +262,8 @@ bool parseRegionalNumber(const QString& text, Decimal& out) {
         if (expDigits == 0) return false;
         if (eneg) exp10 = -exp10;
     }
-    while (i < n && isBlank(text[i])) ++i;
+    while (i < n && isBlank(text[i]))
+        ++i;
     if (i != n) return false;
     d.digits = digits;
     d.exponent = int(exp10 - fracCount);

@@ -17,10 +17,10 @@ struct Decimal {
     int exponent = 0;
 
     bool isZero() const { return digits.empty(); }
-    static Decimal fromDouble(double v);          // 15 significant digits, like %.15G
+    static Decimal fromDouble(double v); // 15 significant digits, like %.15G
     static Decimal fromScaled(int64_t scaled, int decimals);
     static Decimal fromInteger(int64_t v) { return fromScaled(v, 0); }
-    double toDouble() const;                      // +-inf when out of range
+    double toDouble() const; // +-inf when out of range
     void normalize();
 };
 

@@ -15,7 +15,9 @@ namespace {
 using detail::Decimal;
 using detail::Rounding;
 
-[[noreturn]] void raise(Error::Number n) { throw Error::standard(n); }
+[[noreturn]] void raise(Error::Number n) {
+    throw Error::standard(n);
+}
 
 // %.15G, the classic ordinary text form of a 64-bit float.
 QString doubleText(double v) {
@@ -64,14 +66,22 @@ int64_t wholeNumber(const Value& v, int64_t lo, int64_t hi) {
         return x;
     };
     switch (v.type()) {
-    case Value::Type::Empty: return 0;
-    case Value::Type::Null: raise(Error::InvalidUseOfNull);
-    case Value::Type::Bool: return *v.getIf<bool>() ? -1 : 0;
-    case Value::Type::Int16: return *v.getIf<int16_t>();
-    case Value::Type::Int32: return check(*v.getIf<int32_t>());
-    case Value::Type::Int64: return check(*v.getIf<int64_t>());
-    case Value::Type::Double: return fromDouble(*v.getIf<double>());
-    case Value::Type::Date: return fromDouble(v.getIf<DateTime>()->days());
+    case Value::Type::Empty:
+        return 0;
+    case Value::Type::Null:
+        raise(Error::InvalidUseOfNull);
+    case Value::Type::Bool:
+        return *v.getIf<bool>() ? -1 : 0;
+    case Value::Type::Int16:
+        return *v.getIf<int16_t>();
+    case Value::Type::Int32:
+        return check(*v.getIf<int32_t>());
+    case Value::Type::Int64:
+        return check(*v.getIf<int64_t>());
+    case Value::Type::Double:
+        return fromDouble(*v.getIf<double>());
+    case Value::Type::Date:
+        return fromDouble(v.getIf<DateTime>()->days());
     case Value::Type::Currency: {
         int64_t r = 0;
         if (!detail::roundedInt64(Decimal::fromScaled(v.getIf<Currency>()->scaled(), 4), 0,
@@ -81,8 +91,7 @@ int64_t wholeNumber(const Value& v, int64_t lo, int64_t hi) {
     }
     case Value::Type::Text: {
         int64_t r = 0;
-        if (!detail::roundedInt64(parseTextNumber(*v.getIf<QString>()), 0, Rounding::HalfEven,
-                                  r))
+        if (!detail::roundedInt64(parseTextNumber(*v.getIf<QString>()), 0, Rounding::HalfEven, r))
             raise(Error::Overflow);
         return check(r);
     }
@@ -108,39 +117,61 @@ bool Value::isNumber() const {
     case Type::Int32:
     case Type::Int64:
     case Type::Double:
-    case Type::Currency: return true;
-    default: return false;
+    case Type::Currency:
+        return true;
+    default:
+        return false;
     }
 }
 
 QString Value::toText() const {
     switch (type()) {
-    case Type::Empty: return QString();
-    case Type::Null: raise(Error::InvalidUseOfNull);
-    case Type::Bool: return *getIf<bool>() ? QStringLiteral("True") : QStringLiteral("False");
-    case Type::Int16: return QString::number(*getIf<int16_t>());
-    case Type::Int32: return QString::number(*getIf<int32_t>());
-    case Type::Int64: return QString::number(*getIf<int64_t>());
-    case Type::Double: return doubleText(*getIf<double>());
-    case Type::Currency: return getIf<platform::Currency>()->toText();
-    case Type::Date: return formatGeneralDate(*getIf<DateTime>());
-    case Type::Text: return *getIf<QString>();
+    case Type::Empty:
+        return QString();
+    case Type::Null:
+        raise(Error::InvalidUseOfNull);
+    case Type::Bool:
+        return *getIf<bool>() ? QStringLiteral("True") : QStringLiteral("False");
+    case Type::Int16:
+        return QString::number(*getIf<int16_t>());
+    case Type::Int32:
+        return QString::number(*getIf<int32_t>());
+    case Type::Int64:
+        return QString::number(*getIf<int64_t>());
+    case Type::Double:
+        return doubleText(*getIf<double>());
+    case Type::Currency:
+        return getIf<platform::Currency>()->toText();
+    case Type::Date:
+        return formatGeneralDate(*getIf<DateTime>());
+    case Type::Text:
+        return *getIf<QString>();
     }
     return QString();
 }
 
 double Value::toDouble() const {
     switch (type()) {
-    case Type::Empty: return 0.0;
-    case Type::Null: raise(Error::InvalidUseOfNull);
-    case Type::Bool: return *getIf<bool>() ? -1.0 : 0.0;
-    case Type::Int16: return *getIf<int16_t>();
-    case Type::Int32: return *getIf<int32_t>();
-    case Type::Int64: return double(*getIf<int64_t>());
-    case Type::Double: return *getIf<double>();
-    case Type::Currency: return getIf<platform::Currency>()->toDouble();
-    case Type::Date: return getIf<DateTime>()->days();
-    case Type::Text: return checkedDouble(parseTextNumber(*getIf<QString>()));
+    case Type::Empty:
+        return 0.0;
+    case Type::Null:
+        raise(Error::InvalidUseOfNull);
+    case Type::Bool:
+        return *getIf<bool>() ? -1.0 : 0.0;
+    case Type::Int16:
+        return *getIf<int16_t>();
+    case Type::Int32:
+        return *getIf<int32_t>();
+    case Type::Int64:
+        return double(*getIf<int64_t>());
+    case Type::Double:
+        return *getIf<double>();
+    case Type::Currency:
+        return getIf<platform::Currency>()->toDouble();
+    case Type::Date:
+        return getIf<DateTime>()->days();
+    case Type::Text:
+        return checkedDouble(parseTextNumber(*getIf<QString>()));
     }
     return 0.0;
 }
@@ -153,15 +184,24 @@ platform::Currency Value::toCurrency() const {
         return Currency::fromScaled(x * Currency::Scale);
     };
     switch (type()) {
-    case Type::Empty: return Currency();
-    case Type::Null: raise(Error::InvalidUseOfNull);
-    case Type::Bool: return fromInteger(*getIf<bool>() ? -1 : 0);
-    case Type::Int16: return fromInteger(*getIf<int16_t>());
-    case Type::Int32: return fromInteger(*getIf<int32_t>());
-    case Type::Int64: return fromInteger(*getIf<int64_t>());
-    case Type::Double: return Currency::fromDouble(*getIf<double>());
-    case Type::Currency: return *getIf<Currency>();
-    case Type::Date: return Currency::fromDouble(getIf<DateTime>()->days());
+    case Type::Empty:
+        return Currency();
+    case Type::Null:
+        raise(Error::InvalidUseOfNull);
+    case Type::Bool:
+        return fromInteger(*getIf<bool>() ? -1 : 0);
+    case Type::Int16:
+        return fromInteger(*getIf<int16_t>());
+    case Type::Int32:
+        return fromInteger(*getIf<int32_t>());
+    case Type::Int64:
+        return fromInteger(*getIf<int64_t>());
+    case Type::Double:
+        return Currency::fromDouble(*getIf<double>());
+    case Type::Currency:
+        return *getIf<Currency>();
+    case Type::Date:
+        return Currency::fromDouble(getIf<DateTime>()->days());
     case Type::Text: {
         int64_t scaled = 0;
         if (!detail::roundedInt64(parseTextNumber(*getIf<QString>()), 4, Rounding::HalfEven,
@@ -173,21 +213,34 @@ platform::Currency Value::toCurrency() const {
     return Currency();
 }
 
-int16_t Value::toInt16() const { return int16_t(wholeNumber(*this, INT16_MIN, INT16_MAX)); }
+int16_t Value::toInt16() const {
+    return int16_t(wholeNumber(*this, INT16_MIN, INT16_MAX));
+}
 
-int32_t Value::toInt32() const { return int32_t(wholeNumber(*this, INT32_MIN, INT32_MAX)); }
+int32_t Value::toInt32() const {
+    return int32_t(wholeNumber(*this, INT32_MIN, INT32_MAX));
+}
 
 bool Value::toBool() const {
     switch (type()) {
-    case Type::Empty: return false;
-    case Type::Null: raise(Error::InvalidUseOfNull);
-    case Type::Bool: return *getIf<bool>();
-    case Type::Int16: return *getIf<int16_t>() != 0;
-    case Type::Int32: return *getIf<int32_t>() != 0;
-    case Type::Int64: return *getIf<int64_t>() != 0;
-    case Type::Double: return *getIf<double>() != 0.0;
-    case Type::Currency: return getIf<platform::Currency>()->scaled() != 0;
-    case Type::Date: return getIf<DateTime>()->days() != 0.0;
+    case Type::Empty:
+        return false;
+    case Type::Null:
+        raise(Error::InvalidUseOfNull);
+    case Type::Bool:
+        return *getIf<bool>();
+    case Type::Int16:
+        return *getIf<int16_t>() != 0;
+    case Type::Int32:
+        return *getIf<int32_t>() != 0;
+    case Type::Int64:
+        return *getIf<int64_t>() != 0;
+    case Type::Double:
+        return *getIf<double>() != 0.0;
+    case Type::Currency:
+        return getIf<platform::Currency>()->scaled() != 0;
+    case Type::Date:
+        return getIf<DateTime>()->days() != 0.0;
     case Type::Text: {
         const QString t = getIf<QString>()->trimmed();
         if (t.compare(u"True", Qt::CaseInsensitive) == 0) return true;
@@ -200,15 +253,20 @@ bool Value::toBool() const {
 
 platform::DateTime Value::toDate() const {
     switch (type()) {
-    case Type::Empty: return DateTime();
-    case Type::Null: raise(Error::InvalidUseOfNull);
-    case Type::Bool: return DateTime(*getIf<bool>() ? -1.0 : 0.0);
+    case Type::Empty:
+        return DateTime();
+    case Type::Null:
+        raise(Error::InvalidUseOfNull);
+    case Type::Bool:
+        return DateTime(*getIf<bool>() ? -1.0 : 0.0);
     case Type::Int16:
     case Type::Int32:
     case Type::Int64:
     case Type::Double:
-    case Type::Currency: return checkedDate(toDouble());
-    case Type::Date: return *getIf<DateTime>();
+    case Type::Currency:
+        return checkedDate(toDouble());
+    case Type::Date:
+        return *getIf<DateTime>();
     case Type::Text: {
         DateTime d;
         if (!parseDate(*getIf<QString>(), d)) raise(Error::TypeMismatch);
@@ -222,18 +280,24 @@ Value Value::fromVariant(const QVariant& v) {
     if (!v.isValid()) return Value();
     if (v.isNull()) return Value::null();
     switch (v.typeId()) {
-    case QMetaType::QString: return Value(v.toString());
-    case QMetaType::QByteArray: return Value(QString::fromUtf8(v.toByteArray()));
-    case QMetaType::Bool: return Value(v.toBool());
-    case QMetaType::Short: return Value(int16_t(v.value<short>()));
+    case QMetaType::QString:
+        return Value(v.toString());
+    case QMetaType::QByteArray:
+        return Value(QString::fromUtf8(v.toByteArray()));
+    case QMetaType::Bool:
+        return Value(v.toBool());
+    case QMetaType::Short:
+        return Value(int16_t(v.value<short>()));
     case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-    case QMetaType::Int: return Value(int32_t(v.toInt()));
+    case QMetaType::Int:
+        return Value(int32_t(v.toInt()));
     case QMetaType::UInt:
     case QMetaType::Long:
-    case QMetaType::LongLong: return Value(int64_t(v.toLongLong()));
+    case QMetaType::LongLong:
+        return Value(int64_t(v.toLongLong()));
     case QMetaType::ULong:
     case QMetaType::ULongLong: {
         const qulonglong u = v.toULongLong();
@@ -241,28 +305,44 @@ Value Value::fromVariant(const QVariant& v) {
         return Value(double(u));
     }
     case QMetaType::Float:
-    case QMetaType::Double: return Value(v.toDouble());
-    case QMetaType::QDateTime: return Value(DateTime::fromQDateTime(v.toDateTime()));
-    case QMetaType::QDate: return Value(DateTime::fromQDate(v.toDate()));
-    case QMetaType::QTime: return Value(DateTime::fromDateAndTime(QDate(1899, 12, 30), v.toTime()));
-    case QMetaType::Nullptr: return Value::null();
-    default: break;
+    case QMetaType::Double:
+        return Value(v.toDouble());
+    case QMetaType::QDateTime:
+        return Value(DateTime::fromQDateTime(v.toDateTime()));
+    case QMetaType::QDate:
+        return Value(DateTime::fromQDate(v.toDate()));
+    case QMetaType::QTime:
+        return Value(DateTime::fromDateAndTime(QDate(1899, 12, 30), v.toTime()));
+    case QMetaType::Nullptr:
+        return Value::null();
+    default:
+        break;
     }
     return Value(v.toString());
 }
 
 QVariant Value::toVariant() const {
     switch (type()) {
-    case Type::Empty: return QVariant();
-    case Type::Null: return QVariant(QMetaType::fromType<std::nullptr_t>());
-    case Type::Bool: return QVariant(*getIf<bool>());
-    case Type::Int16: return QVariant(int(*getIf<int16_t>()));
-    case Type::Int32: return QVariant(int(*getIf<int32_t>()));
-    case Type::Int64: return QVariant(qlonglong(*getIf<int64_t>()));
-    case Type::Double: return QVariant(*getIf<double>());
-    case Type::Currency: return QVariant(getIf<platform::Currency>()->toDouble());
-    case Type::Date: return QVariant(getIf<DateTime>()->toQDateTime());
-    case Type::Text: return QVariant(*getIf<QString>());
+    case Type::Empty:
+        return QVariant();
+    case Type::Null:
+        return QVariant(QMetaType::fromType<std::nullptr_t>());
+    case Type::Bool:
+        return QVariant(*getIf<bool>());
+    case Type::Int16:
+        return QVariant(int(*getIf<int16_t>()));
+    case Type::Int32:
+        return QVariant(int(*getIf<int32_t>()));
+    case Type::Int64:
+        return QVariant(qlonglong(*getIf<int64_t>()));
+    case Type::Double:
+        return QVariant(*getIf<double>());
+    case Type::Currency:
+        return QVariant(getIf<platform::Currency>()->toDouble());
+    case Type::Date:
+        return QVariant(getIf<DateTime>()->toQDateTime());
+    case Type::Text:
+        return QVariant(*getIf<QString>());
     }
     return QVariant();
 }

@@ -44,12 +44,12 @@ public:
     bool isNumber() const; // Bool, the integers, Double or Currency
 
     // The classic conversions (CStr, CDbl, CCur, CInt, CLng, CBool, CDate).
-    QString toText() const;       // ordinary text form; empty gives ""
-    double toDouble() const;      // empty gives 0
+    QString toText() const;  // ordinary text form; empty gives ""
+    double toDouble() const; // empty gives 0
     platform::Currency toCurrency() const;
-    int16_t toInt16() const;      // halves to even
-    int32_t toInt32() const;      // halves to even
-    bool toBool() const;          // any non-zero number is true
+    int16_t toInt16() const; // halves to even
+    int32_t toInt32() const; // halves to even
+    bool toBool() const;     // any non-zero number is true
     platform::DateTime toDate() const;
 
     // Between Qt's variants and values, for the database layer and the models.
@@ -74,6 +74,8 @@ public:
 };
 
 // NullToDefault's building block: the default when the value is null, else the value.
-inline Value nullTo(const Value& v, const Value& fallback) { return v.isNull() ? fallback : v; }
+inline Value nullTo(const Value& v, const Value& fallback) {
+    return v.isNull() ? fallback : v;
+}
 
 } // namespace platform
