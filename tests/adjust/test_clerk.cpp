@@ -374,13 +374,15 @@ struct ExitCase {
     const char* location; // typed into the combo and left with Enter
     const char* product;  // set in the box before; "" for none
     std::optional<Answer> answer;
+    bool accessKey; // Alt+X instead of a click
 };
 
 TEST_P(AdjustClerk, ExitAlwaysReachesItsQuestionAndCloses) {
     const ExitCase cases[] = {
-        {"refused location", "NOWHERE", "", std::nullopt},
-        {"refused location, product entered", "NOWHERE", "X1", Answer::Yes},
-        {"empty location", "", "", std::nullopt},
+        {"refused location", "NOWHERE", "", std::nullopt, false},
+        {"refused location, product entered", "NOWHERE", "X1", Answer::Yes, false},
+        {"refused location, Alt+X", "NOWHERE", "X1", Answer::Yes, true},
+        {"empty location", "", "", std::nullopt, false},
     };
     for (const ExitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -391,7 +393,10 @@ TEST_P(AdjustClerk, ExitAlwaysReachesItsQuestionAndCloses) {
         inWindow([&] {
             static_cast<QLineEdit*>(control("txtProdCode"))->setText(c.product);
             pickLocation(c.location);
-            click("cmdOption_1");
+            if (c.accessKey)
+                altKey(Qt::Key_X);
+            else
+                click("cmdOption_1");
             stillOpen = window().isVisible();
         });
         EXPECT_FALSE(stillOpen) << prompts().join("\n").toStdString();
