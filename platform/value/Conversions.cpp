@@ -256,8 +256,22 @@ Pattern patternOf(const QString& p) {
     return Pattern::None;
 }
 
-QString pad(int v, int width) {
-    return QString::number(v).rightJustified(width, u'0');
+// v with at least width digits, zeros in front, appended without a text of its own.
+void appendPadded(QString& out, int v, int width) {
+    if (v < 0) {
+        out += QString::number(v).rightJustified(width, u'0');
+        return;
+    }
+    char16_t digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    for (int k = n; k < width; ++k)
+        out += u'0';
+    while (n > 0)
+        out += QChar(digits[--n]);
 }
 
 // The value as a number for the numeric patterns; false for text that is no number.
@@ -514,17 +528,35 @@ QString format(const Value& v, const QString& pattern) {
         break;
     }
     const DateTime r = d.roundedToSecond();
-    const QDate date = r.date();
-    const QString mdy =
-        pad(date.month(), 2) + u'/' + pad(date.day(), 2) + u'/' + pad(date.year(), 4);
-    if (p == Pattern::MDY) return mdy;
-    if (p == Pattern::YMD)
-        return pad(date.year(), 4) + u'/' + pad(date.month(), 2) + u'/' + pad(date.day(), 2);
+    int year = 0, month = 0, day = 0;
+    r.date().getDate(&year, &month, &day); // once: each of day(), month(), year() is a lookup
+    QString out;
+    out.reserve(22);
+    if (p == Pattern::YMD) {
+        appendPadded(out, year, 4);
+        out += u'/';
+        appendPadded(out, month, 2);
+        out += u'/';
+        appendPadded(out, day, 2);
+        return out;
+    }
+    appendPadded(out, month, 2);
+    out += u'/';
+    appendPadded(out, day, 2);
+    out += u'/';
+    appendPadded(out, year, 4);
+    if (p == Pattern::MDY) return out;
     const QTime t = r.time();
     int h12 = t.hour() % 12;
     if (h12 == 0) h12 = 12;
-    return mdy + u' ' + pad(h12, 2) + u':' + pad(t.minute(), 2) + u':' + pad(t.second(), 2) +
-           (t.hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
+    out += u' ';
+    appendPadded(out, h12, 2);
+    out += u':';
+    appendPadded(out, t.minute(), 2);
+    out += u':';
+    appendPadded(out, t.second(), 2);
+    out += t.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM");
+    return out;
 }
 
 } // namespace platform
