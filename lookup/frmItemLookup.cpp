@@ -177,7 +177,8 @@ void frmItemLookup::fitWidthToColumns() {
         for (int row = 0; row < rows; ++row)
             widest =
                 std::max(widest, grid->fontMetrics().horizontalAdvance(grid->text(row, column)));
-        wanted += std::max(0, widest + kCellPadding - grid->columnWidth(column));
+        grid->setWantedWidth(column, widest + kCellPadding);
+        wanted += std::max(0, widest + kCellPadding - grid->leastWidth(column));
     }
     const int besideGrid = width() - grid->width();
     int target = std::max(width(), wanted + besideGrid);

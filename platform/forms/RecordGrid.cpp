@@ -29,6 +29,7 @@ RecordGrid::~RecordGrid() = default;
 
 void RecordGrid::setRecordSet(const db::RecordSet& rs) {
     m_leastWidths.clear();
+    m_wantedWidths.clear();
     m_model->setRecordSet(rs);
     if (m_model->rowCount() > 0) setCurrentRow(0);
     fitColumns();
@@ -58,14 +59,30 @@ int RecordGrid::widthForColumns() const {
     return width;
 }
 
+void RecordGrid::setWantedWidth(int column, int pixels) {
+    m_wantedWidths.insert(column, pixels);
+    fitColumns();
+}
+
 void RecordGrid::fitColumns() {
     if (m_fillColumns.isEmpty()) return;
     const int columns = m_model->columnCount();
     int fixed = 0;
     int fill = 0;
-    for (int c = 0; c < columns; ++c)
-        (m_fillColumns.contains(c) ? fill : fixed) += leastWidth(c);
-    const int spare = std::max(0, viewport()->width() - fixed - fill);
+    int wanting = 0; // what the fill columns lack of the width they want
+    for (int c = 0; c < columns; ++c) {
+        if (!m_fillColumns.contains(c)) {
+            fixed += leastWidth(c);
+            continue;
+        }
+        fill += leastWidth(c);
+        wanting += std::max(0, m_wantedWidths.value(c, 0) - leastWidth(c));
+    }
+    int spare = std::max(0, viewport()->width() - fixed - fill);
+    // First what each fill column lacks of its texts (in proportion when the room is short),
+    // then the rest in proportion to their widths.
+    const int forWants = std::min(spare, wanting);
+    const int rest = spare - forWants;
     int given = 0;
     int lastFill = -1;
     for (int c = 0; c < columns; ++c) {
@@ -73,7 +90,9 @@ void RecordGrid::fitColumns() {
             setColumnWidth(c, leastWidth(c));
             continue;
         }
-        const int extra = fill > 0 ? spare * leastWidth(c) / fill : 0;
+        const int lacks = std::max(0, m_wantedWidths.value(c, 0) - leastWidth(c));
+        int extra = wanting > 0 ? int(qint64(forWants) * lacks / wanting) : 0;
+        extra += fill > 0 ? int(qint64(rest) * leastWidth(c) / fill) : 0;
         setColumnWidth(c, leastWidth(c) + extra);
         given += extra;
         lastFill = c;

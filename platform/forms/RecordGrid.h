@@ -35,6 +35,11 @@ public:
     // to their widths; each keeps at least the width set for it. The last column then no
     // longer stretches.
     void setFillColumns(const QList<int>& columns);
+    // The least width of a column: the width set for it, or the default.
+    int leastWidth(int column) const;
+    // The width a fill column would need to show its texts in full: the room left goes first
+    // to what the fill columns lack of it. Cleared with the record set, like the widths.
+    void setWantedWidth(int column, int pixels);
     // The width the grid needs to show every column at its set width without a horizontal
     // scroll bar, frame and vertical scroll bar included.
     int widthForColumns() const;
@@ -54,11 +59,11 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    int leastWidth(int column) const;
     void fitColumns();
 
     db::RecordSetModel* m_model;
-    QHash<int, int> m_leastWidths; // pixels, by column
+    QHash<int, int> m_leastWidths;  // pixels, by column
+    QHash<int, int> m_wantedWidths; // pixels, by column
     QList<int> m_fillColumns;
 };
 

@@ -245,6 +245,8 @@ TEST_P(ItemLookup, NamesAndDescriptionsTakeTheRoomLeftAndEveryCellShowsItsText) 
     EXPECT_EQ(sum, viewportWidth) << "the columns fill the grid";
     EXPECT_FALSE(horizontalBar);
     EXPECT_GE(widths[1], grid(dlg).fontMetrics().horizontalAdvance(name)) << "the name is whole";
+    EXPECT_GE(widths[2], grid(dlg).fontMetrics().horizontalAdvance(description))
+        << "the room left goes first to the texts that do not fit";
     ASSERT_GE(nameRow, 0);
     EXPECT_EQ(tip, description);
 }
