@@ -18,6 +18,9 @@ struct Adjustment {
     QString userID;
     QString justification; // as typed
     QString logLine;       // the activity text written with the posting
+    // The computer count the clerk saw, as shown; empty: not compared. The posting refuses
+    // when the balance it locks is another, since the log line states this one.
+    QString shownOnHand;
 };
 
 // The activity text of a posting: the computer count and the manual count as shown,

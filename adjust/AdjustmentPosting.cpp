@@ -1,5 +1,6 @@
 #include "adjust/AdjustmentPosting.h"
 
+#include "adjust/EntryRules.h"
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
 #include "platform/value/Error.h"
@@ -47,6 +48,13 @@ const QString kInsertStockCard = QStringLiteral(
     " ItemType, Quantity, Balance, UserID, Consumption_Date)"
     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
+// Compared as the window shows a balance, so that 12 and 12.0 are one figure.
+bool balanceChanged(const platform::db::RecordSet& lockedRow, const QString& shownOnHand) {
+    if (shownOnHand.isEmpty()) return false;
+    const double locked = platform::nullTo(lockedRow.field("OnHand"), Value(0.0)).toDouble();
+    return onHandText(locked) != shownOnHand;
+}
+
 } // namespace
 
 QString postingLogLine(const QString& onHand, const QString& manualCount,
@@ -66,8 +74,11 @@ PostingResult PostAdjustment(const Adjustment& a) {
 
     try {
         platform::db::Transaction tx(connection, /*writeLock=*/true);
-        if (connection.query(kLockStockRow, {location, item}).eof())
-            return PostingResult::NoStockRow; // rolled back: nothing was written
+        {
+            const platform::db::RecordSet row = connection.query(kLockStockRow, {location, item});
+            if (row.eof()) return PostingResult::NoStockRow; // rolled back: nothing was written
+            if (balanceChanged(row, a.shownOnHand)) return PostingResult::BalanceChanged;
+        }
 
         connection.executeLaterNamed(kInsertHistory, {{"location", location},
                                                       {"item", item},

@@ -9,6 +9,9 @@ enum class PostingResult {
     // The product has no stock row at the location (the location changed after the product
     // was checked): nothing was written.
     NoStockRow,
+    // The locked balance is not the computer count shown (another workstation posted since it
+    // was read): nothing was written.
+    BalanceChanged,
 };
 
 // Posts a correction on the host connection: the history row, the stock row, the stock card

@@ -44,7 +44,7 @@ bool ConfirmCount(const CountingOptions& options, const QString& manualCount,
                              "Save this count?")
                   .arg(manualCount, onHand, signedText(counted - computer));
     return MessageBox::show(question, MessageBox::YesNo, MessageBox::Question, {},
-                            MessageBox::Default::Second) == MessageBox::Result::Yes;
+                            MessageBox::Button2) == MessageBox::Result::Yes;
 }
 
 QString savedMessage(const CountingOptions& options, const QString& manualCount,

@@ -2,7 +2,10 @@
 
 #include "platform/value/Conversions.h"
 
+#include "platform/value/Error.h"
+
 #include <QDate>
+#include <cmath>
 
 namespace countwell::adjust {
 
@@ -28,9 +31,32 @@ QString trimLeadingBlanks(const QString& text) {
 
 std::optional<QString> checkedManualCount(const QString& text) {
     if (!platform::isNumeric(text)) return std::nullopt;
-    const double value = platform::leadingNumber(text);
+    // The whole text, not its leading digits: "1,000" read as 1 loses a thousand.
+    double value = 0;
+    try {
+        value = Value(text).toDouble();
+    } catch (const platform::Error&) {
+        return std::nullopt; // past the number range
+    }
+    if (!std::isfinite(value)) return std::nullopt;
     if (value < 0) return QStringLiteral("0");
     return platform::format(Value(value), QStringLiteral("#########0"));
+}
+
+bool hasCodeLength(const QString& count) {
+    constexpr int kCodeDigits = 7;
+    int digits = 0;
+    const QChar decimal = platform::Regional::decimalSeparator();
+    for (QChar c : count) {
+        if (c == decimal || c == u'e' || c == u'E') break;
+        if (c.isDigit()) ++digits;
+    }
+    if (digits >= kCodeDigits) return true;
+    try {
+        return std::abs(Value(count).toDouble()) >= 1e6;
+    } catch (const platform::Error&) {
+        return true;
+    }
 }
 
 double countedQuantity(const QString& text) {
@@ -43,6 +69,10 @@ Value expiryValue(const QString& maskText) {
     const QDate date = QDate::fromString(trimBlanks(maskText), QStringLiteral("MM/dd/yyyy"));
     if (!date.isValid() || date.year() < 100) return Value::null();
     return Value(DateTime::fromQDate(date));
+}
+
+bool isAcceptedExpiry(const QString& maskText) {
+    return trimBlanks(maskText) == QLatin1String("/  /") || !expiryValue(maskText).isNull();
 }
 
 bool isAfterToday(DateTime countDate, DateTime today) {

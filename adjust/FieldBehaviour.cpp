@@ -7,11 +7,17 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include "platform/value/Conversions.h"
+#include "platform/value/DateTime.h"
 
 namespace countwell::adjust {
 
@@ -53,6 +59,33 @@ protected:
     }
 };
 
+class AmPmKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() != QEvent::KeyPress) return false;
+        auto* box = static_cast<QDateTimeEdit*>(obj);
+        if (box->currentSection() != QDateTimeEdit::AmPmSection) return false;
+        const auto* ke = static_cast<QKeyEvent*>(ev);
+        const QString key = ke->text().toUpper();
+        if (key != QLatin1String("A") && key != QLatin1String("P")) return false;
+        const QDateTime was = box->dateTime();
+        const bool afternoon = was.time().hour() >= 12;
+        const bool wantAfternoon = key == QLatin1String("P");
+        if (afternoon != wantAfternoon) {
+            const int shift = wantAfternoon ? 12 * 3600 : -12 * 3600;
+            // The same day and clock time in the other half, whatever the daylight saving.
+            QDateTime next = was;
+            next.setTime(was.time().addSecs(shift));
+            box->setDateTime(next);
+            box->setCurrentSection(QDateTimeEdit::AmPmSection);
+        }
+        return true;
+    }
+};
+
 class SelectOnEntry : public QObject {
 public:
     using QObject::QObject;
@@ -87,6 +120,10 @@ void leaveOnTab(QAbstractSpinBox* box) {
     box->installEventFilter(new TabLeaves(box));
 }
 
+void typeAmPm(QDateTimeEdit* box) {
+    box->installEventFilter(new AmPmKeys(box));
+}
+
 void selectOnEntry(QLineEdit* box) {
     box->installEventFilter(new SelectOnEntry(box));
 }
@@ -107,6 +144,29 @@ void limitLength(QPlainTextEdit* box, int maxLength) {
                          c.removeSelectedText();
                          box->setTextCursor(c);
                      });
+}
+
+void fitGeneralDate(QLineEdit* box) {
+    int widest = 0;
+    for (int hour : {10, 22}) {
+        for (int month : {10, 11, 12}) {
+            const QString text = platform::formatGeneralDate(
+                platform::DateTime::fromParts(2026, month, 28, hour, 58, 58));
+            widest = std::max(widest, box->fontMetrics().horizontalAdvance(text));
+        }
+    }
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->contentsRect();
+    option.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    // The line edit's own inner margin and the cursor's room, as QLineEdit sizes its hint.
+    constexpr int kInnerMargin = 2 * 2 + 2;
+    const QSize needed = box->style()->sizeFromContents(
+        QStyle::CT_LineEdit, &option, QSize(widest + kInnerMargin, box->fontMetrics().height()),
+        box);
+    const QMargins text = box->textMargins();
+    box->setMinimumWidth(needed.width() + text.left() + text.right());
 }
 
 void showReadOnly(QLineEdit* box, QPalette::ColorRole background, QPalette::ColorRole text) {

@@ -3,6 +3,7 @@
 #include <QPalette>
 
 class QAbstractSpinBox;
+class QDateTimeEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -19,12 +20,20 @@ void installEntryKeys(QWidget* form);
 // its sections (the arrow keys still do that).
 void leaveOnTab(QAbstractSpinBox* box);
 
+// "A" and "P" typed in the AM/PM part set the morning and the afternoon (the box on its own
+// shows the letter and then falls back to what it held).
+void typeAmPm(QDateTimeEdit* box);
+
 // Entering the box selects its whole text, with the caret at the start.
 void selectOnEntry(QLineEdit* box);
 
 // A plain text box that takes at most maxLength characters: typing or pasting past it
 // inserts only what still fits.
 void limitLength(QPlainTextEdit* box, int maxLength);
+
+// A box at least as wide as the longest text the workstation's general date format gives
+// (two-digit months, days and hours, either half of the day), so that no digit is cut.
+void fitGeneralDate(QLineEdit* box);
 
 // A read-only box drawn with another background, so it does not look like a field to fill.
 void showReadOnly(QLineEdit* box, QPalette::ColorRole background, QPalette::ColorRole text);

@@ -22,4 +22,11 @@ using ProductFills = std::vector<ProductFill>;
 bool CheckProduct(const QString& trimmedCode, const QString& locationName,
                   const QString& locationID, ProductFills& fills);
 
+// The figures of a product already checked, read again at a location, with no search and no
+// dialog: false (and no fills) when the product has no stock row there. Errors reach the caller.
+bool ReadFiguresAt(const QString& itemID, const QString& locationID, ProductFills& fills);
+
+// Whether a text is a product code or a barcode of the item master: what a scanner types.
+bool IsItemCodeOrBarcode(const QString& trimmedText);
+
 } // namespace countwell::adjust

@@ -41,6 +41,7 @@ frmAdjustCount::frmAdjustCount(QWidget* parent)
     adjust::showReadOnly(ui->txtBatch, QPalette::Window, QPalette::WindowText);
     adjust::acceptGroupSeparator(ui->txtProdCode);
     adjust::leaveOnTab(ui->txtTransDate);
+    adjust::typeAmPm(ui->txtTransDate);
     adjust::selectOnEntry(ui->txtManualCount);
     adjust::selectOnEntry(ui->txtExpiration);
     adjust::limitLength(ui->txtRemarks, kRemarksMaxLength);
@@ -50,6 +51,9 @@ frmAdjustCount::frmAdjustCount(QWidget* parent)
     Validation::attach(ui->cboLocation, [this] { return ValidateLocationField(); });
     Validation::attach(ui->txtProdCode, [this] { return ValidateProductCode(); });
     Validation::attach(ui->txtManualCount, [this] { return ValidateManualCount(); });
+    Validation::attach(ui->txtExpiration, [this] { return ValidateExpiration(); });
+    // A field that keeps failing its check must not keep the clerk in the window.
+    Validation::setCausesValidation(ui->cmdOption_1, false);
 
     QPushButton* const options[] = {ui->cmdOption_0, ui->cmdOption_1, ui->cmdOption_2,
                                     ui->cmdOption_3};
@@ -83,6 +87,8 @@ void frmAdjustCount::Load() {
         platform::DateTime::fromDateAndTime(server.date(), QTime(23, 59, 59)).toQDateTime());
 
     modMain::LoadLocation(*ui->cboLocation);
+    // The regional settings may have changed since the last showing.
+    adjust::fitGeneralDate(ui->txtLastInventoryCount);
     ClearEntry();
     // The clerk picks the location first.
     ui->cboLocation->setFocus(Qt::OtherFocusReason);
@@ -104,6 +110,8 @@ void frmAdjustCount::ClearEntry() {
     ui->txtManualCount->setText(QStringLiteral("0"));
     ui->txtRemarks->clear();
     ui->txtBatch->clear();
+    m_figuresAt.reset();
+    m_confirmedCount.clear();
     if (ui->txtProdCode->isEnabled() && ui->txtProdCode->isVisible())
         ui->txtProdCode->setFocus(Qt::OtherFocusReason);
 }

@@ -3,13 +3,20 @@
 #include "host/CountingOptions.h"
 
 #include <QDialog>
+#include <QString>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace Ui {
 class frmAdjustCount;
 }
 
 namespace countwell {
+
+namespace adjust {
+struct ProductFill;
+}
 
 // "Adjust Physical Count": pick a location, check a product, type the counted
 // quantity and a justification, save the correction.
@@ -38,6 +45,21 @@ private:
     bool ValidateLocationField();
     bool ValidateProductCode();
     bool ValidateManualCount();
+    bool ValidateExpiration();
+
+    // The product's figures on screen. A typed expiry stays when keepTypedExpiry is set.
+    void ShowProductFills(const std::vector<adjust::ProductFill>& fills, bool keepTypedExpiry);
+    void EmptyProductFigures();
+    // Reads the figures of the product in the box again at the location in the combo's Tag,
+    // keeping the typed count and expiry; empties them when it has no stock row there.
+    // false when it has none (or the read failed, which is shown).
+    bool RecheckProduct();
+    // Whether the figures on screen were read at another location than the one a save posts.
+    bool FiguresBelongElsewhere() const;
+    // A count that looks like a scanned code is saved only when the clerk says so.
+    bool ConfirmCodeLikeCount(const QString& typed, const QString& count);
+    // The balance changed under the posting: show it and ask whether to save anyway.
+    bool AskSaveDespiteNewBalance(const QString& shownBefore);
 
     // Commands.
     void cmdOption_Click(int index);
@@ -49,6 +71,11 @@ private:
 
     std::unique_ptr<Ui::frmAdjustCount> ui;
     CountingOptions m_counting; // the host's, read at each opening
+    // The location code (Tag) the product's figures were read at; none while no product
+    // figures are shown.
+    std::optional<QString> m_figuresAt;
+    // A code-like count the clerk confirmed, as the box holds it after its check.
+    QString m_confirmedCount;
 };
 
 } // namespace countwell

@@ -4,6 +4,7 @@
 #include "adjust/ProductScan.h"
 #include "adjust/frmAdjustCount.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/Validation.h"
 #include "platform/value/Error.h"
 #include "services/modMain.h"
 #include "ui_frmAdjustCount.h"
@@ -16,40 +17,21 @@ bool frmAdjustCount::ValidateLocationField() {
     QString code;
     const bool known = modMain::ValidateLocation(ui->cboLocation->Text(), code, true);
     ui->cboLocation->setTag(code);
-    return known;
+    if (!known || !FiguresBelongElsewhere()) return known;
+    RecheckProduct();
+    // A save started by the change itself stops once the new figures are on screen, so that
+    // the clerk sees them before saving.
+    return platform::forms::Validation::leavingFor() != ui->cmdOption_0;
 }
 
 bool frmAdjustCount::ValidateProductCode() {
     const QString code = adjust::trimBlanks(ui->txtProdCode->text());
     if (code.isEmpty()) {
         ui->txtProdName->clear();
+        m_figuresAt.reset();
         return true;
     }
     adjust::ProductFills fills;
-    auto show = [&] {
-        for (const adjust::ProductFill& f : fills) {
-            switch (f.box) {
-            case adjust::ProductBox::ProdCode:
-                ui->txtProdCode->setText(f.text);
-                break;
-            case adjust::ProductBox::ProdName:
-                ui->txtProdName->setText(f.text);
-                break;
-            case adjust::ProductBox::ProdDesc:
-                ui->txtProdDesc->setText(f.text);
-                break;
-            case adjust::ProductBox::OnHand:
-                ui->txtOnHand->setText(f.text);
-                break;
-            case adjust::ProductBox::LastInventoryCount:
-                ui->txtLastInventoryCount->setText(f.text);
-                break;
-            case adjust::ProductBox::Expiration:
-                ui->txtExpiration->setText(f.text);
-                break;
-            }
-        }
-    };
     try {
         const adjust::ProductScan scan = adjust::ReadProductCode(code, QDate::currentDate());
         if (!scan.problem.isEmpty()) {
@@ -59,25 +41,127 @@ bool frmAdjustCount::ValidateProductCode() {
         }
         const bool found =
             adjust::CheckProduct(scan.code, ui->cboLocation->Text(), ui->cboLocation->Tag(), fills);
-        show();
-        ui->txtBatch->setText(found ? scan.batch : QString());
-        if (found && scan.expiry) ui->txtExpiration->setText(adjust::expiryText(*scan.expiry));
-        return found;
+        ShowProductFills(fills, /*keepTypedExpiry=*/false);
+        if (!found) {
+            // A code found nowhere must not leave the last product's figures beside it.
+            EmptyProductFigures();
+            ui->txtBatch->clear();
+            m_figuresAt.reset();
+            return false;
+        }
+        ui->txtBatch->setText(scan.batch);
+        if (scan.expiry) ui->txtExpiration->setText(adjust::expiryText(*scan.expiry));
+        m_figuresAt = ui->cboLocation->Tag();
+        m_confirmedCount.clear();
+        return true;
     } catch (const std::exception& e) {
-        show();
+        ShowProductFills(fills, /*keepTypedExpiry=*/false);
+        m_figuresAt.reset();
         MessageBox::show(platform::describe(e));
         return false;
     }
 }
 
 bool frmAdjustCount::ValidateManualCount() {
-    const std::optional<QString> count = adjust::checkedManualCount(ui->txtManualCount->text());
+    const QString typed = ui->txtManualCount->text();
+    const std::optional<QString> count = adjust::checkedManualCount(typed);
     if (!count) {
         MessageBox::show(QStringLiteral("Invalid entry..."));
         return false;
     }
+    if (!ConfirmCodeLikeCount(typed, *count)) {
+        ui->txtManualCount->selectAll();
+        return false;
+    }
     ui->txtManualCount->setText(*count);
     return true;
+}
+
+bool frmAdjustCount::ConfirmCodeLikeCount(const QString& typed, const QString& count) {
+    if (count == QLatin1String("0") || count == m_confirmedCount) return true;
+    try {
+        if (!adjust::hasCodeLength(typed) &&
+            !adjust::IsItemCodeOrBarcode(adjust::trimBlanks(typed)))
+            return true;
+    } catch (const std::exception& e) {
+        MessageBox::show(platform::describe(e));
+        return false;
+    }
+    const QString question =
+        QStringLiteral("The count %1 looks like a scanned code (a barcode or product code), not "
+                       "a quantity. Save %1 as the count?")
+            .arg(adjust::trimBlanks(typed));
+    if (MessageBox::show(question, MessageBox::YesNo, MessageBox::Exclamation, {},
+                         MessageBox::Button2) != MessageBox::Result::Yes)
+        return false;
+    m_confirmedCount = count;
+    return true;
+}
+
+bool frmAdjustCount::ValidateExpiration() {
+    if (adjust::isAcceptedExpiry(ui->txtExpiration->Text())) return true;
+    MessageBox::show(QStringLiteral("Invalid expiration date..."));
+    return false;
+}
+
+void frmAdjustCount::ShowProductFills(const adjust::ProductFills& fills, bool keepTypedExpiry) {
+    for (const adjust::ProductFill& f : fills) {
+        switch (f.box) {
+        case adjust::ProductBox::ProdCode:
+            ui->txtProdCode->setText(f.text);
+            break;
+        case adjust::ProductBox::ProdName:
+            ui->txtProdName->setText(f.text);
+            break;
+        case adjust::ProductBox::ProdDesc:
+            ui->txtProdDesc->setText(f.text);
+            break;
+        case adjust::ProductBox::OnHand:
+            ui->txtOnHand->setText(f.text);
+            break;
+        case adjust::ProductBox::LastInventoryCount:
+            ui->txtLastInventoryCount->setText(f.text);
+            break;
+        case adjust::ProductBox::Expiration:
+            if (!keepTypedExpiry || !ui->txtExpiration->isModified())
+                ui->txtExpiration->setText(f.text);
+            break;
+        }
+    }
+}
+
+void frmAdjustCount::EmptyProductFigures() {
+    ui->txtProdName->clear();
+    ui->txtProdDesc->clear();
+    ui->txtOnHand->clear();
+    ui->txtLastInventoryCount->clear();
+    if (!ui->txtExpiration->isModified()) ui->txtExpiration->setText(adjust::kEmptyDateMask);
+}
+
+bool frmAdjustCount::FiguresBelongElsewhere() const {
+    if (adjust::trimBlanks(ui->txtProdCode->text()).isEmpty()) return false;
+    return m_figuresAt != ui->cboLocation->Tag();
+}
+
+bool frmAdjustCount::RecheckProduct() {
+    const QString location = ui->cboLocation->Tag();
+    adjust::ProductFills fills;
+    try {
+        const bool stocked =
+            adjust::ReadFiguresAt(adjust::trimBlanks(ui->txtProdCode->text()), location, fills);
+        m_figuresAt = location;
+        if (!stocked) {
+            EmptyProductFigures();
+            return false;
+        }
+        ShowProductFills(fills, /*keepTypedExpiry=*/true);
+        return true;
+    } catch (const std::exception& e) {
+        EmptyProductFigures();
+        m_figuresAt.reset();
+        MessageBox::show(platform::describe(e));
+        return false;
+    }
 }
 
 } // namespace countwell

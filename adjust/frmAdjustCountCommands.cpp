@@ -40,6 +40,12 @@ void frmAdjustCount::cmdOption_Click(int index) {
 }
 
 void frmAdjustCount::Save() {
+    // The figures on screen must be those of the location posted into: read them there and
+    // let the clerk see them before a save can run.
+    if (FiguresBelongElsewhere()) {
+        RecheckProduct();
+        return;
+    }
     const QDateTime picked = ui->txtTransDate->dateTime();
     const platform::DateTime countDate =
         platform::DateTime::fromDateAndTime(picked.date(), picked.time()).roundedToSecond();
@@ -60,6 +66,12 @@ void frmAdjustCount::Save() {
                          MessageBox::OK, MessageBox::Information);
         return;
     }
+    // An impossible date would be stored as no expiry, over the one already stored.
+    if (!adjust::isAcceptedExpiry(ui->txtExpiration->Text())) {
+        MessageBox::show(QStringLiteral("Invalid expiration date..."));
+        ui->txtExpiration->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (!adjust::ConfirmCount(m_counting, ui->txtManualCount->text(), ui->txtOnHand->text())) {
         ui->txtManualCount->setFocus(Qt::OtherFocusReason);
         return;
@@ -74,20 +86,45 @@ void frmAdjustCount::Save() {
     a.countedQuantity = adjust::countedQuantity(ui->txtManualCount->text());
     a.userID = gUserID;
     a.justification = ui->txtRemarks->toPlainText();
-    a.logLine = adjust::postingLogLine(ui->txtOnHand->text(), ui->txtManualCount->text(),
-                                       ui->txtProdCode->text());
 
-    if (adjust::PostAdjustment(a) == adjust::PostingResult::NoStockRow) {
-        MessageBox::show(QStringLiteral("Product %1 has no stock record at location %2, so its "
-                                        "count cannot be corrected there. Nothing was saved.")
-                             .arg(a.itemCode, ui->cboLocation->Text()),
-                         MessageBox::OK, MessageBox::Exclamation);
-        return;
+    for (;;) {
+        a.shownOnHand = ui->txtOnHand->text();
+        a.logLine = adjust::postingLogLine(ui->txtOnHand->text(), ui->txtManualCount->text(),
+                                           ui->txtProdCode->text());
+        const adjust::PostingResult result = adjust::PostAdjustment(a);
+        if (result == adjust::PostingResult::Posted) break;
+        if (result == adjust::PostingResult::NoStockRow) {
+            MessageBox::show(QStringLiteral("Product %1 has no stock record at location %2, so its "
+                                            "count cannot be corrected there. Nothing was saved.")
+                                 .arg(a.itemCode, ui->cboLocation->Text()),
+                             MessageBox::OK, MessageBox::Exclamation);
+            return;
+        }
+        if (!AskSaveDespiteNewBalance(a.shownOnHand)) return;
     }
     MessageBox::show(
         adjust::savedMessage(m_counting, ui->txtManualCount->text(), ui->txtOnHand->text()),
         MessageBox::OK, MessageBox::Information);
     ClearEntry();
+}
+
+bool frmAdjustCount::AskSaveDespiteNewBalance(const QString& shownBefore) {
+    // Without a stock row now, the next posting says so.
+    if (!RecheckProduct()) return true;
+    // A blind count keeps both figures from the counter here too.
+    const QString question =
+        m_counting.blindCount
+            ? QStringLiteral("The computer count of %1 at %2 changed since the product was "
+                             "checked (another workstation posted in between). Save the count "
+                             "of %3 anyway?")
+                  .arg(ui->txtProdCode->text(), ui->cboLocation->Text(), ui->txtManualCount->text())
+            : QStringLiteral("The computer count of %1 at %2 changed from %3 to %4 since it was "
+                             "shown (another workstation posted in between). Save the count of "
+                             "%5 anyway?")
+                  .arg(ui->txtProdCode->text(), ui->cboLocation->Text(), shownBefore,
+                       ui->txtOnHand->text(), ui->txtManualCount->text());
+    return MessageBox::show(question, MessageBox::YesNo, MessageBox::Question, {},
+                            MessageBox::Button2) == MessageBox::Result::Yes;
 }
 
 void frmAdjustCount::ExitWindow() {
@@ -117,7 +154,9 @@ void frmAdjustCount::cmdReason_Click() {
         } else {
             dialog.ShowModal();
         }
-        ui->txtRemarks->setPlainText(gLookupResult.isNull() ? QString() : gLookupResult.toText());
+        // A lookup closed without a choice keeps what the clerk typed.
+        const QString chosen = gLookupResult.isNull() ? QString() : gLookupResult.toText();
+        if (!chosen.isEmpty()) ui->txtRemarks->setPlainText(chosen);
     } catch (const std::exception& e) {
         MessageBox::show(platform::describe(e));
     }

@@ -7,11 +7,14 @@
 #include "lookup/ItemSearch.h"
 #include "lookup/LookupLook.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RecordSetModel.h"
 #include "platform/forms/ApplicationScope.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/RecordGrid.h"
 #include "platform/value/Error.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 
 #include <utility>
 
@@ -41,6 +44,8 @@ frmItemLookup::frmItemLookup(QWidget* parent)
     lookup::wireLookupDialog(
         this, {ui->txtSearch, ui->cmdSearch, ui->grdLookup, ui->cmdOptions_0, ui->cmdOptions_1},
         [this] { cmdSearch_Click(); }, [this](int index) { cmdOptions_Click(index); });
+    // The name and description tell products apart: they take the room the others leave.
+    ui->grdLookup->setFillColumns({1, 2});
 }
 
 frmItemLookup::~frmItemLookup() = default;
@@ -71,7 +76,8 @@ bool frmItemLookup::isLoaded() const {
 void frmItemLookup::Load() {
     blnExactMatch = false;
     gLookupResult = QString();
-    ui->txtLocation->setText(d->locationName);
+    // The location is the same from product to product; its box needs no new text layout.
+    if (ui->txtLocation->text() != d->locationName) ui->txtLocation->setText(d->locationName);
     ui->txtSearch->setText(d->searchString);
     d->loaded = true;
     Search(d->searchString);
@@ -86,6 +92,7 @@ void frmItemLookup::ShowModal() {
 void frmItemLookup::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (d->unbound.isOpen()) bindGrid(std::exchange(d->unbound, {}));
+    fitWidthToColumns();
     // Each showing starts at the first control of the tab order that can take the focus.
     for (QWidget* w : std::initializer_list<QWidget*>{ui->grdLookup, ui->cmdOptions_1,
                                                       ui->cmdOptions_0, ui->txtSearch}) {
@@ -152,6 +159,34 @@ void frmItemLookup::bindGrid(const platform::db::RecordSet& rs) {
     for (int c = 0; c < 6; ++c)
         ui->grdLookup->setColumnWidthTwips(c, widths[c]);
     lookup::hideComputerCountInBlindCount(*ui->grdLookup);
+}
+
+void frmItemLookup::fitWidthToColumns() {
+    // Wide enough for every column at its width and for the names and descriptions of the
+    // first rows in full, within the screen.
+    constexpr int kRowsMeasured = 50;
+    constexpr int kCellPadding = 12;
+    platform::forms::RecordGrid* grid = ui->grdLookup;
+    int wanted = grid->widthForColumns();
+    const int rows = std::min(grid->recordSetModel()->rowCount(), kRowsMeasured);
+    for (int column : {1, 2}) {
+        if (column >= grid->recordSetModel()->columnCount()) continue;
+        int widest = 0;
+        for (int row = 0; row < rows; ++row)
+            widest =
+                std::max(widest, grid->fontMetrics().horizontalAdvance(grid->text(row, column)));
+        grid->setWantedWidth(column, widest + kCellPadding);
+        wanted += std::max(0, widest + kCellPadding - grid->leastWidth(column));
+    }
+    const int besideGrid = width() - grid->width();
+    int target = std::max(width(), wanted + besideGrid);
+    const QScreen* s = screen();
+    const QRect room = s ? s->availableGeometry() : QRect();
+    if (s) target = std::min(target, room.width());
+    if (target == width()) return;
+    resize(target, height());
+    if (s && frameGeometry().right() > room.right())
+        move(std::max(room.left(), room.right() - frameGeometry().width()), y());
 }
 
 void frmItemLookup::cmdSearch_Click() {

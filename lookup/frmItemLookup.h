@@ -47,6 +47,7 @@ private:
     bool Search(const QString& text);
     void setGridReachable(bool reachable);
     void bindGrid(const platform::db::RecordSet& rs);
+    void fitWidthToColumns();
     void reject() override; // Escape and the close control act as the cancel button
     void showEvent(QShowEvent* e) override;
 

@@ -17,6 +17,7 @@
 #include "apps/hostobject/HostConnectionObject.h"
 #include "bench/support/BenchData.h"
 #include "bench/support/BenchPosting.h"
+#include "bench/support/BestTimes.h"
 #include "bench/support/RawRow.h"
 #include "host/Context.h"
 #include "platform/db/Connection.h"
@@ -250,10 +251,13 @@ void Posting_RawSqlite(benchmark::State& state) {
     }
 }
 
-BENCHMARK(ProductCheck_Window)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ProductCheck_RawSqlite)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Posting_Window)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Posting_RawSqlite)->Unit(benchmark::kMicrosecond);
+// Repeated, with the repetitions of all four interleaved (see main), so that a disturbance
+// from the shared machine falls on both sides of a ratio alike; the best of each is reported.
+constexpr int kRepetitions = 9;
+BENCHMARK(ProductCheck_Window)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(ProductCheck_RawSqlite)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(Posting_Window)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(Posting_RawSqlite)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
 } // namespace
 
@@ -266,9 +270,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "message: %s\n", qPrintable(s.prompt));
         return platform::forms::MessageBox::Result::OK;
     });
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    // Repetitions interleaved unless told otherwise on the command line.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    countwell::bench::BestTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    std::printf("\nbest of %d on the 1,000,000-item set (target: product check at most 1.30,"
+                " posting at most 1.20)\n",
+                kRepetitions);
+    times.printRatio("product check", "ProductCheck_RawSqlite", "ProductCheck_Window");
+    times.printRatio("posting", "Posting_RawSqlite", "Posting_Window");
     benchmark::Shutdown();
     return 0;
 }

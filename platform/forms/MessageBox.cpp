@@ -37,31 +37,30 @@ QMessageBox::StandardButtons standardButtons(MessageBox::Buttons b) {
     return QMessageBox::Ok;
 }
 
-// The buttons of each set in their classic order; the default counts in it.
-QMessageBox::StandardButton buttonAt(MessageBox::Buttons b, MessageBox::Default d) {
-    QList<QMessageBox::StandardButton> order;
+// The buttons of each set in the order they appear; the first is the default unless the
+// caller names another.
+QList<QMessageBox::StandardButton> orderedButtons(MessageBox::Buttons b) {
     switch (b) {
     case MessageBox::OK:
-        order = {QMessageBox::Ok};
-        break;
+        return {QMessageBox::Ok};
     case MessageBox::OKCancel:
-        order = {QMessageBox::Ok, QMessageBox::Cancel};
-        break;
+        return {QMessageBox::Ok, QMessageBox::Cancel};
     case MessageBox::AbortRetryIgnore:
-        order = {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
-        break;
+        return {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
     case MessageBox::YesNoCancel:
-        order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
-        break;
+        return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
     case MessageBox::YesNo:
-        order = {QMessageBox::Yes, QMessageBox::No};
-        break;
+        return {QMessageBox::Yes, QMessageBox::No};
     case MessageBox::RetryCancel:
-        order = {QMessageBox::Retry, QMessageBox::Cancel};
-        break;
+        return {QMessageBox::Retry, QMessageBox::Cancel};
     }
-    const qsizetype index = qsizetype(d);
-    return index < order.size() ? order[index] : order.first();
+    return {QMessageBox::Ok};
+}
+
+QMessageBox::StandardButton defaultButtonOf(const MessageBox::Shown& s) {
+    const QList<QMessageBox::StandardButton> order = orderedButtons(s.buttons);
+    const int which = int(s.defaultButton);
+    return which < order.size() ? order[which] : order.first();
 }
 
 QMessageBox::Icon standardIcon(MessageBox::Icon i) {
@@ -114,7 +113,7 @@ MessageBox::Result runRealBox(const MessageBox::Shown& s) {
     QPointer<QWidget> owner = QApplication::activeWindow();
     QMessageBox box(standardIcon(s.icon), s.title, s.prompt, standardButtons(s.buttons), owner);
     box.setObjectName(QStringLiteral("MessageBox"));
-    box.setDefaultButton(buttonAt(s.buttons, s.defaultButton));
+    box.setDefaultButton(defaultButtonOf(s));
     const int clicked = box.exec();
     // Without a window manager nothing hands the activation back, and a window that is not
     // active takes no keys.
@@ -125,12 +124,7 @@ MessageBox::Result runRealBox(const MessageBox::Shown& s) {
 } // namespace
 
 MessageBox::Result MessageBox::show(const QString& prompt, Buttons buttons, Icon icon,
-                                    const QString& title) {
-    return show(prompt, buttons, icon, title, Default::First);
-}
-
-MessageBox::Result MessageBox::show(const QString& prompt, Buttons buttons, Icon icon,
-                                    const QString& title, Default defaultButton) {
+                                    const QString& title, DefaultButton defaultButton) {
     State& st = state();
     const Shown s{prompt, title.isEmpty() ? st.title : title, buttons, icon, defaultButton};
     if (st.shown.size() >= kMaxRecorded) st.shown.removeFirst();

@@ -19,8 +19,8 @@ public:
     enum Buttons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
     enum Icon { NoIcon, Critical, Question, Exclamation, Information };
     enum class Result { OK, Cancel, Abort, Retry, Ignore, Yes, No };
-    // The button that Enter presses, in the order of the set; the classic boxes take the first.
-    enum class Default { First, Second, Third };
+    // Which button Enter presses: the first of the set unless another is named.
+    enum DefaultButton { Button1, Button2, Button3 };
 
     // What a box showed (title already resolved to the application title where empty).
     struct Shown {
@@ -28,15 +28,12 @@ public:
         QString title;
         Buttons buttons = OK;
         Icon icon = NoIcon;
-        Default defaultButton = Default::First;
+        DefaultButton defaultButton = Button1;
     };
     using Responder = std::function<Result(const Shown&)>;
 
     static Result show(const QString& prompt, Buttons buttons = OK, Icon icon = NoIcon,
-                       const QString& title = {});
-    // With another default button, for a question whose safe answer is not the first (a No).
-    static Result show(const QString& prompt, Buttons buttons, Icon icon, const QString& title,
-                       Default defaultButton);
+                       const QString& title = {}, DefaultButton defaultButton = Button1);
 
     static void setApplicationTitle(const QString& title);
     static QString applicationTitle();

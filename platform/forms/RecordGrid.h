@@ -2,6 +2,8 @@
 
 #include "platform/db/RecordSet.h"
 
+#include <QHash>
+#include <QList>
 #include <QTableView>
 
 namespace platform::db {
@@ -26,7 +28,21 @@ public:
     void setRecordSet(const db::RecordSet& rs);
     db::RecordSetModel* recordSetModel() const { return m_model; }
 
+    // A column's width; with fill columns set it is the least the column gets.
     void setColumnWidthTwips(int column, int twips);
+
+    // Columns that share the width the grid has beyond what all columns need, in proportion
+    // to their widths; each keeps at least the width set for it. The last column then no
+    // longer stretches.
+    void setFillColumns(const QList<int>& columns);
+    // The least width of a column: the width set for it, or the default.
+    int leastWidth(int column) const;
+    // The width a fill column would need to show its texts in full: the room left goes first
+    // to what the fill columns lack of it. Cleared with the record set, like the widths.
+    void setWantedWidth(int column, int pixels);
+    // The width the grid needs to show every column at its set width without a horizontal
+    // scroll bar, frame and vertical scroll bar included.
+    int widthForColumns() const;
 
     // Whether Tab reaches the grid; a click always does.
     void setTabStop(bool on);
@@ -35,11 +51,20 @@ public:
     int currentRow() const; // -1 without rows
     void setCurrentRow(int row);
 
-    // A cell's text as the grid shows it.
+    // A cell's text as the grid shows it. Resting the mouse on a cell shows its whole text
+    // as a tool tip, since a column may be too narrow for it.
     QString text(int row, int column) const;
 
+protected:
+    bool viewportEvent(QEvent* event) override;
+
 private:
+    void fitColumns();
+
     db::RecordSetModel* m_model;
+    QHash<int, int> m_leastWidths;  // pixels, by column
+    QHash<int, int> m_wantedWidths; // pixels, by column
+    QList<int> m_fillColumns;
 };
 
 } // namespace platform::forms

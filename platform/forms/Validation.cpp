@@ -19,6 +19,8 @@ namespace platform::forms {
 
 namespace {
 
+const char* const kCausesValidation = "cw_causesValidation";
+
 bool inside(const QWidget* w, const QWidget* control) {
     return w == control || control->isAncestorOf(w);
 }
@@ -96,12 +98,13 @@ public:
         return nullptr;
     }
 
-    bool passes(QWidget* control) {
+    bool passes(QWidget* control, QWidget* leavingFor = nullptr) {
         if (m_checking || !control) return true;
         auto it = m_checks.constFind(control);
         if (it == m_checks.constEnd()) return true;
         const Validation::Check check = it.value(); // the check may detach itself
         m_checking = true;
+        m_leavingFor = leavingFor;
         bool ok = false;
         try {
             ok = check();
@@ -111,10 +114,12 @@ public:
             qWarning("platform::forms::Validation: a check threw");
         }
         m_checking = false;
+        m_leavingFor = nullptr;
         return ok;
     }
 
     bool checking() const { return m_checking; }
+    QWidget* leavingFor() const { return m_leavingFor; }
 
     // A leave that already passed its check is not checked again when the focus goes.
     void markPassed(QWidget* control) {
@@ -188,7 +193,12 @@ private:
             (target && !inside(target, control)) || (button && !inside(button, control));
         if (!leaving) return false;
         const QPointer<QWidget> to = target;
-        if (passes(control)) {
+        QWidget* const acting = button ? static_cast<QWidget*>(button) : target;
+        if (!Validation::causesValidation(acting)) {
+            markPassed(control);
+            return false;
+        }
+        if (passes(control, acting)) {
             if (QGuiApplication::mouseButtons() & me->button()) {
                 markPassed(control);
                 return false;
@@ -230,7 +240,11 @@ private:
         if (!focus || focus->window() != receiver->window()) return false;
         QWidget* control = controlOf(focus);
         if (!control || inside(receiver, control)) return false;
-        if (!passes(control)) return true;
+        if (!Validation::causesValidation(receiver)) {
+            markPassed(control);
+            return false;
+        }
+        if (!passes(control, receiver)) return true;
         markPassed(control);
         auto* button = qobject_cast<QAbstractButton*>(receiver);
         if (button && button->isEnabled() && (button->focusPolicy() & Qt::TabFocus))
@@ -258,8 +272,9 @@ private:
             m_passed = nullptr;
             return false;
         }
+        if (next && !Validation::causesValidation(next)) return false;
         QPointer<QWidget> guard(w);
-        if (passes(control) || !guard) return false;
+        if (passes(control, next) || !guard) return false;
         if (fe->reason() == Qt::MouseFocusReason)
             m_eatMouseIn = w->window(); // the press that moved the focus comes next
         w->setFocus(Qt::OtherFocusReason);
@@ -270,6 +285,7 @@ private:
     bool m_checking = false;
     QPointer<QWidget> m_passed;
     QPointer<QWidget> m_eatMouseIn;
+    QPointer<QWidget> m_leavingFor;
 };
 
 } // namespace
@@ -293,6 +309,20 @@ bool Validation::focusNext(bool forward) {
 
 bool Validation::isChecking() {
     return Validator::instance().checking();
+}
+
+QWidget* Validation::leavingFor() {
+    return Validator::instance().leavingFor();
+}
+
+void Validation::setCausesValidation(QWidget* control, bool causes) {
+    if (control) control->setProperty(kCausesValidation, causes);
+}
+
+bool Validation::causesValidation(const QWidget* control) {
+    if (!control) return true;
+    const QVariant v = control->property(kCausesValidation);
+    return !v.isValid() || v.toBool();
 }
 
 } // namespace platform::forms

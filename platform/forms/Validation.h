@@ -38,6 +38,17 @@ public:
 
     // Whether a check is running now.
     static bool isChecking();
+
+    // While a check runs: where the focus is leaving for, when a click or an access key
+    // decides it (the button that would act, or the control clicked); null for Tab and for
+    // moves by code. A check may hold back a command that must not run yet.
+    static QWidget* leavingFor();
+
+    // A control that causes no validation (a button that must always work, such as one that
+    // closes the window): clicking it or pressing its access key leaves the control that has
+    // the focus without running its check. Controls cause validation unless told otherwise.
+    static void setCausesValidation(QWidget* control, bool causes);
+    static bool causesValidation(const QWidget* control);
 };
 
 } // namespace platform::forms

@@ -1,5 +1,6 @@
 #include "platform/value/Conversions.h"
 
+#include "platform/value/DatePattern.h"
 #include "platform/value/Error.h"
 #include "platform/value/NumberText.h"
 
@@ -158,6 +159,33 @@ bool parseTime(const QString& text, qint64& msOfDay) {
     return true;
 }
 
+// "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", exactly: read without copies or a pattern match.
+bool parseExactCanonical(QStringView t, DateTime& out) {
+    if (t.size() != 10 && t.size() != 19) return false;
+    auto digits = [&](qsizetype at, int count, int& value) {
+        value = 0;
+        for (int i = 0; i < count; ++i) {
+            const char16_t c = t[at + i].unicode();
+            if (c < u'0' || c > u'9') return false;
+            value = value * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, s = 0;
+    if (!digits(0, 4, y) || t[4] != u'-' || !digits(5, 2, mo) || t[7] != u'-' || !digits(8, 2, d))
+        return false;
+    if (t.size() == 19) {
+        if (t[10] != u' ' || !digits(11, 2, h) || t[13] != u':' || !digits(14, 2, mi) ||
+            t[16] != u':' || !digits(17, 2, s))
+            return false;
+        if (h > 23 || mi > 59 || s > 59) return false;
+    }
+    QDate date;
+    if (!makeDate(y, mo, d, date)) return false;
+    out = DateTime::fromDateAndTime(date, QTime(h, mi, s));
+    return true;
+}
+
 bool parseCanonical(const QString& text, DateTime& out) {
     static const QRegularExpression re(
         QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:(?:T|\\s+)(\\d{1,2}):(\\d{1,2})(?::(\\d{"
@@ -228,8 +256,22 @@ Pattern patternOf(const QString& p) {
     return Pattern::None;
 }
 
-QString pad(int v, int width) {
-    return QString::number(v).rightJustified(width, u'0');
+// v with at least width digits, zeros in front, appended without a text of its own.
+void appendPadded(QString& out, int v, int width) {
+    if (v < 0) {
+        out += QString::number(v).rightJustified(width, u'0');
+        return;
+    }
+    char16_t digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    for (int k = n; k < width; ++k)
+        out += u'0';
+    while (n > 0)
+        out += QChar(digits[--n]);
 }
 
 // The value as a number for the numeric patterns; false for text that is no number.
@@ -300,16 +342,6 @@ bool dateOf(const Value& v, DateTime& out) {
 
 } // namespace
 
-QChar Regional::decimalSeparator() {
-    const QString s = QLocale().decimalPoint();
-    return s.isEmpty() ? QChar(u'.') : s.at(0);
-}
-
-QChar Regional::groupSeparator() {
-    const QString s = QLocale().groupSeparator();
-    return s.isEmpty() ? QChar(u',') : s.at(0);
-}
-
 namespace {
 
 QString computeShortDatePattern(const QLocale& locale) {
@@ -344,20 +376,45 @@ struct RegionalPatterns {
     QLocale locale;
     QString shortDate;
     QString time;
+    detail::DatePattern shortDateFormat;
+    detail::DatePattern timeFormat;
+    QChar decimal;
+    QChar group;
 };
 
+QChar firstOr(const QString& s, QChar fallback) {
+    return s.isEmpty() ? fallback : s.at(0);
+}
+
 const RegionalPatterns& regionalPatterns() {
-    thread_local RegionalPatterns cached{QLocale::c(), {}, {}};
+    thread_local RegionalPatterns cached{QLocale::c(), {}, {}, {}, {}, {}, {}};
     thread_local bool made = false;
     const QLocale current;
     if (!made || !(cached.locale == current)) {
-        cached = {current, computeShortDatePattern(current), computeTimePattern(current)};
+        const QString shortDate = computeShortDatePattern(current);
+        const QString time = computeTimePattern(current);
+        // A system locale answers every question by asking the system again.
+        cached = {current,
+                  shortDate,
+                  time,
+                  detail::DatePattern(shortDate, current),
+                  detail::DatePattern(time, current),
+                  firstOr(current.decimalPoint(), u'.'),
+                  firstOr(current.groupSeparator(), u',')};
         made = true;
     }
     return cached;
 }
 
 } // namespace
+
+QChar Regional::decimalSeparator() {
+    return regionalPatterns().decimal;
+}
+
+QChar Regional::groupSeparator() {
+    return regionalPatterns().group;
+}
 
 QString Regional::shortDatePattern() {
     return regionalPatterns().shortDate;
@@ -383,6 +440,8 @@ double leadingNumber(const QString& text) {
 }
 
 bool parseDate(const QString& text, DateTime& out) {
+    // Database texts come in the canonical form; they need none of the work below.
+    if (parseExactCanonical(text, out)) return true;
     // Plain blanks, ASCII digits, no direction marks.
     QString t;
     t.reserve(text.size());
@@ -429,19 +488,23 @@ bool isDate(const Value& v) {
 }
 
 QString formatShortDate(DateTime d) {
-    return QLocale().toString(d.roundedToSecond().date(), Regional::shortDatePattern());
+    return regionalPatterns().shortDateFormat.format(d.roundedToSecond().date(), QTime());
 }
 
 QString formatGeneralDate(DateTime d) {
     const DateTime r = d.roundedToSecond();
     const QDate date = r.date();
     const QTime time = r.time();
-    const QLocale loc;
-    const QString timeText = loc.toString(time, Regional::timePattern());
-    if (date == zeroDate()) return timeText;
-    const QString dateText = loc.toString(date, Regional::shortDatePattern());
-    if (time.msecsSinceStartOfDay() == 0) return dateText;
-    return dateText + u' ' + timeText;
+    const RegionalPatterns& patterns = regionalPatterns();
+    // Date, time, or both, written into one text.
+    const bool withDate = date != zeroDate();
+    const bool withTime = !withDate || time.msecsSinceStartOfDay() != 0;
+    QString out;
+    out.reserve(32);
+    if (withDate) patterns.shortDateFormat.appendTo(out, date, QTime());
+    if (withDate && withTime) out += u' ';
+    if (withTime) patterns.timeFormat.appendTo(out, QDate(), time);
+    return out;
 }
 
 QString format(const Value& v, const QString& pattern) {
@@ -465,17 +528,35 @@ QString format(const Value& v, const QString& pattern) {
         break;
     }
     const DateTime r = d.roundedToSecond();
-    const QDate date = r.date();
-    const QString mdy =
-        pad(date.month(), 2) + u'/' + pad(date.day(), 2) + u'/' + pad(date.year(), 4);
-    if (p == Pattern::MDY) return mdy;
-    if (p == Pattern::YMD)
-        return pad(date.year(), 4) + u'/' + pad(date.month(), 2) + u'/' + pad(date.day(), 2);
+    int year = 0, month = 0, day = 0;
+    r.date().getDate(&year, &month, &day); // once: each of day(), month(), year() is a lookup
+    QString out;
+    out.reserve(22);
+    if (p == Pattern::YMD) {
+        appendPadded(out, year, 4);
+        out += u'/';
+        appendPadded(out, month, 2);
+        out += u'/';
+        appendPadded(out, day, 2);
+        return out;
+    }
+    appendPadded(out, month, 2);
+    out += u'/';
+    appendPadded(out, day, 2);
+    out += u'/';
+    appendPadded(out, year, 4);
+    if (p == Pattern::MDY) return out;
     const QTime t = r.time();
     int h12 = t.hour() % 12;
     if (h12 == 0) h12 = 12;
-    return mdy + u' ' + pad(h12, 2) + u':' + pad(t.minute(), 2) + u':' + pad(t.second(), 2) +
-           (t.hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
+    out += u' ';
+    appendPadded(out, h12, 2);
+    out += u':';
+    appendPadded(out, t.minute(), 2);
+    out += u':';
+    appendPadded(out, t.second(), 2);
+    out += t.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM");
+    return out;
 }
 
 } // namespace platform

@@ -97,7 +97,7 @@ TEST_P(AdjustCommands, ReasonLookupCompletesASingleMatchWithoutTheDialog) {
     EXPECT_TRUE(dialogsShown.isEmpty()) << dialogsShown.join(",").toStdString();
 }
 
-TEST_P(AdjustCommands, ReasonLookupClosedWithoutAChoiceEmptiesTheJustification) {
+TEST_P(AdjustCommands, ReasonLookupClosedWithoutAChoiceKeepsTheTypedJustification) {
     QString remarks;
     inWindow([&] {
         pickLocation("MAIN PHARMACY");
@@ -107,7 +107,7 @@ TEST_P(AdjustCommands, ReasonLookupClosedWithoutAChoiceEmptiesTheJustification) 
         remarks = text("txtRemarks");
     });
     EXPECT_EQ(dialogsShown, QStringList({"frmLookup"}));
-    EXPECT_EQ(remarks, "");
+    EXPECT_EQ(remarks, "ZZZ");
 }
 
 // The hidden "&Print Correction Report" command, reached through the window's own button.

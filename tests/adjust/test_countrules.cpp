@@ -100,7 +100,7 @@ TEST_P(AdjustCountRules, FarCountIsSavedOnlyAfterYes) {
         EXPECT_EQ(boxes()[i].buttons, MessageBox::YesNo);
         EXPECT_EQ(boxes()[i].icon, MessageBox::Question);
         EXPECT_EQ(boxes()[i].title, "Countwell");
-        EXPECT_EQ(boxes()[i].defaultButton, MessageBox::Default::Second);
+        EXPECT_EQ(boxes()[i].defaultButton, MessageBox::Button2);
     }
     EXPECT_EQ(boxes()[2].prompt, "Update successful.");
     ASSERT_EQ(history().size(), 1);
@@ -128,7 +128,7 @@ TEST_P(AdjustCountRules, BlindCountQuestionNamesNeitherFigure) {
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_EQ(boxes()[0].prompt, "This count differs much from the computer count. It should be "
                                  "counted again.\n\nSave it anyway?");
-    EXPECT_EQ(boxes()[0].defaultButton, MessageBox::Default::Second);
+    EXPECT_EQ(boxes()[0].defaultButton, MessageBox::Button2);
     EXPECT_EQ(boxes()[1].prompt, "Update successful.\n\nCount: 30\nComputer count it replaced: "
                                  "12\nDifference: +18");
     EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 30.0);

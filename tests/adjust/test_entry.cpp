@@ -180,7 +180,13 @@ TEST_P(AdjustEntry, LocationAndProductChecks) {
         pressTab();
         seen << focusName() << text("txtProdCode") << text("txtProdName") << text("txtProdDesc")
              << text("txtOnHand") << text("txtLastInventoryCount") << text("txtExpiration");
-        // A product not stocked at the location keeps the focus.
+        // Blanks only are accepted; only the product name is emptied.
+        static_cast<QLineEdit*>(control("txtProdCode"))->setText("   ");
+        control("txtProdCode")->setFocus();
+        pressTab();
+        seen << focusName() << text("txtProdName") << text("txtProdDesc");
+        // A product not stocked at the location keeps the focus, and the last product's
+        // figures go.
         combo->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         type("CENTRAL SUPPLY");
@@ -188,17 +194,30 @@ TEST_P(AdjustEntry, LocationAndProductChecks) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         type("X1");
         pressTab();
-        seen << focusName() << dialogsShown.join(",");
-        // Blanks only are accepted; only the product name is emptied.
-        static_cast<QLineEdit*>(control("txtProdCode"))->setText("   ");
-        pressTab();
-        seen << focusName() << text("txtProdName") << text("txtProdDesc");
+        seen << focusName() << dialogsShown.join(",") << text("txtProdDesc") << text("txtOnHand")
+             << text("txtLastInventoryCount") << text("txtExpiration");
     });
     const QString lastCount = platform::formatGeneralDate(dt(2025, 3, 31, 17));
-    EXPECT_EQ(seen,
-              QStringList({"cboLocation", "", "txtProdCode", "01", "txtManualCount", "X1",
-                           "X1 CALIBRATION TABLET", "TEST ITEM", "12", lastCount, "01/31/2026",
-                           "txtProdCode", "frmItemLookup", "txtManualCount", "", "TEST ITEM"}));
+    EXPECT_EQ(seen, QStringList({"cboLocation",
+                                 "",
+                                 "txtProdCode",
+                                 "01",
+                                 "txtManualCount",
+                                 "X1",
+                                 "X1 CALIBRATION TABLET",
+                                 "TEST ITEM",
+                                 "12",
+                                 lastCount,
+                                 "01/31/2026",
+                                 "txtManualCount",
+                                 "",
+                                 "TEST ITEM",
+                                 "txtProdCode",
+                                 "frmItemLookup",
+                                 "",
+                                 "",
+                                 "",
+                                 "  /  /    "}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AdjustEntry, countwell::testing::allEngines(),

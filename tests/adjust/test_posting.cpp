@@ -240,16 +240,21 @@ TEST_P(AdjustPosting, FailureInTheStockRowUpdateLeavesNothingWritten) {
 TEST_P(AdjustPosting, ProductWithoutAStockRowAtTheChosenLocationIsRefused) {
     const int cardsBefore = int(rows("SELECT StockCardID FROM {Inventory.tbInvStockCard}").size());
     QStringList kept;
+    QStringList shownFirst;
     inWindow([&] {
         enterCorrection("MAIN PHARMACY", "000123", "30", "", "CYCLE COUNT");
-        // The clerk changes the location after the product was checked, then saves at once.
+        // The clerk changes the location after the product was checked, then saves at once:
+        // the first click only shows that the product has no figures there.
         click("cboLocation");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         type("CENTRAL SUPPLY");
         click("cmdOption_0");
+        shownFirst = {text("txtOnHand"), prompts().join("|")};
+        click("cmdOption_0");
         kept = {text("cboLocation"), text("txtProdCode"), text("txtManualCount"),
                 text("txtRemarks")};
     });
+    EXPECT_EQ(shownFirst, QStringList({"", ""}));
     EXPECT_TRUE(history("000123").isEmpty());
     EXPECT_EQ(rows("SELECT StockCardID FROM {Inventory.tbInvStockCard}").size(), cardsBefore);
     EXPECT_EQ(stockRow("01", "000123").at("onhand").toDouble(), 40.0);
@@ -278,12 +283,16 @@ TEST_P(AdjustPosting, PostingWaitsForAnotherWorkstationsChangeOfTheStockRow) {
             tx.commit();
         });
         holding.get_future().wait();
+        answers << MessageBox::Result::Yes; // save the count although the balance changed
         click("cmdOption_0");
     });
     if (other.joinable()) other.join();
     ASSERT_EQ(history("X1").size(), 1) << prompts().join("\n").toStdString();
     EXPECT_EQ(history("X1")[0].at("oldbalance").toDouble(), 50.0)
         << "the old balance is the other workstation's, read after it committed";
+    EXPECT_TRUE(logLines().contains("CLERK1|Inventory|Update Physical Count From 50 to 10 "
+                                    "Product Code:X1"))
+        << logLines().join("\n").toStdString();
     EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 10.0);
 }
 

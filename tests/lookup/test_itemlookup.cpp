@@ -5,9 +5,14 @@
 #include "platform/forms/RecordGrid.h"
 #include "platform/value/Error.h"
 
+#include <QAbstractItemModel>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 using countwell::frmItemLookup;
 using countwell::gLookupResult;
@@ -222,6 +227,66 @@ TEST_P(ItemLookup, SingleMatchShownAnywayListsItsRow) {
     });
     EXPECT_EQ(listed, QStringList{"000123"});
     EXPECT_EQ(gLookupResult, platform::Value(QString("000123")));
+}
+
+// The strength is what tells two products apart: the first view must not cut it off.
+TEST_P(ItemLookup, NamesAndDescriptionsTakeTheRoomLeftAndEveryCellShowsItsText) {
+    const QString name = "PARACETAMOL 150MG/ML INJECTION SOLUTION";
+    const QString description = "AMPOULE 2 ML, BOX OF 10 AMPOULES";
+    hostConnection().execute(
+        "INSERT INTO {Inventory.tbInvMaster} (ItemID, ItemName, ItemDesc,"
+        " SupplierID, Packing, ItemStatus) VALUES ('000600', ?, ?, 'S01', 10, 0)",
+        {name, description});
+    hostConnection().execute("INSERT INTO {Inventory.tbInvent} (LocationID, ItemID, OnHand,"
+                             " ItemStatus) VALUES ('L01', '000600', 7, 0)");
+    load("L01", "para");
+    const int least[] = {1000, 3000, 2000, 3000, 2000, 2000}; // twips, at 15 a pixel
+    int openedWidth = 0;
+    int screenWidth = 0;
+    int neededWidth = 0;
+    QList<int> widths;
+    int viewportWidth = 0;
+    bool horizontalBar = true;
+    int nameRow = -1;
+    QString tip;
+    showModal([&] {
+        platform::forms::RecordGrid& g = grid(dlg);
+        openedWidth = dlg.width();
+        screenWidth = dlg.screen()->availableGeometry().width();
+        neededWidth = g.widthForColumns() + (dlg.width() - g.width());
+        // The dialog as it opens on a 1280-pixel screen.
+        dlg.resize(1280, dlg.height());
+        QTest::qWait(50);
+        for (int c = 0; c < g.model()->columnCount(); ++c)
+            widths << g.columnWidth(c);
+        viewportWidth = g.viewport()->width();
+        horizontalBar = g.horizontalScrollBar()->isVisible();
+        nameRow = int(column(dlg, 1).indexOf(name));
+        if (nameRow >= 0) {
+            const QRect cell = g.visualRect(g.model()->index(nameRow, 2));
+            QHelpEvent help(QEvent::ToolTip, cell.center(),
+                            g.viewport()->mapToGlobal(cell.center()));
+            QCoreApplication::sendEvent(g.viewport(), &help);
+            tip = QToolTip::text();
+        }
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    EXPECT_EQ(openedWidth, std::min(screenWidth, std::max(1060, neededWidth)));
+    ASSERT_EQ(widths.size(), 8);
+    for (int c : {0, 3, 4, 5})
+        EXPECT_EQ(widths[c], std::lround(least[c] / 15.0)) << "column " << c;
+    EXPECT_GT(widths[1], least[1] / 15) << "the name column takes room that is left";
+    EXPECT_GT(widths[2], least[2] / 15);
+    int sum = 0;
+    for (int w : widths)
+        sum += w;
+    EXPECT_EQ(sum, viewportWidth) << "the columns fill the grid";
+    EXPECT_FALSE(horizontalBar);
+    EXPECT_GE(widths[1], grid(dlg).fontMetrics().horizontalAdvance(name)) << "the name is whole";
+    EXPECT_GE(widths[2], grid(dlg).fontMetrics().horizontalAdvance(description))
+        << "the room left goes first to the texts that do not fit";
+    ASSERT_GE(nameRow, 0);
+    EXPECT_EQ(tip, description);
 }
 
 TEST_P(ItemLookup, SearchErrorIsShownWithItsDescription) {

@@ -66,6 +66,41 @@ TEST(FormsMaskedDateBox, SelectAllTextSelectsFromTheStart) {
     EXPECT_EQ(box.cursorPosition(), 0);
 }
 
+// A masked box drops its selection before it refuses a character the mask does not take: a
+// stray key typed over the selected date must leave it whole.
+TEST(FormsMaskedDateBox, KeysThatAreNoDigitsChangeNothing) {
+    struct Key {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* after;
+    };
+    const Key keys[] = {
+        {"letter", Qt::Key_X, Qt::NoModifier, "12/31/2024"},
+        {"blank", Qt::Key_Space, Qt::NoModifier, "12/31/2024"},
+        {"Alt combination", Qt::Key_Q, Qt::AltModifier, "12/31/2024"},
+        {"slash", Qt::Key_Slash, Qt::NoModifier, "12/31/2024"},
+        {"digit", Qt::Key_0, Qt::NoModifier, "0 /  /    "},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, "  /  /    "},
+    };
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.name);
+        MaskedDateBox box;
+        ASSERT_TRUE(showActive(&box));
+        box.setText("12/31/2024");
+        box.selectAllText();
+        QTest::keyClick(&box, k.key, k.modifiers);
+        EXPECT_EQ(box.Text(), k.after);
+    }
+    MaskedDateBox box;
+    ASSERT_TRUE(showActive(&box));
+    box.setText("12/31/2024");
+    box.setCursorPosition(10);
+    QTest::keyClick(&box, Qt::Key_Left);
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(box.Text(), "12/31/20 4") << "moving and editing keys still work";
+}
+
 // ---- data combo
 
 class FormsDataCombo : public ::testing::Test {

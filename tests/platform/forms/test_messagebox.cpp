@@ -68,19 +68,21 @@ TEST_F(FormsMessageBox, RealBoxShowsWhatWasAskedAndReturnsTheButtonClicked) {
     ASSERT_EQ(MessageBox::shown().size(), 1);
 }
 
-// A question whose safe answer comes second: Enter answers No.
-TEST_F(FormsMessageBox, EnterPressesTheDefaultButtonAskedFor) {
-    const struct {
+// Enter answers a question with its default button: the first unless another is named.
+TEST_F(FormsMessageBox, DefaultButtonIsTheOneNamed) {
+    struct Case {
         MessageBox::Buttons buttons;
-        MessageBox::Default def;
+        MessageBox::DefaultButton named;
         MessageBox::Result enter;
-    } cases[] = {
-        {MessageBox::YesNo, MessageBox::Default::First, MessageBox::Result::Yes},
-        {MessageBox::YesNo, MessageBox::Default::Second, MessageBox::Result::No},
-        {MessageBox::YesNoCancel, MessageBox::Default::Third, MessageBox::Result::Cancel},
-        {MessageBox::OK, MessageBox::Default::Second, MessageBox::Result::OK}, // none there
     };
-    for (const auto& c : cases) {
+    const Case cases[] = {
+        {MessageBox::YesNo, MessageBox::Button1, MessageBox::Result::Yes},
+        {MessageBox::YesNo, MessageBox::Button2, MessageBox::Result::No},
+        {MessageBox::YesNoCancel, MessageBox::Button3, MessageBox::Result::Cancel},
+        {MessageBox::OK, MessageBox::Button2, MessageBox::Result::OK},
+    };
+    for (const Case& c : cases) {
+        MessageBox::clearShown();
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -89,9 +91,10 @@ TEST_F(FormsMessageBox, EnterPressesTheDefaultButtonAskedFor) {
             QTest::keyClick(box, Qt::Key_Return);
         });
         poll.start(10);
-        EXPECT_EQ(MessageBox::show("Save it?", c.buttons, MessageBox::Question, {}, c.def),
+        EXPECT_EQ(MessageBox::show("Save anyway?", c.buttons, MessageBox::Question, {}, c.named),
                   c.enter);
-        EXPECT_EQ(MessageBox::shown().last().defaultButton, c.def);
+        ASSERT_EQ(MessageBox::shown().size(), 1);
+        EXPECT_EQ(MessageBox::shown()[0].defaultButton, c.named);
     }
 }
 

@@ -75,33 +75,34 @@ public:
 struct Leave {
     const char* name;
     std::function<void(FormsValidation&)> act;
-    const char* goesTo; // where the focus goes when the check passes
-    int clicks;         // button clicks when it passes
+    const char* goesTo;     // where the focus goes when the check passes
+    int clicks;             // button clicks when it passes
+    const char* leavingFor; // what the check is told the focus leaves for; "" for nothing
 };
 
 class FormsLeaving : public FormsValidation, public ::testing::WithParamInterface<Leave> {};
 
 const Leave kLeaves[] = {
-    {"Tab", [](FormsValidation& f) { QTest::keyClick(f.checked, Qt::Key_Tab); }, "txtOther", 0},
+    {"Tab", [](FormsValidation& f) { QTest::keyClick(f.checked, Qt::Key_Tab); }, "txtOther", 0, ""},
     {"ShiftTab",
      [](FormsValidation& f) { QTest::keyClick(f.checked, Qt::Key_Backtab, Qt::ShiftModifier); },
-     "cmdSave", 0},
+     "cmdSave", 0, ""},
     {"ShellTab",
      [](FormsValidation&) {
          Shell().SendKeys("{Tab}");
          QCoreApplication::processEvents();
      },
-     "txtOther", 0},
+     "txtOther", 0, ""},
     {"ClickOnBox", [](FormsValidation& f) { QTest::mouseClick(f.other, Qt::LeftButton); },
-     "txtOther", 0},
+     "txtOther", 0, "txtOther"},
     {"ClickOnButton", [](FormsValidation& f) { QTest::mouseClick(f.button, Qt::LeftButton); },
-     "cmdSave", 1},
+     "cmdSave", 1, "cmdSave"},
     {"AccessKey",
      [](FormsValidation& f) {
          QTest::keyClick(f.checked, Qt::Key_S, Qt::AltModifier);
          QTest::qWait(200); // a button's access key clicks after a short press
      },
-     "cmdSave", 1},
+     "cmdSave", 1, "cmdSave"},
 };
 
 // The leave is cancelled before it starts: the other controls never even see the focus pass.
@@ -121,6 +122,32 @@ TEST_P(FormsLeaving, PassingCheckLetsTheFocusGo) {
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(focusName(), GetParam().goesTo);
     EXPECT_EQ(clicks, GetParam().clicks);
+}
+
+// A check can tell a click on a command from a plain Tab, and hold back only the command.
+TEST_P(FormsLeaving, CheckIsToldWhatTheFocusLeavesFor) {
+    QString seen = "(not run)";
+    onCheck = [&] {
+        QWidget* to = Validation::leavingFor();
+        seen = to ? to->objectName() : QString();
+    };
+    GetParam().act(*this);
+    EXPECT_EQ(seen, GetParam().leavingFor);
+    EXPECT_EQ(Validation::leavingFor(), nullptr) << "only while the check runs";
+}
+
+// A button that causes no validation always works, even while the check would fail: the
+// check does not run for it, and only for it.
+TEST_P(FormsLeaving, ButtonCausingNoValidationActsWhileTheCheckFails) {
+    valid = false;
+    Validation::setCausesValidation(button, false);
+    GetParam().act(*this);
+    const bool byButton = GetParam().clicks > 0;
+    EXPECT_EQ(clicks, byButton ? 1 : 0);
+    EXPECT_EQ(checks, byButton ? 0 : 1);
+    if (!byButton) {
+        EXPECT_EQ(focusName(), "txtChecked");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FormsLeaving, ::testing::ValuesIn(kLeaves),
