@@ -233,12 +233,11 @@ TEST_P(ItemLookup, SingleMatchShownAnywayListsItsRow) {
 TEST_P(ItemLookup, NamesAndDescriptionsTakeTheRoomLeftAndEveryCellShowsItsText) {
     const QString name = "PARACETAMOL 150MG/ML INJECTION SOLUTION";
     const QString description = "AMPOULE 2 ML, BOX OF 10 AMPOULES";
-    hostConnection().execute(
-        "INSERT INTO {Inventory.tbInvMaster} (ItemID, ItemName, ItemDesc,"
-        " SupplierID, Packing, ItemStatus) VALUES ('000600', ?, ?, 'S01', 10, 0)",
-        {name, description});
-    hostConnection().execute("INSERT INTO {Inventory.tbInvent} (LocationID, ItemID, OnHand,"
-                             " ItemStatus) VALUES ('L01', '000600', 7, 0)");
+    connection().execute("INSERT INTO {Inventory.tbInvMaster} (ItemID, ItemName, ItemDesc,"
+                         " SupplierID, Packing, ItemStatus) VALUES ('000600', ?, ?, 'S01', 10, 0)",
+                         {name, description});
+    connection().execute("INSERT INTO {Inventory.tbInvent} (LocationID, ItemID, OnHand,"
+                         " ItemStatus) VALUES ('L01', '000600', 7, 0)");
     load("L01", "para");
     const int least[] = {1000, 3000, 2000, 3000, 2000, 2000}; // twips, at 15 a pixel
     int openedWidth = 0;
