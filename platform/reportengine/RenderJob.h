@@ -17,6 +17,8 @@ class QPainter;
 
 namespace platform::report {
 
+class ShapedTexts;
+
 // One rendering of a report: reads its rows, builds the bands and lays out the pages,
 // a slice of rows at a time, so that the first page can be shown while the rest is
 // still being read. Everything it needs (values, logons, locations) is fixed when it
@@ -67,8 +69,10 @@ public:
     QPageLayout pageLayout() const { return m_setup.definition->pageLayout(); }
     QString printDateText() const { return m_printDate; }
 
-    // Paints page `index` (0-based) with its corner at `origin`, `scale` pixels a point.
-    void paintPage(QPainter& p, int index, QPointF origin, double scale) const;
+    // Paints page `index` (0-based) with its corner at `origin`, `scale` pixels a point;
+    // with `shapes`, as a printer does (see PagePainter).
+    void paintPage(QPainter& p, int index, QPointF origin, double scale,
+                   ShapedTexts* shapes = nullptr) const;
 
 signals:
     void progressed(); // more pages or groups are ready
