@@ -35,7 +35,7 @@ int paintPages(const RenderJob& job, QPagedPaintDevice& device, int first, int l
                               QStringLiteral("The report cannot be printed: the printer stopped "
                                              "taking pages after page %1 of %2.")
                                   .arg(i)
-                                  .arg(last - first + 1));
+                                  .arg(job.pageCount()));
         job.paintPage(painter, i, QPointF(0, 0), scale, &shapes);
     }
     if (!painter.end())
