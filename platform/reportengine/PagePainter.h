@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPointF>
 #include <QString>
+#include <functional>
 
 class QPainter;
 
@@ -23,6 +24,16 @@ private:
     const ReportFonts& m_fonts;
     QHash<QString, ReportFonts::ShapedLine> m_lines[9];
 };
+
+// Where each line of a text item goes when printed: `place` gets the line, shaped, and
+// its top left corner in points. Lines of a box that runs out (by more than `tolerance`
+// points) are left out; a line wider than its box is elided.
+void placeLines(const ReportFonts& fonts, ShapedTexts& shapes, const PageItem& item,
+                const QString& text, double tolerance,
+                const std::function<void(const ReportFonts::ShapedLine&, QPointF)>& place);
+
+// The text an item shows on page `pageNumber`, its page number and count filled in.
+QString pageItemText(const PageItem& item, int pageNumber, const QString& totalPages);
 
 // Paints laid-out pages on any device: the viewer's widget, a printer, a PDF writer.
 class PagePainter {

@@ -92,6 +92,7 @@ ReportFonts::ShapedLine ReportFonts::shape(TextStyle style, const QString& line)
     if (l.isValid()) l.setLineWidth(1e6);
     layout.endLayout();
     ShapedLine out;
+    out.text = line;
     out.width = l.isValid() ? l.naturalTextWidth() * ToPoints : 0;
     out.runs = layout.glyphRuns();
     return out;

@@ -38,6 +38,7 @@ public:
     // resolution, positioned from the line's top left (its baseline at the ascent) in
     // reference pixels; its width in points.
     struct ShapedLine {
+        QString text;
         QList<QGlyphRun> runs;
         double width = 0;
     };
