@@ -56,6 +56,7 @@ frmReportViewer::frmReportViewer(QWidget* owner)
     connect(ui->imgRTF, &QToolButton::clicked, this, &frmReportViewer::imgRTF_Click);
     addToolbarCommands();
     ui->CRViewer1->setFocus();
+    if (owner) owner->installEventFilter(this);
 }
 
 frmReportViewer::~frmReportViewer() {
@@ -84,6 +85,7 @@ void frmReportViewer::showNonModal() {
 void frmReportViewer::Form_Load() {
     m_loaded = true;
     try {
+        m_shown = gReport;
         ui->CRViewer1->setReportSource(gReport);
         ui->CRViewer1->Zoom(1);
         ui->CRViewer1->setDisplayGroupTree(m_showGroupTree);
@@ -146,6 +148,11 @@ void frmReportViewer::closeEvent(QCloseEvent* event) {
 }
 
 bool frmReportViewer::eventFilter(QObject* watched, QEvent* event) {
+    // The owner closed (a minimized window's hiding comes from the window system).
+    if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous()) {
+        if (const auto report = m_shown.lock()) report->releaseTemporaryCopy();
+        if (gReport) gReport->releaseTemporaryCopy();
+    }
     // A click on a tool's label does what a click on its image does.
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

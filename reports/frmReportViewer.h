@@ -8,6 +8,10 @@
 class QAction;
 class QFileDialog;
 
+namespace platform::report {
+class Report;
+}
+
 namespace Ui {
 class frmReportViewer;
 }
@@ -18,7 +22,9 @@ namespace countwell {
 // file. A new window per report: set ShowGroupTree, then the caption (which loads the
 // window and binds the viewer to gReport), then show it. A window that cannot bind
 // unloads itself at once without a word; unloading sets gReport to nothing, for every
-// window that shares it. The window deletes itself when it is closed.
+// window that shares it. The window deletes itself when it is closed. When the window
+// that owns it (the adjustment window) closes, the viewer stays open, and its report's
+// temporary copy of the report file is removed.
 class frmReportViewer : public QWidget {
     Q_OBJECT
 public:
@@ -66,6 +72,7 @@ private:
     std::unique_ptr<Ui::frmReportViewer> ui;
     QFileDialog* dlgOpen;
     QAction* m_actMore = nullptr;
+    std::weak_ptr<platform::report::Report> m_shown; // the report bound at load
     bool m_showGroupTree = false;
     bool m_loaded = false;
     bool m_unloaded = false;

@@ -3,9 +3,11 @@
 //   - FirstPage: PrepareReport and ShowReport until the viewer window shows page 1, as
 //     the adjustment window's command runs them;
 //   - AllPages: the preparation and the rendering of every page;
-//   - Export/29, /4: the spreadsheet and rich text exports of a report already rendered
-//     (as the viewer's tools find it), and PrintPdf the same report through Qt's printer
-//     to a PDF file;
+//   - LayOut: the rendering of every page of a prepared report (reading its rows and
+//     laying them out), the figure the PDF is set beside;
+//   - Export/29, /4, /31: the spreadsheet, rich text and PDF exports of a report already
+//     rendered (as the viewer's tools find it), each written safely to its file, and
+//     PrintPdf the same report through Qt's printer to a PDF file;
 // beside RawRows, the report's statement run with the sqlite3 C API, every column read.
 
 #include "apps/hostobject/HostConnectionObject.h"
@@ -166,12 +168,27 @@ void AllPages(benchmark::State& state) {
 }
 BENCHMARK(AllPages)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+void LayOut(benchmark::State& state) {
+    auto report = prepared();
+    int pages = 0;
+    for (auto _ : state) {
+        // A new rendering of the same report each time: its rows read and laid out anew.
+        report->ParameterFields().front().AddCurrentValue(Location);
+        auto job = report->render();
+        job->runToEnd();
+        pages = job->pageCount();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(LayOut)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
 void Export(benchmark::State& state) {
     const int format = int(state.range(0));
     auto report = prepared();
     report->render()->runToEnd();
-    const QString file =
-        data().dir.filePath(format == 29 ? QStringLiteral("r.xls") : QStringLiteral("r.rtf"));
+    const QString file = data().dir.filePath(format == 29  ? QStringLiteral("r.xls")
+                                             : format == 4 ? QStringLiteral("r.rtf")
+                                                           : QStringLiteral("r.pdf"));
     report->ExportOptions().setDestinationType(1);
     report->ExportOptions().setFormatType(format);
     report->ExportOptions().setDiskFileName(file);
@@ -179,7 +196,7 @@ void Export(benchmark::State& state) {
         report->Export(false);
     state.counters["MB"] = QFileInfo(file).size() / 1e6;
 }
-BENCHMARK(Export)->Arg(29)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(Export)->Arg(29)->Arg(4)->Arg(31)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void PrintPdf(benchmark::State& state) {
     auto report = prepared();
@@ -214,6 +231,9 @@ int main(int argc, char** argv) {
     times.printRatio("export to .xls (rendered)", "RawRows", "Export/29");
     times.printRatio("export to .rtf (rendered)", "RawRows", "Export/4");
     times.printRatio("PDF through Qt's printer (rendered)", "RawRows", "PrintPdf");
+    std::printf("\nthe PDF beside the layout of the same pages\n");
+    times.printRatio("PDF export (rendered) beside the layout", "LayOut", "Export/31");
+    times.printRatio("PDF through Qt's printer beside the layout", "LayOut", "PrintPdf");
     benchmark::Shutdown();
     return 0;
 }

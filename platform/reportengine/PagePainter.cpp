@@ -33,6 +33,62 @@ void drawFitted(QPainter& p, const QRectF& box, Qt::Alignment h, const QString& 
 
 } // namespace
 
+const ReportFonts::ShapedLine& ShapedTexts::line(TextStyle style, const QString& text) {
+    QHash<QString, ReportFonts::ShapedLine>& lines = m_lines[int(style)];
+    auto it = lines.find(text);
+    if (it == lines.end()) it = lines.insert(text, m_fonts.shape(style, text));
+    return *it;
+}
+
+void placeLines(const ReportFonts& fonts, ShapedTexts& shapes, const PageItem& item,
+                const QString& text, double tolerance,
+                const std::function<void(const ReportFonts::ShapedLine&, QPointF)>& place) {
+    const QRectF& box = item.rect;
+    const TextStyle style = item.style;
+    const double height = fonts.ascent(style) + fonts.descent(style);
+    const Qt::Alignment h = item.align & Qt::AlignHorizontal_Mask;
+    const QStringList lines = text.split(u'\n');
+    const bool stacked = lines.size() > 1 || (item.align & Qt::AlignTop);
+    const double lineHeight = stacked ? fonts.lineHeight(style) : box.height();
+    for (int i = 0; i < lines.size(); ++i) {
+        const double top = box.top() + i * lineHeight;
+        if (stacked && top >= box.bottom() - tolerance) break;
+        const ReportFonts::ShapedLine* line = &shapes.line(style, lines.at(i));
+        if (line->width > box.width() + 0.01)
+            line = &shapes.line(style, fonts.elided(style, lines.at(i), box.width()));
+        double x = box.left();
+        if (h & Qt::AlignRight)
+            x = box.right() - line->width;
+        else if (h & Qt::AlignHCenter)
+            x += (box.width() - line->width) / 2;
+        place(*line, QPointF(x, top + (lineHeight - height) / 2));
+    }
+}
+
+QString pageItemText(const PageItem& item, int pageNumber, const QString& totalPages) {
+    if (!item.pageFields) return item.text;
+    QString text = item.text;
+    text.replace(QChar(PageNumberMark), QString::number(pageNumber));
+    text.replace(QChar(TotalPagesMark), totalPages);
+    return text;
+}
+
+// Where the screen path fits each line to the device's font, this one places the
+// layout's glyphs as measured, so that nothing is shaped twice. The painter is in the
+// glyphs' own space (reference pixels) for every text of the page, so that the device
+// sees one transformation, not one per text.
+void PagePainter::drawShaped(QPainter& p, const PageItem& item, const QString& text, QPointF origin,
+                             double scale) const {
+    const double toGlyphs = 1.0 / (scale * ReportFonts::PointsPerReferencePixel);
+    placeLines(m_fonts, *m_shapes, item, text, 0.5 / scale,
+               [&](const ReportFonts::ShapedLine& line, QPointF topLeft) {
+                   const QPointF at((origin.x() + topLeft.x() * scale) * toGlyphs,
+                                    (origin.y() + topLeft.y() * scale) * toGlyphs);
+                   for (const QGlyphRun& run : line.runs)
+                       p.drawGlyphRun(at, run);
+               });
+}
+
 void PagePainter::paint(QPainter& p, const Page& page, QPointF origin, double scale, int pageNumber,
                         const QString& totalPages) const {
     // Fonts are sized for the device so that a point on the page is `scale` pixels.
@@ -54,8 +110,19 @@ void PagePainter::paint(QPainter& p, const Page& page, QPointF origin, double sc
     };
 
     p.save();
+    const QTransform base = p.transform();
+    const QTransform glyphSpace =
+        QTransform::fromScale(scale * ReportFonts::PointsPerReferencePixel,
+                              scale * ReportFonts::PointsPerReferencePixel) *
+        base;
+    bool inGlyphSpace = false;
     for (const PageItem& item : page.items) {
         const QRectF r = map(item.rect);
+        if (m_shapes && inGlyphSpace != (item.kind == PageItem::Kind::Text)) {
+            inGlyphSpace = !inGlyphSpace;
+            p.setTransform(inGlyphSpace ? glyphSpace : base);
+            if (inGlyphSpace) p.setPen(Qt::black);
+        }
         switch (item.kind) {
         case PageItem::Kind::Fill:
             p.fillRect(r, item.color);
@@ -79,10 +146,10 @@ void PagePainter::paint(QPainter& p, const Page& page, QPointF origin, double sc
             paintBarcode(p, r, item.text, fontFor(TextStyle::Detail));
             break;
         case PageItem::Kind::Text: {
-            QString text = item.text;
-            if (item.pageFields) {
-                text.replace(QChar(PageNumberMark), QString::number(pageNumber));
-                text.replace(QChar(TotalPagesMark), totalPages);
+            const QString text = pageItemText(item, pageNumber, totalPages);
+            if (m_shapes) {
+                drawShaped(p, item, text, origin, scale);
+                break;
             }
             p.setFont(fontFor(item.style));
             p.setPen(Qt::black);

@@ -3,17 +3,46 @@
 #include "platform/reportengine/PageModel.h"
 #include "platform/reportengine/ReportFonts.h"
 
+#include <QHash>
 #include <QPointF>
 #include <QString>
+#include <functional>
 
 class QPainter;
 
 namespace platform::report {
 
+// Lines of text shaped once for a run of painting (a print, a PDF): a text that shows
+// on many pages, or many times on one, is shaped the first time only.
+class ShapedTexts {
+public:
+    explicit ShapedTexts(const ReportFonts& fonts) : m_fonts(fonts) {}
+    // Valid until the next call.
+    const ReportFonts::ShapedLine& line(TextStyle style, const QString& text);
+
+private:
+    const ReportFonts& m_fonts;
+    QHash<QString, ReportFonts::ShapedLine> m_lines[9];
+};
+
+// Where each line of a text item goes when printed: `place` gets the line, shaped, and
+// its top left corner in points. Lines of a box that runs out (by more than `tolerance`
+// points) are left out; a line wider than its box is elided.
+void placeLines(const ReportFonts& fonts, ShapedTexts& shapes, const PageItem& item,
+                const QString& text, double tolerance,
+                const std::function<void(const ReportFonts::ShapedLine&, QPointF)>& place);
+
+// The text an item shows on page `pageNumber`, its page number and count filled in.
+QString pageItemText(const PageItem& item, int pageNumber, const QString& totalPages);
+
 // Paints laid-out pages on any device: the viewer's widget, a printer, a PDF writer.
 class PagePainter {
 public:
-    explicit PagePainter(const ReportFonts& fonts) : m_fonts(fonts) {}
+    // With `shapes`, texts are drawn from the layout's own measures and shaped once,
+    // for devices that print what the layout measured (printers, PDF); without, they
+    // are fitted to the device's fonts, as a screen needs.
+    explicit PagePainter(const ReportFonts& fonts, ShapedTexts* shapes = nullptr)
+        : m_fonts(fonts), m_shapes(shapes) {}
 
     // The page with its top left corner at `origin` (device pixels) and `scale` device
     // pixels per point. `pageNumber` is 1-based; `totalPages` is the text that stands
@@ -22,7 +51,11 @@ public:
                const QString& totalPages) const;
 
 private:
+    void drawShaped(QPainter& p, const PageItem& item, const QString& text, QPointF origin,
+                    double scale) const;
+
     const ReportFonts& m_fonts;
+    ShapedTexts* m_shapes;
 };
 
 } // namespace platform::report

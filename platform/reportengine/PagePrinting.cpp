@@ -1,6 +1,7 @@
 #include "platform/reportengine/PagePrinting.h"
 
 #include "platform/reportengine/FileReplacement.h"
+#include "platform/reportengine/PagePainter.h"
 #include "platform/reportengine/PdfWriter.h"
 #include "platform/reportengine/RenderJob.h"
 #include "platform/reportengine/ReportErrors.h"
@@ -27,14 +28,15 @@ int paintPages(const RenderJob& job, QPagedPaintDevice& device, int first, int l
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QSizeF sheet = job.pageLayout().fullRect(QPageLayout::Point).size();
     const double scale = std::min(device.width() / sheet.width(), device.height() / sheet.height());
+    ShapedTexts shapes(job.fonts());
     for (int i = first; i <= last; ++i) {
         if (i > first && !device.newPage())
             throw reportError(errors::FileAccess,
                               QStringLiteral("The report cannot be printed: the printer stopped "
                                              "taking pages after page %1 of %2.")
                                   .arg(i)
-                                  .arg(last - first + 1));
-        job.paintPage(painter, i, QPointF(0, 0), scale);
+                                  .arg(job.pageCount()));
+        job.paintPage(painter, i, QPointF(0, 0), scale, &shapes);
     }
     if (!painter.end())
         throw reportError(errors::FileAccess,

@@ -10,17 +10,58 @@
 #include "platform/reportengine/RtfWriter.h"
 #include "platform/reportengine/XlsWriter.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QSet>
 #include <QTemporaryFile>
 
+#include <cstdlib>
+#include <mutex>
+
 namespace platform::report {
+
+namespace {
+
+// The temporary copies on disk, for the process's end: a host may exit while a window
+// still holds a report. Never destroyed, so that reports that outlive static
+// destruction can still sign off.
+struct TemporaryCopies {
+    std::mutex lock;
+    QSet<QString> paths;
+
+    static TemporaryCopies& instance() {
+        static TemporaryCopies* copies = [] {
+            auto* made = new TemporaryCopies;
+            std::atexit([] {
+                TemporaryCopies& c = instance();
+                const std::lock_guard<std::mutex> guard(c.lock);
+                for (const QString& path : std::as_const(c.paths))
+                    QFile::remove(path);
+                c.paths.clear();
+            });
+            return made;
+        }();
+        return *copies;
+    }
+    void add(const QString& path) {
+        const std::lock_guard<std::mutex> guard(lock);
+        paths.insert(path);
+    }
+    void remove(const QString& path) {
+        const std::lock_guard<std::mutex> guard(lock);
+        paths.remove(path);
+    }
+};
+
+} // namespace
 
 Report::Report(std::shared_ptr<const ReportDefinition> definition, QString originalPath,
                std::unique_ptr<QTemporaryFile> copy)
     : m_definition(std::move(definition)), m_originalPath(std::move(originalPath)),
       m_copy(std::move(copy)), m_connections(std::make_shared<ConnectionPool>()) {
     m_workingPath = m_copy ? m_copy->fileName() : m_originalPath;
+    if (m_copy) TemporaryCopies::instance().add(m_workingPath);
     m_author = m_definition->author;
     m_comments = m_definition->comments;
     m_database.m_tables.reserve(m_definition->tables.size());
@@ -31,7 +72,15 @@ Report::Report(std::shared_ptr<const ReportDefinition> definition, QString origi
         m_parameters.emplace_back(p, &m_revision);
 }
 
-Report::~Report() = default;
+Report::~Report() {
+    releaseTemporaryCopy();
+}
+
+void Report::releaseTemporaryCopy() {
+    if (!m_copy) return;
+    m_copy.reset();
+    TemporaryCopies::instance().remove(m_workingPath);
+}
 
 ParameterField* Report::parameterField(const QString& name) {
     for (ParameterField& p : m_parameters)

@@ -30,6 +30,10 @@ public:
     // or its temporary copy).
     QString originalPath() const { return m_originalPath; }
     QString workingPath() const { return m_workingPath; }
+    // Removes the temporary copy now rather than with the report: everything the report
+    // needs of its file was read when it opened. A copy still on disk when the process
+    // ends is removed then, whoever still holds its report.
+    void releaseTemporaryCopy();
 
     // The printed title, from the report file.
     QString Title() const { return m_definition->title; }

@@ -128,7 +128,17 @@ void ContentBuilder::finish() {
     if (m_count == 0) {
         Band b;
         b.kind = Band::Kind::NoRecords;
-        b.text = m_def.emptyText;
+        // The first text whose parameters all have values: it can name what the
+        // filters were.
+        for (const ConditionalText& t : m_def.emptyText) {
+            bool holds = true;
+            for (const QString& name : t.whenNotEmpty)
+                holds =
+                    holds && !m_resolve({TextTemplate::Kind::Parameter, name}).trimmed().isEmpty();
+            if (!holds) continue;
+            b.text = t.text.expand(m_resolve);
+            break;
+        }
         m_out.bands.append(b);
     }
     if (m_def.totals.present) {

@@ -77,6 +77,12 @@ struct TitleLine {
     QString whenNotEmpty; // a parameter's name: the line shows only when its value is not empty
 };
 
+// A text with a condition: it is used only when each parameter named has a value.
+struct ConditionalText {
+    TextTemplate text;
+    QStringList whenNotEmpty;
+};
+
 struct PageBandDef {
     TextTemplate left, center, right;
     bool isEmpty() const { return left.isEmpty() && center.isEmpty() && right.isEmpty(); }
@@ -101,7 +107,9 @@ struct ReportDefinition {
     PageBandDef pageHeader;
     PageBandDef pageFooter;
     QString printDateFormat = QStringLiteral("mm/dd/yyyy");
-    QString emptyText = QStringLiteral("No records.");
+    // What shows when there are no rows: the first text whose condition holds.
+    QList<ConditionalText> emptyText = {
+        {TextTemplate::parse(QStringLiteral("No records."), QString()), {}}};
 
     QList<ColumnDef> columns;
     QList<GroupDef> groups; // outermost first

@@ -61,6 +61,7 @@ public:
         return m_where.isEmpty() ? key : m_where + u'.' + key;
     }
     bool has(const QString& key) const { return m_o.contains(key); }
+    QJsonValue value(const QString& key) const { return m_o.value(key); }
 
     QString text(const QString& key, const QString& fallback = QString(),
                  bool required = false) const {
@@ -167,6 +168,14 @@ bool isName(const QString& s) {
 struct Context {
     QStringList parameters;
 };
+
+// The report's own spelling of a parameter's name, which a file may write in any case.
+QString parameterName(const QString& name, const QString& where, const Context& ctx) {
+    for (const QString& p : ctx.parameters)
+        if (p.compare(name, Qt::CaseInsensitive) == 0) return p;
+    fail(where, QStringLiteral("\"%1\" names no parameter of the report").arg(name));
+    return QString();
+}
 
 // A template allowed to use only some placeholders, each parameter one of the report's.
 TextTemplate textTemplate(const QString& where, const QString& text, const Context& ctx,
@@ -283,6 +292,43 @@ QStringList sumList(const Reader& r, const QString& key, const ReportDefinition&
         sums << def.columns.at(c).field;
     }
     return sums;
+}
+
+// "emptyText": one text, or a list of texts with "whenNotEmpty" (a parameter or a list
+// of them) of which the first that holds shows.
+QList<ConditionalText> emptyTexts(const Reader& root, const Context& ctx) {
+    using K = TextTemplate::Kind;
+    const QString key = QStringLiteral("emptyText");
+    const QJsonValue v = root.value(key);
+    if (v.isString()) return {{textTemplate(key, v.toString(), ctx, {K::Title, K::PrintDate}), {}}};
+    if (!v.isArray())
+        fail(key, QStringLiteral("expected a text or a list, found %1").arg(typeName(v)));
+    const QJsonArray list = v.toArray();
+    QList<ConditionalText> out;
+    for (int i = 0; i < list.size(); ++i) {
+        const QString where = QStringLiteral("emptyText[%1]").arg(i);
+        const Reader r(element(list, i, where), where,
+                       {QStringLiteral("text"), QStringLiteral("whenNotEmpty")});
+        ConditionalText t;
+        t.text = textTemplate(r.path(QStringLiteral("text")),
+                              r.text(QStringLiteral("text"), QString(), true), ctx,
+                              {K::Title, K::PrintDate});
+        const QString when = r.path(QStringLiteral("whenNotEmpty"));
+        const QJsonValue names = r.value(QStringLiteral("whenNotEmpty"));
+        if (names.isString()) {
+            t.whenNotEmpty << parameterName(names.toString(), when, ctx);
+        } else if (names.isArray()) {
+            for (const QJsonValue& n : names.toArray()) {
+                if (!n.isString()) fail(when, QStringLiteral("expected names of parameters"));
+                t.whenNotEmpty << parameterName(n.toString(), when, ctx);
+            }
+        } else if (!names.isUndefined()) {
+            fail(when, QStringLiteral("expected a parameter's name or a list of them"));
+        }
+        out << t;
+    }
+    if (out.isEmpty()) fail(key, QStringLiteral("the list is empty"));
+    return out;
 }
 
 ReportDefinition parse(const QJsonObject& o) {
@@ -503,7 +549,7 @@ ReportDefinition parse(const QJsonObject& o) {
     if (!isKnownFormat(def.printDateFormat))
         fail(QStringLiteral("printDateFormat"),
              QStringLiteral("unknown format \"%1\"").arg(def.printDateFormat));
-    def.emptyText = root.text(QStringLiteral("emptyText"), def.emptyText);
+    if (root.has(QStringLiteral("emptyText"))) def.emptyText = emptyTexts(root, ctx);
     return def;
 }
 

@@ -7,14 +7,13 @@ namespace platform::report {
 
 namespace {
 
-constexpr double ReferenceDpi = 1200.0;
-constexpr double ToPoints = 72.0 / ReferenceDpi;
+constexpr double ToPoints = ReportFonts::PointsPerReferencePixel;
 
 } // namespace
 
 ReportFonts::ReportFonts(const QString& family, double baseSize)
     : m_family(family), m_base(baseSize), m_reference(1, 1, QImage::Format_RGB32) {
-    const int dpm = qRound(ReferenceDpi / 0.0254);
+    const int dpm = qRound(ReportFonts::ReferenceDpi / 0.0254);
     m_reference.setDotsPerMeterX(dpm);
     m_reference.setDotsPerMeterY(dpm);
 }
@@ -76,6 +75,27 @@ double ReportFonts::lineHeight(TextStyle style) const {
 
 double ReportFonts::ascent(TextStyle style) const {
     return metrics(style).ascent() * ToPoints;
+}
+
+double ReportFonts::descent(TextStyle style) const {
+    return metrics(style).descent() * ToPoints;
+}
+
+QString ReportFonts::elided(TextStyle style, const QString& text, double width) const {
+    return metrics(style).elidedText(text, Qt::ElideRight, width / ToPoints);
+}
+
+ReportFonts::ShapedLine ReportFonts::shape(TextStyle style, const QString& line) const {
+    QTextLayout layout(line, font(style), &m_reference);
+    layout.beginLayout();
+    QTextLine l = layout.createLine();
+    if (l.isValid()) l.setLineWidth(1e6);
+    layout.endLayout();
+    ShapedLine out;
+    out.text = line;
+    out.width = l.isValid() ? l.naturalTextWidth() * ToPoints : 0;
+    out.runs = layout.glyphRuns();
+    return out;
 }
 
 double ReportFonts::width(TextStyle style, const QString& text) const {

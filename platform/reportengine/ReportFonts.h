@@ -3,7 +3,9 @@
 #include "platform/reportengine/ReportDefinition.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
+#include <QList>
 #include <QStringList>
 #include <memory>
 
@@ -25,6 +27,22 @@ public:
     // The text broken into lines no wider than `width` at word boundaries (a word too
     // long for a line is broken inside).
     QStringList wrap(TextStyle style, const QString& text, double width) const;
+    // The text cut to `width` with an ellipsis, when it is wider.
+    QString elided(TextStyle style, const QString& text, double width) const;
+    double descent(TextStyle style) const;
+
+    static constexpr double ReferenceDpi = 1200.0;
+    static constexpr double PointsPerReferencePixel = 72.0 / ReferenceDpi;
+
+    // One line of text shaped as the layout measured it: glyphs at the reference
+    // resolution, positioned from the line's top left (its baseline at the ascent) in
+    // reference pixels; its width in points.
+    struct ShapedLine {
+        QString text;
+        QList<QGlyphRun> runs;
+        double width = 0;
+    };
+    ShapedLine shape(TextStyle style, const QString& line) const;
 
 private:
     const QFontMetricsF& metrics(TextStyle style) const;

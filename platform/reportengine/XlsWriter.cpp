@@ -186,7 +186,7 @@ private:
     void useRow(int row, int col);
     void needHeight(int row, uint16_t twips);
     double columnChars(int col) const;
-    int linesFor(const QString& s, int col) const;
+    int linesFor(const QString& s, int col);
     void rowBlocks(Biff& s) const;
 
     const ExportInput& m_in;
@@ -202,6 +202,7 @@ private:
     int m_captionRow = -1;
     QList<RowInfo> m_rows;
     ReportFonts m_measure; // the sheet's own font, to count a wrapped cell's lines
+    QHash<std::pair<int, QString>, int> m_lines;
 };
 
 uint8_t alignOf(Align a) {
@@ -299,9 +300,14 @@ double Workbook::columnChars(int col) const {
 
 // The lines a wrapped text takes in its column. The width is taken a little narrower
 // than the column, so that a program whose font runs wider still finds room.
-int Workbook::linesFor(const QString& s, int col) const {
-    const double width = columnChars(col) * 5.25 * 0.92 - 6;
-    return int(m_measure.wrap(TextStyle::Detail, s, width).size());
+int Workbook::linesFor(const QString& s, int col) {
+    // Names and reasons repeat down a report: each is measured once per column.
+    auto& known = m_lines[{col, s}];
+    if (known == 0) {
+        const double width = columnChars(col) * 5.25 * 0.92 - 6;
+        known = int(m_measure.wrap(TextStyle::Detail, s, width).size());
+    }
+    return known;
 }
 
 void Workbook::text(int row, int col, const QString& s, const CellStyle& style) {

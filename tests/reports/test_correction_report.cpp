@@ -223,6 +223,30 @@ TEST_P(CorrectionReportTest, ADocumentNumberKeepsOnlyItsCorrections) {
                     .contains("Document No.: DOC-7"));
 }
 
+// The empty report says which filter found nothing.
+TEST_P(CorrectionReportTest, AnEmptyReportNamesItsFilters) {
+    const struct {
+        QString location, document, says;
+    } cases[] = {
+        {"01", "NO-SUCH",
+         "No corrections under document number NO-SUCH were posted at location 01."},
+        {"99", "", "No corrections were posted at location 99."},
+        {"", "", "No location was chosen: no corrections to show."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says.toStdString());
+        modReport::PrepareReport(reportstest::correctionReportFile(), {c.location, c.document});
+        ASSERT_TRUE(gReport);
+        auto job = gReport->render();
+        job->runToEnd();
+        EXPECT_EQ(job->rowsRead(), 0);
+        QStringList texts;
+        for (const platform::report::Band& b : job->content().bands)
+            if (b.kind == platform::report::Band::Kind::NoRecords) texts << b.text;
+        EXPECT_EQ(texts, QStringList{c.says});
+    }
+}
+
 TEST_P(CorrectionReportTest, NoLocationChosenShowsAnEmptyReport) {
     frmReportViewer* window = prepareAndShow("");
     ASSERT_NE(window, nullptr);
@@ -233,7 +257,8 @@ TEST_P(CorrectionReportTest, NoLocationChosenShowsAnEmptyReport) {
     reportstest::printTo(pdf);
     window->findChild<QToolButton*>("imgPrint")->click();
     EXPECT_EQ(reportstest::pdfPages(pdf), 1);
-    EXPECT_TRUE(reportstest::pdfText(pdf).contains("No corrections were posted at this location."));
+    EXPECT_TRUE(
+        reportstest::pdfText(pdf).contains("No location was chosen: no corrections to show."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CorrectionReportTest, cwt::allEngines(), cwt::engineName);

@@ -1,22 +1,27 @@
 // The adjustment window is modal; the viewer it opens must take the user's clicks all
-// the same, and stay open when the adjustment window closes. Mouse input goes through
-// the window system here, where modality is applied.
+// the same, and stay open when the adjustment window closes, which removes the report's
+// temporary copy of its file. Mouse input goes through the window system here, where
+// modality is applied.
 
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "ReportsTestSupport.h"
 
 #include "host/Context.h"
+#include "platform/reportengine/Report.h"
 #include "platform/reportengine/ReportViewer.h"
 #include "reports/frmReportViewer.h"
 #include "reports/modReport.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace countwell;
@@ -45,9 +50,12 @@ TEST(ViewerBesideTheModalWindow, TakesClicksAndOutlivesIt) {
     adjust.resize(400, 300);
     QPointer<frmReportViewer> viewer;
     bool viewerTookTheClick = false, ownerlessTookTheClick = true;
+    QString copy;
     QTimer::singleShot(0, &adjust, [&] {
         viewer = reportstest::showReport(false, "Correction Report");
         if (!viewer) return adjust.done(0);
+        copy = gReport->workingPath();
+        EXPECT_TRUE(QFileInfo::exists(copy));
         viewer->move(420, 0);
         viewerTookTheClick = clickMore(viewer);
 
@@ -66,6 +74,13 @@ TEST(ViewerBesideTheModalWindow, TakesClicksAndOutlivesIt) {
     EXPECT_TRUE(viewerTookTheClick);
     EXPECT_FALSE(ownerlessTookTheClick);
     EXPECT_TRUE(viewer->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(copy)) << "the temporary copy outlived the adjustment window";
+
+    // The open viewer goes on exporting the report it shows.
+    QTemporaryDir dir;
+    reportstest::answerFileDialog(dir.filePath("after.xls"));
+    viewer->findChild<QToolButton*>("imgExcel")->click();
+    EXPECT_GT(reportstest::detailRows(reportstest::readXls(dir.filePath("after.xls"))).size(), 0);
 }
 
 } // namespace

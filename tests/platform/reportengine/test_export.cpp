@@ -337,7 +337,8 @@ TEST(ExportRtf, RowsKeepTogetherAndTheCaptionsHeadEveryLaterPage) {
 }
 
 TEST(ExportPdf, PagesAsRendered) {
-    auto e = exportCounts(300, 60, ReportExportOptions::Pdf, QStringLiteral("counts.pdf"));
+    auto e = exportCounts(300, 60, ReportExportOptions::Pdf, QStringLiteral("counts.pdf"),
+                          QStringLiteral("Größe "));
     const int pages = e->report->render()->pageCount();
     ASSERT_GT(pages, 2);
     const cwtest::ProcessResult info = cwtest::run(QStringLiteral("pdfinfo"), {e->path});
@@ -353,6 +354,20 @@ TEST(ExportPdf, PagesAsRendered) {
     EXPECT_TRUE(text.out.contains(QStringLiteral("Page 1 of %1").arg(pages)));
     EXPECT_TRUE(text.out.contains(QStringLiteral("Page %1 of %1").arg(pages)));
     EXPECT_TRUE(text.out.contains(QStringLiteral("Report total (300 items)")));
+    // Readers get the texts back as written: letters beyond ASCII, and the words whose
+    // letters the font draws as one (ff, fi).
+    for (const QString& word : {QStringLiteral("Größe Paracetamol"), QStringLiteral("Difference"),
+                                QStringLiteral("Justification")})
+        EXPECT_TRUE(text.out.contains(word)) << word.toStdString();
+    // Every font embedded, with its map back to the characters.
+    const cwtest::ProcessResult fonts = cwtest::run(QStringLiteral("pdffonts"), {e->path});
+    const QStringList rows = fonts.out.split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_FALSE(rows.isEmpty()) << fonts.out.toStdString();
+    for (const QString& row : rows)
+        EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("yes\\s+(yes|no)\\s+yes"))))
+            << row.toStdString();
+    EXPECT_EQ(fonts.err, QString());
+    EXPECT_EQ(text.err, QString()) << "poppler's complaints";
 }
 
 TEST(Export, OptionsAndPathsThatCannotWork) {

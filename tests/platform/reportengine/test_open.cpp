@@ -6,9 +6,13 @@
 #include "platform/reportengine/ReportErrors.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 using namespace platform;
 using namespace platform::report;
@@ -55,6 +59,37 @@ TEST(OpenReport, TemporaryCopyLeavesTheOriginalAlone) {
     }
     EXPECT_EQ(digest(original), before);
     EXPECT_FALSE(QFileInfo::exists(copy)) << "the temporary copy goes with the report";
+}
+
+// A report still held when the process ends (a host that exits with a viewer open)
+// takes its temporary copy along; one released early is gone at once.
+TEST(OpenReport, TemporaryCopiesGoAtTheProcesssEndOrWhenReleased) {
+    QTemporaryDir dir;
+    const QString original = cwtest::writeFile(dir, QStringLiteral("counts.rpt"), fixtureText());
+    {
+        auto report = Application().OpenReport(original, Application::OpenTemporaryCopy);
+        const QString copy = report->workingPath();
+        report->releaseTemporaryCopy();
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        EXPECT_EQ(report->Title(), QStringLiteral("Stock Count Corrections"));
+    }
+
+    QTemporaryDir temp;
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    // Forked, so that the child writes its copy where this test looks.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            auto* leaked = new std::shared_ptr<Report>(
+                Application().OpenReport(original, Application::OpenTemporaryCopy));
+            std::fprintf(stderr, "copy %s\n", qPrintable((*leaked)->workingPath()));
+            std::exit(QFileInfo::exists((*leaked)->workingPath()) ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "copy ");
+    qputenv("TMPDIR", before);
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }
 
 TEST(OpenReport, ReadsTablesAndParametersInTheFilesOrder) {
@@ -122,6 +157,13 @@ TEST(OpenReport, MalformedFilesAreRefusedWithTheirFault) {
          replaced("\"caption\": \"Code\", \"width\": 12",
                   "\"caption\": \"Code\", \"width\": 12, \"omitWhen\": \"DocNumber\""),
          "\"DocNumber\" is no boolean parameter"},
+        {"empty text of a number",
+         replaced("\"countwellReport\": 1,", "\"countwellReport\": 1, \"emptyText\": 5,"),
+         "emptyText: expected a text or a list"},
+        {"empty text on no parameter",
+         replaced("\"countwellReport\": 1,", "\"countwellReport\": 1, \"emptyText\": [{\"text\": "
+                                             "\"x\", \"whenNotEmpty\": \"Nope\"}],"),
+         "emptyText[0].whenNotEmpty: \"Nope\" names no parameter"},
         {"no tables",
          replaced("[{\"alias\": \"counts\", \"location\": \"STOCKDB.dbo.tbCount\"}]", "[]"),
          "reads no table"},
