@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRectF>
 #include <QString>
 
@@ -16,5 +17,9 @@ bool isEan13(const QString& text);
 // that cannot be encoded is drawn as text only. The bars come from libzint's vector output,
 // so they stay sharp on every device.
 void paintBarcode(QPainter& p, const QRectF& box, const QString& text, const QFont& font);
+
+// The bars of the text's barcode (as paintBarcode chooses it) filling `bars`, quiet zones
+// included, for writers that draw without a painter; empty when the text cannot be encoded.
+QList<QRectF> barcodeBars(const QRectF& bars, const QString& text);
 
 } // namespace platform::report

@@ -155,28 +155,52 @@ QString fileErrorText(int error) {
     }
 }
 
-void replaceFile(const QString& path, const QByteArray& bytes) {
+struct FileReplacement::State {
+    QString path;
+    QByteArray targetName;
+    bool exists = false;
+    struct stat existing {};
+    std::optional<TemporaryFile> temp;
+};
+
+FileReplacement::FileReplacement(const QString& path) : d(std::make_unique<State>()) {
+    d->path = path;
     QFileInfo target(path);
     // Through a link, the file it points at is replaced, and the link stays.
     if (target.isSymLink() && target.exists()) target = QFileInfo(target.canonicalFilePath());
-    if (target.isDir()) throw cannotWrite(path, QStringLiteral("it is a folder"));
-    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
-
-    struct stat existing {};
-    const bool exists = ::stat(targetName.constData(), &existing) == 0;
+    if (target.isDir()) fail(QStringLiteral("it is a folder"));
+    d->targetName = QFile::encodeName(target.absoluteFilePath());
+    d->exists = ::stat(d->targetName.constData(), &d->existing) == 0;
     // A file the user may not write stays as it is, even where the folder would let a
     // rename replace it.
-    if (exists && ::access(targetName.constData(), W_OK) != 0)
-        throw cannotWrite(path, fileErrorText(errno));
+    if (d->exists && ::access(d->targetName.constData(), W_OK) != 0) fail(fileErrorText(errno));
+    d->temp.emplace(target);
+    if (const int error = d->temp->openError()) fail(fileErrorText(error));
+}
 
-    TemporaryFile temp(target);
-    int error = temp.openError();
-    if (!error) error = temp.write(bytes);
-    if (!error && exists) error = temp.keepMode(existing.st_mode);
-    if (!error) error = temp.sync();
-    if (!error) error = temp.close();
-    if (!error) error = temp.renameTo(targetName);
-    if (error) throw cannotWrite(path, fileErrorText(error));
+FileReplacement::~FileReplacement() = default;
+
+void FileReplacement::write(const QByteArray& bytes) {
+    if (const int error = d->temp->write(bytes)) fail(fileErrorText(error));
+}
+
+void FileReplacement::commit() {
+    int error = 0;
+    if (d->exists) error = d->temp->keepMode(d->existing.st_mode);
+    if (!error) error = d->temp->sync();
+    if (!error) error = d->temp->close();
+    if (!error) error = d->temp->renameTo(d->targetName);
+    if (error) fail(fileErrorText(error));
+}
+
+void FileReplacement::fail(const QString& why) const {
+    throw cannotWrite(d->path, why);
+}
+
+void replaceFile(const QString& path, const QByteArray& bytes) {
+    FileReplacement file(path);
+    file.write(bytes);
+    file.commit();
 }
 
 ScopedFileFault::ScopedFileFault(FileFault fault) {

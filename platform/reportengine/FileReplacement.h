@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 namespace platform::report {
 
@@ -14,6 +15,25 @@ namespace platform::report {
 // with the cause in words ("the disk is full", "permission denied"). An existing
 // target keeps its permissions; a symbolic link keeps pointing where it did.
 void replaceFile(const QString& path, const QByteArray& bytes);
+
+// The same for a file written piece by piece, too large to hold whole: write() what comes,
+// then commit(). Each step throws the error above; a replacement destroyed uncommitted
+// leaves the target as it was and removes its temporary file.
+class FileReplacement {
+public:
+    explicit FileReplacement(const QString& path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    void write(const QByteArray& bytes);
+    void commit();
+    [[noreturn]] void fail(const QString& why) const; // throws the error for this target
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
 
 // The cause of a failed file operation (an errno value) as the messages above say it.
 QString fileErrorText(int error);

@@ -1,5 +1,7 @@
 #include "platform/reportengine/PdfWriter.h"
 
+#include "platform/reportengine/Barcode.h"
+
 #include "platform/reportengine/PagePainter.h"
 #include "platform/reportengine/PagePrinting.h"
 #include "platform/reportengine/RenderJob.h"
@@ -254,6 +256,44 @@ QByteArray Document::content(int page, ShapedTexts& shapes) {
             num(out, m_height - item.rect.bottom());
             out += "l S\n";
             break;
+        case PageItem::Kind::Box:
+            num(out, item.color.redF());
+            num(out, item.color.greenF());
+            num(out, item.color.blueF());
+            out += "RG ";
+            num(out, item.lineWidth);
+            out += "w ";
+            num(out, item.rect.left());
+            num(out, m_height - item.rect.bottom());
+            num(out, item.rect.width());
+            num(out, item.rect.height());
+            out += "re S\n";
+            break;
+        case PageItem::Kind::Barcode: {
+            // The bars above, the encoded text on the last line of the box, as painted.
+            const double textHeight = m_job.fonts().lineHeight(TextStyle::Detail);
+            const QRectF& box = item.rect;
+            out += "0 g\n";
+            textColor = Qt::black;
+            const QRectF bars(box.left(), box.top(), box.width(),
+                              std::max(1.0, box.height() - textHeight - 1));
+            for (const QRectF& bar : barcodeBars(bars, item.text)) {
+                num(out, bar.left());
+                num(out, m_height - bar.bottom());
+                num(out, bar.width());
+                num(out, bar.height());
+                out += "re f\n";
+            }
+            PageItem digits;
+            digits.rect = QRectF(box.left(), box.bottom() - textHeight, box.width(), textHeight);
+            digits.text = item.text;
+            digits.align = Qt::AlignHCenter | Qt::AlignVCenter;
+            placeLines(m_job.fonts(), shapes, digits, digits.text, 0.5,
+                       [&](const ReportFonts::ShapedLine& line, QPointF topLeft) {
+                           text(out, line, topLeft);
+                       });
+            break;
+        }
         case PageItem::Kind::Text:
             if (textColor != Qt::black) {
                 out += "0 g\n";
