@@ -21,6 +21,9 @@ struct Adjustment {
     // The computer count the clerk saw, as shown; empty: not compared. The posting refuses
     // when the balance it locks is another, since the log line states this one.
     QString shownOnHand;
+    // A stock-take posts a product once per document: the posting refuses, under the lock,
+    // when the location already has a history row of the product under this document number.
+    bool oncePerDocument = false;
 };
 
 // The activity text of a posting: the computer count and the manual count as shown,

@@ -43,6 +43,10 @@ const QString kUpdateStock = QStringLiteral(
     " ExpiryDate = :expiry"
     " WHERE LocationID = :location AND ItemID = :item");
 
+const QString kPostedUnderDocument =
+    QStringLiteral("SELECT 1 FROM {Inventory.tbInvAdjustment} WHERE LocationID = ? AND ItemID = ?"
+                   " AND TransNum = ?");
+
 const QString kInsertStockCard = QStringLiteral(
     "INSERT INTO {Inventory.tbInvStockCard} (LocationID, ItemID, TransDate, RefNum, SummaryCode,"
     " ItemType, Quantity, Balance, UserID, Consumption_Date)"
@@ -79,6 +83,9 @@ PostingResult PostAdjustment(const Adjustment& a) {
             if (row.eof()) return PostingResult::NoStockRow; // rolled back: nothing was written
             if (balanceChanged(row, a.shownOnHand)) return PostingResult::BalanceChanged;
         }
+        if (a.oncePerDocument &&
+            !connection.query(kPostedUnderDocument, {location, item, a.documentNumber}).eof())
+            return PostingResult::AlreadyPosted;
 
         connection.executeLaterNamed(kInsertHistory, {{"location", location},
                                                       {"item", item},

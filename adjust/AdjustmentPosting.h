@@ -12,6 +12,9 @@ enum class PostingResult {
     // The locked balance is not the computer count shown (another workstation posted since it
     // was read): nothing was written.
     BalanceChanged,
+    // Asked for once per document, and the document already corrected the product at the
+    // location (another run of the same sheet): nothing was written.
+    AlreadyPosted,
 };
 
 // Posts a correction on the host connection: the history row, the stock row, the stock card

@@ -2,6 +2,8 @@
 
 #include "adjust/AdjustmentPosting.h"
 #include "adjust/EntryRules.h"
+#include "host/HostConnection.h"
+#include "platform/db/Connection.h"
 #include "platform/value/Error.h"
 
 #include <algorithm>
@@ -9,6 +11,18 @@
 namespace countwell::stocktake {
 
 using Status = CheckedLine::Status;
+
+namespace {
+
+double currentOnHand(const QString& location, const QString& item) {
+    platform::db::RecordSet rs = HostConnection::SQLConnection().query(
+        QStringLiteral(
+            "SELECT OnHand FROM {Inventory.tbInvent} WHERE LocationID = ? AND ItemID = ?"),
+        {location, item});
+    return rs.eof() ? 0.0 : platform::nullTo(rs.field("OnHand"), platform::Value(0.0)).toDouble();
+}
+
+} // namespace
 
 PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
                            const std::function<void(int, int)>& progress) {
@@ -29,13 +43,26 @@ PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
         a.countedQuantity = line.counted;
         a.userID = run.userID;
         a.justification = line.justification;
-        a.logLine =
-            adjust::postingLogLine(adjust::onHandText(line.onHand), line.countedText, line.itemID);
+        a.oncePerDocument = true;
         try {
-            if (adjust::PostAdjustment(a) == adjust::PostingResult::NoStockRow) {
+            // The log line states the balance it replaced: one posted elsewhere since the
+            // check is read again and the count posted over it, as counted.
+            adjust::PostingResult posted = adjust::PostingResult::BalanceChanged;
+            for (int attempt = 0; posted == adjust::PostingResult::BalanceChanged; ++attempt) {
+                if (attempt > 0) line.onHand = currentOnHand(run.locationCode, line.itemID);
+                a.shownOnHand = adjust::onHandText(line.onHand);
+                a.logLine = adjust::postingLogLine(a.shownOnHand, line.countedText, line.itemID);
+                posted = adjust::PostAdjustment(a);
+            }
+            switch (posted) {
+            case adjust::PostingResult::NoStockRow:
                 line.status = Status::Refused;
                 line.reason = QStringLiteral("no stock row at the location any more");
-            } else {
+                break;
+            case adjust::PostingResult::AlreadyPosted:
+                line.status = Status::AlreadyPosted;
+                break;
+            default:
                 line.status = Status::Posted;
                 ++result.posted;
             }

@@ -186,6 +186,26 @@ TEST_P(CountImport, PostsGoodLinesOnceUnderTheDocumentNumber) {
     EXPECT_EQ(check("000001,90,,\n")[0].status, Status::Good);
 }
 
+// Two runs of one sheet checked side by side: the second to post finds the first's rows
+// under the stock row's lock and posts nothing twice. A balance posted elsewhere after the
+// check is the one the log line says was replaced.
+TEST_P(CountImport, RunsCheckedTogetherPostOnceAndLogTheBalanceReplaced) {
+    std::vector<CheckedLine> first = check("000001,100,,\n");
+    std::vector<CheckedLine> second = check("000001,100,,\n");
+    ASSERT_EQ(second[0].status, Status::Good);
+    connection().execute("UPDATE {Inventory.tbInvent} SET OnHand = 77 WHERE LocationID = '01'"
+                         " AND ItemID = '000001'");
+    EXPECT_EQ(postCounts(first, run).posted, 1);
+    EXPECT_EQ(postCounts(second, run).posted, 0);
+    EXPECT_EQ(second[0].status, Status::AlreadyPosted);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} WHERE TransNum = ?",
+                    {run.documentNumber}),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM {Inventory.tbInvUserLog} WHERE Activity ="
+                    " 'Update Physical Count From 77 to 100 Product Code:000001'"),
+              1);
+}
+
 TEST_P(CountImport, ADatabaseErrorStopsTheRunWithEveryEarlierLineWhole) {
     if (engine() == Engine::SQLite) {
         connection().execute("CREATE TRIGGER cw_full BEFORE INSERT ON tbInvStockCard"
