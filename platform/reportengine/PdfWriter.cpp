@@ -106,8 +106,9 @@ QByteArray fontProgram(const QRawFont& font) {
 // One embedded font, whatever the sizes it shows in: the glyphs used, their widths and
 // the text each stands for.
 struct EmbeddedFont {
-    QRawFont raw; // at the first size met
-    QString key;  // family and style
+    QRawFont raw;          // at the first size met
+    QList<QRawFont> sizes; // every size met, to know them again quickly
+    QString key;           // family and style
     int number = 0;
     std::map<quint32, double> widths; // glyph: advance in thousandths of the em
     std::map<quint32, QString> text;  // glyph: the characters it shows
@@ -150,11 +151,17 @@ void Document::stream(int id, const QByteArray& dictionary, const QByteArray& da
 }
 
 EmbeddedFont& Document::fontFor(const QRawFont& raw) {
-    const QString key = raw.familyName() + u'/' + raw.styleName();
     for (EmbeddedFont& f : m_fonts)
-        if (f.key == key) return f;
+        if (f.sizes.contains(raw)) return f;
+    const QString key = raw.familyName() + u'/' + raw.styleName();
+    for (EmbeddedFont& f : m_fonts) {
+        if (f.key != key) continue;
+        f.sizes.append(raw);
+        return f;
+    }
     EmbeddedFont f;
     f.raw = raw;
+    f.sizes.append(raw);
     f.key = key;
     f.number = int(m_fonts.size()) + 1;
     m_fonts.append(f);
