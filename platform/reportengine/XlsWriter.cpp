@@ -92,7 +92,7 @@ constexpr int MaxText = 32767;
 // Fonts by index; index 4 does not exist in the format, so ours start at 5.
 enum Font : uint16_t { FontNormal = 0, FontBold = 5, FontTitle = 6, FontSubtitle = 7 };
 
-enum class Border { None, Top, Bottom, DoubleTop };
+enum class Border { None, Top, Bottom, DoubleTop, Box };
 
 struct CellStyle {
     uint16_t font = FontNormal;
@@ -395,6 +395,8 @@ void Workbook::cells() {
         s.font = FontBold;
         s.align = alignOf(def.columns.at(c).effectiveAlign());
         s.border = Border::Bottom;
+        // A caption wider than its column takes a second line rather than being cut off.
+        s.wrap = true;
         text(row, c, def.columns.at(c).caption, s);
     }
     m_captionRow = row;
@@ -416,6 +418,7 @@ void Workbook::cells() {
                 CellStyle s;
                 s.align = alignOf(col.align);
                 s.wrap = col.wrap;
+                if (col.box) s.border = Border::Box; // a cell to write in, as printed
                 value(row, c, values.at(c), col, s);
             }
             ++row;
@@ -611,6 +614,9 @@ void Workbook::globals(Biff& g, uint32_t, qsizetype& boundSheetAt) {
             } else if (s.border == Border::Bottom) {
                 lines |= 1u << 12;
                 colors |= 8u << 7;
+            } else if (s.border == Border::Box) {
+                lines |= 1u | 1u << 4 | 1u << 8 | 1u << 12 | 8u << 16 | 8u << 23;
+                colors |= 8u | 8u << 7;
             }
             w.u32(lines);
             w.u32(colors);

@@ -21,6 +21,10 @@ for r in range(sheet.nrows):
             value = xlrd.xldate.xldate_as_datetime(value, book.datemode).isoformat(" ")
         row.append([types.get(cell.ctype, "other"), value])
     rows.append(row)
+def boxed(r, c):
+    b = book.xf_list[sheet.cell_xf_index(r, c)].border
+    return all((b.left_line_style, b.right_line_style, b.top_line_style, b.bottom_line_style))
 print(json.dumps({"sheet": sheet.name, "rows": rows, "warnings": log.getvalue(),
+                  "boxed": [[boxed(r, c) for c in range(sheet.ncols)] for r in range(sheet.nrows)],
                   "bold": [bool(book.font_list[book.xf_list[sheet.cell_xf_index(r, 0)].font_index].bold)
                            for r in range(sheet.nrows)]}))

@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QFont>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QRegularExpression>
 #include <cerrno>
@@ -175,6 +178,16 @@ TEST_F(BarcodeColumns, FilesCarryTheBarcodesAsText) {
         ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
         for (int i = 0; i < 6; ++i)
             EXPECT_TRUE(read.out.contains(cwtest::countRow(i, 6).code)) << i;
+        if (format == ReportExportOptions::Excel97) {
+            // The cells to write in are boxed in the sheet too, as on the printed page.
+            int boxed = 0;
+            const QJsonArray rows =
+                QJsonDocument::fromJson(read.out.toUtf8()).object().value("boxed").toArray();
+            for (const QJsonValue& row : rows)
+                for (const QJsonValue& cell : row.toArray())
+                    boxed += cell.toBool() ? 1 : 0;
+            EXPECT_EQ(boxed, 6) << "a box round each justification";
+        }
     }
 }
 
