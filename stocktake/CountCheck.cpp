@@ -22,11 +22,17 @@ using platform::Error;
 using platform::Value;
 using Status = CheckedLine::Status;
 
+// The window's justification box takes no more; a longer one could never come from it.
+constexpr qsizetype kJustificationMaxLength = 255;
+
 // A count is a plain number with a period for decimals, whatever the workstation's rules:
-// the files travel between machines.
+// the files travel between machines. No thousands separator either: "1,000" from a
+// spreadsheet that writes decimal commas means one, and is refused rather than read as 1000.
 bool readCount(const QString& text, double& out, QString& reason) {
+    QLocale plain = QLocale::c();
+    plain.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double v = QLocale::c().toDouble(text, &ok);
+    const double v = plain.toDouble(text, &ok);
     if (text.isEmpty() || !ok || !std::isfinite(v)) {
         reason = text.isEmpty() ? QStringLiteral("no count")
                                 : QStringLiteral("the count \"%1\" is not a number").arg(text);
@@ -126,6 +132,9 @@ bool checkLine(platform::db::Connection& c, const CountRun& run, const QSet<QStr
                                                                         : in.justification;
     if (adjust::isBlankJustification(line.justification))
         return refuse(QStringLiteral("no justification"));
+    if (line.justification.size() > kJustificationMaxLength)
+        return refuse(QStringLiteral("the justification is longer than %1 characters")
+                          .arg(kJustificationMaxLength));
 
     line.status = posted.contains(line.itemID) ? Status::AlreadyPosted : Status::Good;
     return true;

@@ -96,6 +96,9 @@ TEST_P(CountImport, PreviewNamesEveryBadLineAndWritesNothing) {
         {barcodeOf("000010") + ",2,,", Status::Refused, "counted more than once (lines 13, 14)"},
         {",5,,", Status::Refused, "no product code"},
         {"000011,5", Status::Refused, "fields"},
+        {"000014,\"1,000\",,", Status::Refused, "the count \"1,000\" is not a number"},
+        {"000015,2,," + QString(256, u'J'), Status::Refused, "longer than 255 characters"},
+        {"000016,2,," + QString(255, u'J'), Status::Good, ""},
     };
     QString csv;
     for (const Case& c : cases)
