@@ -1,6 +1,7 @@
 #include "stocktake/CountCheck.h"
 
 #include "adjust/EntryRules.h"
+#include "adjust/ProductScan.h"
 #include "host/Context.h"
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
@@ -97,7 +98,10 @@ bool checkLine(platform::db::Connection& c, const CountRun& run, const QSet<QStr
     if (!in.problem.isEmpty()) return refuse(in.problem);
     if (in.code.isEmpty()) return refuse(QStringLiteral("no product code"));
 
-    line.itemID = modMain::GetItemIDByBarcode(in.code);
+    // A handheld scanner writes a pack's GS1 code as it types it into the window.
+    const adjust::ProductScan scan = adjust::ReadProductCode(in.code, run.countDate.date());
+    if (!scan.problem.isEmpty()) return refuse(scan.problem.section(QStringLiteral("\n\n"), 0, 0));
+    line.itemID = modMain::GetItemIDByBarcode(scan.code);
     platform::db::RecordSet row = c.query(kStockRow, {run.locationCode, line.itemID});
     if (row.eof()) {
         return refuse(knownProduct(c, line.itemID)
@@ -121,8 +125,11 @@ bool checkLine(platform::db::Connection& c, const CountRun& run, const QSet<QStr
     line.countedText = *adjust::checkedManualCount(QString::number(line.counted, 'f', 6));
     line.counted = adjust::countedQuantity(line.countedText);
 
-    // A line without an expiry keeps the current one, as the window shows it pre-filled.
-    if (in.expiry.isEmpty()) {
+    // A line without an expiry takes the scanned one, else keeps the current one, as the
+    // window shows them pre-filled.
+    if (in.expiry.isEmpty() && scan.expiry) {
+        line.expiry = Value(*scan.expiry);
+    } else if (in.expiry.isEmpty()) {
         line.expiry = currentExpiry.isNull() ? Value::null() : Value(currentExpiry.toDate());
     } else if (!readExpiry(in.expiry, line.expiry, reason)) {
         return refuse(reason);

@@ -99,6 +99,12 @@ TEST_P(CountImport, PreviewNamesEveryBadLineAndWritesNothing) {
         {"000014,\"1,000\",,", Status::Refused, "the count \"1,000\" is not a number"},
         {"000015,2,," + QString(256, u'J'), Status::Refused, "longer than 255 characters"},
         {"000016,2,," + QString(255, u'J'), Status::Good, ""},
+        // As a handheld scanner writes a pack's GS1 DataMatrix: the GTIN and the expiry.
+        {"]d2010" + barcodeOf("000017") +
+             "17270300\x1d"
+             "10LOT9,4,,",
+         Status::Good, ""},
+        {"(01)04809930486802(17)270331,4,,", Status::Refused, "check digit"},
     };
     QString csv;
     for (const Case& c : cases)
@@ -124,6 +130,9 @@ TEST_P(CountImport, PreviewNamesEveryBadLineAndWritesNothing) {
     EXPECT_EQ(lines[1].expiry.toDate(), DateTime::fromParts(2027, 1, 31));
     EXPECT_EQ(lines[2].countedText, "13");
     EXPECT_EQ(lines[2].counted, 13.0);
+    const CheckedLine& scanned = lines[cases.size() - 2];
+    EXPECT_EQ(scanned.itemID, "000017");
+    EXPECT_EQ(scanned.expiry.toDate(), DateTime::fromParts(2027, 3, 31));
     EXPECT_EQ(written(), before);
 }
 
