@@ -349,6 +349,12 @@ TEST(WorkstationGrantCommand, ExplainsWrongUse) {
          2,
          "never given on the command line"},
         {{"grant", "--postgres", "dbname=x", "--role", "clerk", "--force"}, 2, "unknown option"},
+        {{"grant", "--postgres", "dbname=x password=pw", "--role", "clerk"},
+         2,
+         "must not carry the password"},
+        {{"create", "--postgres", "postgresql://owner:pw@localhost/x", "--demo"},
+         2,
+         "must not carry the password"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
