@@ -120,5 +120,5 @@ const char* CountOptions::usage() {
            "Exit status: 0 when all went well and every line is good; 1 when lines were\n"
            "refused (the good ones were posted with --post); 2 for a mistake on the command\n"
            "line; 3 when the run could not start or stopped (file, header, location, user,\n"
-           "database).\n";
+           "database, or Ctrl+C, which stops after the line being posted).\n";
 }

@@ -198,6 +198,25 @@ TEST_P(CountImport, PostsGoodLinesOnceUnderTheDocumentNumber) {
     EXPECT_EQ(check("000001,90,,\n")[0].status, Status::Good);
 }
 
+// As Ctrl+C asks it: the line before is whole, the rest untouched, and a rerun posts them.
+TEST_P(CountImport, AStopRequestEndsTheRunBetweenTwoLines) {
+    const QString csv = "000001,100,,\n000002,7,,\n000006,0,,\n";
+    std::vector<CheckedLine> lines = check(csv);
+    int asked = 0;
+    const PostingProgress p = postCounts(lines, run, {}, [&] { return ++asked > 1; });
+    EXPECT_EQ(p.posted, 1);
+    ASSERT_TRUE(p.stoppedAt);
+    EXPECT_EQ(*p.stoppedAt, 1u);
+    EXPECT_EQ(lines[1].status, Status::Good);
+    const char* history =
+        "SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} WHERE TransNum = ?";
+    EXPECT_EQ(count(history, {run.documentNumber}), 1);
+
+    lines = check(csv);
+    EXPECT_EQ(postCounts(lines, run).posted, 2);
+    EXPECT_EQ(count(history, {run.documentNumber}), 3);
+}
+
 TEST_P(CountImport, ADatabaseErrorStopsTheRunWithEveryEarlierLineWhole) {
     if (engine() == Engine::SQLite) {
         connection().execute("CREATE TRIGGER cw_full BEFORE INSERT ON tbInvStockCard"
