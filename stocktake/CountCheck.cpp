@@ -1,6 +1,7 @@
 #include "stocktake/CountCheck.h"
 
 #include "adjust/EntryRules.h"
+#include "adjust/ProductScan.h"
 #include "host/Context.h"
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
@@ -22,11 +23,17 @@ using platform::Error;
 using platform::Value;
 using Status = CheckedLine::Status;
 
+// The window's justification box takes no more; a longer one could never come from it.
+constexpr qsizetype kJustificationMaxLength = 255;
+
 // A count is a plain number with a period for decimals, whatever the workstation's rules:
-// the files travel between machines.
+// the files travel between machines. No thousands separator either: "1,000" from a
+// spreadsheet that writes decimal commas means one, and is refused rather than read as 1000.
 bool readCount(const QString& text, double& out, QString& reason) {
+    QLocale plain = QLocale::c();
+    plain.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double v = QLocale::c().toDouble(text, &ok);
+    const double v = plain.toDouble(text, &ok);
     if (text.isEmpty() || !ok || !std::isfinite(v)) {
         reason = text.isEmpty() ? QStringLiteral("no count")
                                 : QStringLiteral("the count \"%1\" is not a number").arg(text);
@@ -91,7 +98,10 @@ bool checkLine(platform::db::Connection& c, const CountRun& run, const QSet<QStr
     if (!in.problem.isEmpty()) return refuse(in.problem);
     if (in.code.isEmpty()) return refuse(QStringLiteral("no product code"));
 
-    line.itemID = modMain::GetItemIDByBarcode(in.code);
+    // A handheld scanner writes a pack's GS1 code as it types it into the window.
+    const adjust::ProductScan scan = adjust::ReadProductCode(in.code, run.countDate.date());
+    if (!scan.problem.isEmpty()) return refuse(scan.problem.section(QStringLiteral("\n\n"), 0, 0));
+    line.itemID = modMain::GetItemIDByBarcode(scan.code);
     platform::db::RecordSet row = c.query(kStockRow, {run.locationCode, line.itemID});
     if (row.eof()) {
         return refuse(knownProduct(c, line.itemID)
@@ -115,8 +125,11 @@ bool checkLine(platform::db::Connection& c, const CountRun& run, const QSet<QStr
     line.countedText = *adjust::checkedManualCount(QString::number(line.counted, 'f', 6));
     line.counted = adjust::countedQuantity(line.countedText);
 
-    // A line without an expiry keeps the current one, as the window shows it pre-filled.
-    if (in.expiry.isEmpty()) {
+    // A line without an expiry takes the scanned one, else keeps the current one, as the
+    // window shows them pre-filled.
+    if (in.expiry.isEmpty() && scan.expiry) {
+        line.expiry = Value(*scan.expiry);
+    } else if (in.expiry.isEmpty()) {
         line.expiry = currentExpiry.isNull() ? Value::null() : Value(currentExpiry.toDate());
     } else if (!readExpiry(in.expiry, line.expiry, reason)) {
         return refuse(reason);
@@ -126,6 +139,9 @@ bool checkLine(platform::db::Connection& c, const CountRun& run, const QSet<QStr
                                                                         : in.justification;
     if (adjust::isBlankJustification(line.justification))
         return refuse(QStringLiteral("no justification"));
+    if (line.justification.size() > kJustificationMaxLength)
+        return refuse(QStringLiteral("the justification is longer than %1 characters")
+                          .arg(kJustificationMaxLength));
 
     line.status = posted.contains(line.itemID) ? Status::AlreadyPosted : Status::Good;
     return true;

@@ -91,7 +91,10 @@ std::vector<CountLine> parseCountText(const QString& input, const QString& name)
         line.lineNumber = first;
         if (fields.size() != kHeader.size()) {
             line.code = fields.value(0).trimmed();
-            line.problem = QStringLiteral("%1 fields where the header has 4").arg(fields.size());
+            line.problem =
+                QStringLiteral("%1 %2 where the header has 4")
+                    .arg(fields.size())
+                    .arg(fields.size() == 1 ? QStringLiteral("field") : QStringLiteral("fields"));
         } else {
             line.code = fields[0].trimmed();
             line.count = fields[1].trimmed();

@@ -25,7 +25,8 @@ double currentOnHand(const QString& location, const QString& item) {
 } // namespace
 
 PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
-                           const std::function<void(int, int)>& progress) {
+                           const std::function<void(int, int)>& progress,
+                           const std::function<bool()>& stopRequested) {
     PostingProgress result;
     const int total = int(std::count_if(
         lines.begin(), lines.end(), [](const CheckedLine& l) { return l.status == Status::Good; }));
@@ -33,6 +34,11 @@ PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
     for (size_t i = 0; i < lines.size(); ++i) {
         CheckedLine& line = lines[i];
         if (line.status != Status::Good) continue;
+        if (stopRequested && stopRequested()) {
+            result.stoppedAt = i;
+            result.failure = QStringLiteral("stopped on request");
+            return result;
+        }
 
         adjust::Adjustment a;
         a.locationCode = run.locationCode;

@@ -19,8 +19,10 @@ struct PostingProgress {
 // and marks it Posted; refused and already posted lines are left alone. A line whose stock
 // row went away since the check is refused. The first failure stops the run: the lines
 // before it stay posted whole, that line and the rest are not posted. `progress` is called
-// after each posted line with the lines done and the lines to post.
+// after each posted line with the lines done and the lines to post. `stopRequested` is
+// asked before each line: when it says yes, the run stops there as at a failure.
 PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
-                           const std::function<void(int done, int total)>& progress = {});
+                           const std::function<void(int done, int total)>& progress = {},
+                           const std::function<bool()>& stopRequested = {});
 
 } // namespace countwell::stocktake

@@ -12,6 +12,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +22,15 @@ using platform::DateTime;
 using Status = CheckedLine::Status;
 
 constexpr int kRefused = 1, kUsage = 2, kStopped = 3;
+
+// Ctrl+C during a long posting stops after the line being posted, so that the summary can
+// say how far it got; a second one ends the program at once.
+volatile std::sig_atomic_t gStopRequested = 0;
+
+void requestStop(int signal) {
+    gStopRequested = 1;
+    std::signal(signal, SIG_DFL);
+}
 
 QString money(double v) {
     return QLocale::c().toString(v, 'f', 2);
@@ -183,7 +193,13 @@ int runImport(const CountOptions& o, std::FILE* out, std::FILE* err) {
                        .arg(done == total ? QStringLiteral("\n") : QString()));
         std::fflush(err);
     };
-    const auto posting = countwell::stocktake::postCounts(lines, run, progress);
+    gStopRequested = 0;
+    const auto previousInterrupt = std::signal(SIGINT, requestStop);
+    const auto previousTerminate = std::signal(SIGTERM, requestStop);
+    const auto posting =
+        countwell::stocktake::postCounts(lines, run, progress, [] { return gStopRequested != 0; });
+    std::signal(SIGINT, previousInterrupt);
+    std::signal(SIGTERM, previousTerminate);
     const Tally after = tally(lines);
     if (posting.stoppedAt) {
         if (terminal && shownPercent >= 0) print(err, QStringLiteral("\n"));

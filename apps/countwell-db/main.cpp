@@ -6,6 +6,7 @@
 
 #include "apps/countwell-db/CreateCommand.h"
 #include "apps/countwell-db/GrantCommand.h"
+#include "apps/hostobject/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -148,6 +149,12 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments();
     args.removeFirst();
     Parsed p = parse(args);
+    // As the other commands: a password on the command line is seen by every process list.
+    const bool postgres = p.grant || p.request.engine == platform::db::Engine::PostgreSQL;
+    if (p.error.isEmpty() && postgres &&
+        commandline::carriesPassword(p.grant ? p.grantRequest.target : p.request.target))
+        p.error = QStringLiteral("the connection string must not carry the password: set "
+                                 "PGPASSWORD instead.");
     if (p.help) {
         out << Usage;
         return 0;

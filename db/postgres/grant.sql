@@ -31,6 +31,11 @@ BEGIN
     IF owner IS NULL THEN
         RAISE EXCEPTION 'The database holds no schema inventory: create it first (countwell-db create).';
     END IF;
+    -- Without this the first refused REVOKE would name some sequence, not the cause.
+    IF NOT pg_has_role(current_user, owner, 'USAGE') THEN
+        RAISE EXCEPTION 'Grant must run as the owner of schema inventory (%), not as %: connect as the owner.',
+            owner::regrole, current_user;
+    END IF;
     IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = grantee AND rolsuper) THEN
         RAISE EXCEPTION 'The role % is a superuser: no grant can limit it. Give the workstations a role of their own.', grantee;
     END IF;

@@ -98,8 +98,13 @@ TEST(CountwellDbCommand, PostgresRefusesToOverwriteUnlessForcedAndNeverShowsTheP
         GTEST_SKIP() << "COUNTWELL_TEST_PG is not set";
     auto db = TestDatabase::create(Engine::PostgreSQL, Content::Empty);
     const QString secret = QStringLiteral("s3cret-Pa55");
-    // The throwaway server trusts its users, so a password is accepted and ignored.
-    const QString target = db->info().target + QStringLiteral(" password=") + secret;
+    // The throwaway server trusts its users, so the password in PGPASSWORD is ignored.
+    const QString target = db->info().target;
+    // On the command line it is refused before anything is done, and not repeated.
+    Outcome onTheLine = countwellDb(
+        {"create", "--postgres", target + QStringLiteral(" password=") + secret, "--demo"});
+    EXPECT_EQ(onTheLine.exitCode, 2);
+    EXPECT_TRUE(onTheLine.err.contains("set PGPASSWORD instead")) << onTheLine.err.toStdString();
 
     Outcome first = countwellDb({"create", "--postgres", target, "--demo"}, secret);
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
@@ -114,7 +119,7 @@ TEST(CountwellDbCommand, PostgresRefusesToOverwriteUnlessForcedAndNeverShowsTheP
     ASSERT_EQ(forced.exitCode, 0) << forced.err.toStdString();
     EXPECT_FALSE(marked(db->info()));
 
-    for (const Outcome& r : {first, again, forced}) {
+    for (const Outcome& r : {onTheLine, first, again, forced}) {
         EXPECT_FALSE(r.out.contains(secret)) << r.out.toStdString();
         EXPECT_FALSE(r.err.contains(secret)) << r.err.toStdString();
     }

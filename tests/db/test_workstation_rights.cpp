@@ -321,6 +321,19 @@ TEST_F(WorkstationRights, GrantRefusesRolesNoGrantCanLimit) {
     EXPECT_FALSE(roleExists(definer)) << "nothing of a refused grant stays";
 }
 
+// A workstation that tries to grant is told who may, before anything changes.
+TEST_F(WorkstationRights, GrantRunsOnlyAsTheSchemasOwner) {
+    const QString other = scratchRole("other");
+    const QString said =
+        failure([&] { kit::grantWorkstation(*openLogin(), workstationLogin().grantee, false); });
+    EXPECT_TRUE(said.contains("Grant must run as the owner of schema inventory ("))
+        << said.toStdString();
+    EXPECT_TRUE(failure([&] {
+                    kit::grantWorkstation(*openLogin(), other, true);
+                }).contains("owner of schema inventory"));
+    EXPECT_FALSE(roleExists(other));
+}
+
 TEST(WorkstationGrantCommand, ExplainsWrongUse) {
     struct Case {
         QStringList args;
@@ -336,6 +349,12 @@ TEST(WorkstationGrantCommand, ExplainsWrongUse) {
          2,
          "never given on the command line"},
         {{"grant", "--postgres", "dbname=x", "--role", "clerk", "--force"}, 2, "unknown option"},
+        {{"grant", "--postgres", "dbname=x password=pw", "--role", "clerk"},
+         2,
+         "must not carry the password"},
+        {{"create", "--postgres", "postgresql://owner:pw@localhost/x", "--demo"},
+         2,
+         "must not carry the password"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

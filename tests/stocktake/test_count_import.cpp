@@ -96,6 +96,15 @@ TEST_P(CountImport, PreviewNamesEveryBadLineAndWritesNothing) {
         {barcodeOf("000010") + ",2,,", Status::Refused, "counted more than once (lines 13, 14)"},
         {",5,,", Status::Refused, "no product code"},
         {"000011,5", Status::Refused, "fields"},
+        {"000014,\"1,000\",,", Status::Refused, "the count \"1,000\" is not a number"},
+        {"000015,2,," + QString(256, u'J'), Status::Refused, "longer than 255 characters"},
+        {"000016,2,," + QString(255, u'J'), Status::Good, ""},
+        // As a handheld scanner writes a pack's GS1 DataMatrix: the GTIN and the expiry.
+        {"]d2010" + barcodeOf("000017") +
+             "17270300\x1d"
+             "10LOT9,4,,",
+         Status::Good, ""},
+        {"(01)04809930486802(17)270331,4,,", Status::Refused, "check digit"},
     };
     QString csv;
     for (const Case& c : cases)
@@ -121,6 +130,9 @@ TEST_P(CountImport, PreviewNamesEveryBadLineAndWritesNothing) {
     EXPECT_EQ(lines[1].expiry.toDate(), DateTime::fromParts(2027, 1, 31));
     EXPECT_EQ(lines[2].countedText, "13");
     EXPECT_EQ(lines[2].counted, 13.0);
+    const CheckedLine& scanned = lines[cases.size() - 2];
+    EXPECT_EQ(scanned.itemID, "000017");
+    EXPECT_EQ(scanned.expiry.toDate(), DateTime::fromParts(2027, 3, 31));
     EXPECT_EQ(written(), before);
 }
 
@@ -204,6 +216,25 @@ TEST_P(CountImport, RunsCheckedTogetherPostOnceAndLogTheBalanceReplaced) {
     EXPECT_EQ(count("SELECT COUNT(*) AS n FROM {Inventory.tbInvUserLog} WHERE Activity ="
                     " 'Update Physical Count From 77 to 100 Product Code:000001'"),
               1);
+}
+
+// As Ctrl+C asks it: the line before is whole, the rest untouched, and a rerun posts them.
+TEST_P(CountImport, AStopRequestEndsTheRunBetweenTwoLines) {
+    const QString csv = "000001,100,,\n000002,7,,\n000006,0,,\n";
+    std::vector<CheckedLine> lines = check(csv);
+    int asked = 0;
+    const PostingProgress p = postCounts(lines, run, {}, [&] { return ++asked > 1; });
+    EXPECT_EQ(p.posted, 1);
+    ASSERT_TRUE(p.stoppedAt);
+    EXPECT_EQ(*p.stoppedAt, 1u);
+    EXPECT_EQ(lines[1].status, Status::Good);
+    const char* history =
+        "SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} WHERE TransNum = ?";
+    EXPECT_EQ(count(history, {run.documentNumber}), 1);
+
+    lines = check(csv);
+    EXPECT_EQ(postCounts(lines, run).posted, 2);
+    EXPECT_EQ(count(history, {run.documentNumber}), 3);
 }
 
 TEST_P(CountImport, ADatabaseErrorStopsTheRunWithEveryEarlierLineWhole) {
