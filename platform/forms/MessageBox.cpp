@@ -110,7 +110,10 @@ MessageBox::Result resultOf(int button, MessageBox::Buttons set) {
 }
 
 MessageBox::Result runRealBox(const MessageBox::Shown& s) {
+    // Right after another box closed, the activation may not be back yet: the modal window
+    // the clerk works in still owns the next box, so it is centred on it and stays above it.
     QPointer<QWidget> owner = QApplication::activeWindow();
+    if (!owner) owner = QApplication::activeModalWidget();
     QMessageBox box(standardIcon(s.icon), s.title, s.prompt, standardButtons(s.buttons), owner);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setDefaultButton(defaultButtonOf(s));

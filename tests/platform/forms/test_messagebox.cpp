@@ -3,6 +3,7 @@
 #include "platform/forms/MessageBox.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -105,6 +106,33 @@ TEST_F(FormsMessageBox, RecordKeepsTheLatestBoxes) {
     ASSERT_EQ(MessageBox::shown().size(), MessageBox::kMaxRecorded);
     EXPECT_EQ(MessageBox::shown().first().prompt, "5");
     EXPECT_EQ(MessageBox::shown().last().prompt, QString::number(MessageBox::kMaxRecorded + 4));
+}
+
+} // namespace
+
+namespace {
+
+// A box shown while the activation is not back yet (a box just closed) still belongs to the
+// modal window the clerk works in, so that it is centred on it and stays above it.
+TEST_F(FormsMessageBox, WithoutAnActiveWindowTheModalWindowOwnsTheBox) {
+    QDialog window;
+    QWidget* owner = nullptr;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        poll.stop();
+        owner = box->parentWidget();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    QTimer::singleShot(0, &window, [&] {
+        QApplication::setActiveWindow(nullptr);
+        poll.start(10);
+        MessageBox::show("Update successful.");
+        window.accept();
+    });
+    window.exec();
+    EXPECT_EQ(owner, &window);
 }
 
 } // namespace
