@@ -235,25 +235,29 @@ QByteArray Document::content(int page, ShapedTexts& shapes) {
     const Page& p = m_job.page(page);
     const QString total = m_job.totalPagesText();
     QColor textColor; // none set yet
+    // A color for fills ("rg") or strokes ("RG"); a rectangle by its lower left corner.
+    auto color = [&](const QColor& c, const char* op) {
+        num(out, c.redF());
+        num(out, c.greenF());
+        num(out, c.blueF());
+        out += op;
+    };
+    auto rect = [&](const QRectF& r) {
+        num(out, r.left());
+        num(out, m_height - r.bottom());
+        num(out, r.width());
+        num(out, r.height());
+    };
     for (const PageItem& item : p.items) {
         switch (item.kind) {
         case PageItem::Kind::Fill:
-            num(out, item.color.redF());
-            num(out, item.color.greenF());
-            num(out, item.color.blueF());
-            out += "rg ";
-            num(out, item.rect.left());
-            num(out, m_height - item.rect.bottom());
-            num(out, item.rect.width());
-            num(out, item.rect.height());
+            color(item.color, "rg ");
+            rect(item.rect);
             out += "re f\n";
             textColor = QColor();
             break;
         case PageItem::Kind::Line:
-            num(out, item.color.redF());
-            num(out, item.color.greenF());
-            num(out, item.color.blueF());
-            out += "RG ";
+            color(item.color, "RG ");
             num(out, item.lineWidth);
             out += "w ";
             num(out, item.rect.left());
@@ -264,16 +268,10 @@ QByteArray Document::content(int page, ShapedTexts& shapes) {
             out += "l S\n";
             break;
         case PageItem::Kind::Box:
-            num(out, item.color.redF());
-            num(out, item.color.greenF());
-            num(out, item.color.blueF());
-            out += "RG ";
+            color(item.color, "RG ");
             num(out, item.lineWidth);
             out += "w ";
-            num(out, item.rect.left());
-            num(out, m_height - item.rect.bottom());
-            num(out, item.rect.width());
-            num(out, item.rect.height());
+            rect(item.rect);
             out += "re S\n";
             break;
         case PageItem::Kind::Barcode: {
@@ -285,10 +283,7 @@ QByteArray Document::content(int page, ShapedTexts& shapes) {
             const QRectF bars(box.left(), box.top(), box.width(),
                               std::max(1.0, box.height() - textHeight - 1));
             for (const QRectF& bar : barcodeBars(bars, item.text)) {
-                num(out, bar.left());
-                num(out, m_height - bar.bottom());
-                num(out, bar.width());
-                num(out, bar.height());
+                rect(bar);
                 out += "re f\n";
             }
             PageItem digits;
