@@ -23,7 +23,8 @@ template <class Fields> struct Column {
     QString name;
     Target field;
     std::optional<platform::Value> whenNull;
-    // When set, the value is formatted with this pattern and read back (decimal rounding).
+    // When set, the value is formatted with this pattern and read back (decimal rounding);
+    // only for number fields.
     QString roundingPattern = {};
 };
 
@@ -54,7 +55,8 @@ void storeColumns(const platform::db::RecordSet& row, const Column<Fields> (&col
     for (const Column<Fields>& c : columns) {
         platform::Value v = row.field(c.name);
         if (c.whenNull) v = modMain::NullToDefault(v, *c.whenNull);
-        if (!c.roundingPattern.isEmpty()) v = platform::format(v, c.roundingPattern);
+        if (!c.roundingPattern.isEmpty())
+            v = platform::Value(platform::formatAsNumber(v, c.roundingPattern));
         std::visit([&](auto member) { storeValue(fields.*member, v); }, c.field);
     }
 }

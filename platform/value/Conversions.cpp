@@ -507,6 +507,28 @@ QString formatGeneralDate(DateTime d) {
     return out;
 }
 
+double formatAsNumber(const Value& v, const QString& pattern) {
+    const Pattern p = patternOf(pattern);
+    const QChar dec = Regional::decimalSeparator();
+    // The text would be read back to exactly the rounded decimal; odd separators keep it.
+    const bool plainSeparators = (dec == u'.' || dec == u',') && dec != Regional::groupSeparator();
+    if ((p == Pattern::Whole || p == Pattern::Five) && plainSeparators &&
+        (v.isNumber() || v.type() == Value::Type::Empty)) {
+        const int decimals = p == Pattern::Whole ? 0 : 5;
+        Decimal d;
+        numberOf(v, d);
+        Decimal r;
+        r.negative = d.negative;
+        r.digits = detail::roundedDigits(d, decimals, Rounding::HalfAwayFromZero);
+        r.exponent = -decimals;
+        r.normalize();
+        const double out = r.toDouble();
+        if (!std::isfinite(out)) throw Error::standard(Error::Overflow);
+        return out;
+    }
+    return Value(format(v, pattern)).toDouble();
+}
+
 QString format(const Value& v, const QString& pattern) {
     const Pattern p = patternOf(pattern);
     if (p == Pattern::None) throw Error::standard(Error::InvalidProcedureCall);
