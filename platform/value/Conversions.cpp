@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace platform {
@@ -515,6 +516,34 @@ double formatAsNumber(const Value& v, const QString& pattern) {
     if ((p == Pattern::Whole || p == Pattern::Five) && plainSeparators &&
         (v.isNumber() || v.type() == Value::Type::Empty)) {
         const int decimals = p == Pattern::Whole ? 0 : 5;
+        // Values the rounding leaves exact, read back as the same double without digits.
+        constexpr int64_t exactLimit = int64_t(1) << 53;
+        switch (v.type()) {
+        case Value::Type::Empty:
+            return 0.0;
+        case Value::Type::Bool:
+        case Value::Type::Int16:
+        case Value::Type::Int32:
+            return double(int64_t(v.toDouble()));
+        case Value::Type::Int64:
+            return double(*v.getIf<int64_t>());
+        case Value::Type::Double: {
+            // Whole and below 10^15, so its 15 significant digits are all of it.
+            const double x = *v.getIf<double>();
+            if (x == 0.0) return 0.0;
+            if (std::fabs(x) < 1e15 && std::trunc(x) == x) return x;
+            break;
+        }
+        case Value::Type::Currency: {
+            const int64_t scaled = v.getIf<Currency>()->scaled();
+            // Both exact, so the quotient is the double nearest to the decimal.
+            if (decimals >= 4 && scaled > -exactLimit && scaled < exactLimit)
+                return double(scaled) / double(Currency::Scale);
+            break;
+        }
+        default:
+            break;
+        }
         Decimal d;
         numberOf(v, d);
         Decimal r;
