@@ -13,10 +13,10 @@ namespace {
 
 // Read as a late-binding host reads it, so that the name matches in any case. The
 // error keeps no source: it is the caller's, raised from inside its method.
-QVariant readMember(QObject* host, const char* name) {
+QVariant readMember(QObject* host, const QString& name) {
     if (!host) throw platform::Error::standard(platform::Error::ObjectNotSet);
     try {
-        return platform::com::propertyByName(host, QLatin1String(name));
+        return platform::com::propertyByName(host, name);
     } catch (const platform::Error& e) {
         throw platform::Error(e.number(), QString(), e.description());
     }
@@ -29,11 +29,11 @@ bool hasMember(QObject* host, const char* name) {
 }
 
 platform::Value member(QObject* host, const char* name) {
-    return platform::Value::fromVariant(readMember(host, name));
+    return platform::Value::fromVariant(readMember(host, QLatin1String(name)));
 }
 
 platform::db::Connection& SQLConnection() {
-    const QVariant v = readMember(gConnection.data(), "SQLConnection");
+    const QVariant v = readMember(gConnection.data(), QStringLiteral("SQLConnection"));
     auto* connection = qobject_cast<platform::db::Connection*>(v.value<QObject*>());
     if (!connection) throw platform::Error::standard(platform::Error::TypeMismatch);
     return *connection;

@@ -32,26 +32,38 @@ const char* const kAtLocation =
 
 const char* const kOrder = " ORDER BY M.ItemName, M.ItemDesc";
 
+// The four texts are fixed: made once, not on every search.
+QString makeText(bool wholeMaster, bool byCode) {
+    return QString::fromLatin1(wholeMaster ? kWholeMaster : kAtLocation) +
+           (byCode ? QStringLiteral("M.ItemID = ?")
+                   : QStringLiteral("M.ItemName {like} ? {escape}")) +
+           QString::fromLatin1(kOrder);
+}
+
+const QString& statementText(bool wholeMaster, bool byCode) {
+    static const QString texts[] = {makeText(false, false), makeText(false, true),
+                                    makeText(true, false), makeText(true, true)};
+    return texts[(wholeMaster ? 2 : 0) + (byCode ? 1 : 0)];
+}
+
 } // namespace
 
 Statement itemSearchStatement(const QString& locationCode, const QString& searchText) {
     Statement s;
     const bool wholeMaster = locationCode.trimmed().isEmpty();
-    s.text = QString::fromLatin1(wholeMaster ? kWholeMaster : kAtLocation);
     if (!wholeMaster) s.params << locationCode;
 
     // A code is taken as typed; a name fragment may sit anywhere in the name, and a
     // typed % or _ keeps its meaning (nothing else has one).
     const QString text = platform::isNumeric(searchText) ? searchText : "%" + searchText;
-    if (platform::isNumeric(text)) {
-        s.text += "M.ItemID = ?";
+    const bool byCode = platform::isNumeric(text);
+    s.text = statementText(wholeMaster, byCode);
+    if (byCode) {
         s.params << text.trimmed();
     } else {
-        s.text += "M.ItemName {like} ? {escape}";
         s.params << text.trimmed().toUpper() + "%";
         s.broad = true;
     }
-    s.text += QString::fromLatin1(kOrder);
     return s;
 }
 

@@ -6,6 +6,8 @@
 #include "services/modMain.h"
 
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -23,7 +25,8 @@ template <class Fields> struct Column {
     QString name;
     Target field;
     std::optional<platform::Value> whenNull;
-    // When set, the value is formatted with this pattern and read back (decimal rounding).
+    // When set, the value is formatted with this pattern and read back (decimal rounding);
+    // only for number fields.
     QString roundingPattern = {};
 };
 
@@ -51,10 +54,30 @@ inline void storeValue(platform::DateTime& f, const platform::Value& v) {
 template <class Fields, std::size_t N>
 void storeColumns(const platform::db::RecordSet& row, const Column<Fields> (&columns)[N],
                   Fields& fields) {
-    for (const Column<Fields>& c : columns) {
-        platform::Value v = row.field(c.name);
+    // A statement's rows share one list of names: the positions are found by name once per
+    // list. Holding the list keeps its data alive, so the same data means the same names.
+    struct Positions {
+        const void* table = nullptr;
+        QStringList names;
+        std::array<int, N> at{};
+    };
+    thread_local Positions known;
+    const QStringList names = row.fieldNames();
+    const bool cached = !names.isEmpty();
+    if (cached && (known.table != &columns || known.names.constData() != names.constData() ||
+                   known.names.size() != names.size())) {
+        for (std::size_t i = 0; i < N; ++i)
+            known.at[i] = row.fieldIndex(columns[i].name);
+        known.names = names;
+        known.table = &columns;
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        const Column<Fields>& c = columns[i];
+        // A missing name (or a closed set) raises as a read by name does.
+        platform::Value v = cached && known.at[i] >= 0 ? row.field(known.at[i]) : row.field(c.name);
         if (c.whenNull) v = modMain::NullToDefault(v, *c.whenNull);
-        if (!c.roundingPattern.isEmpty()) v = platform::format(v, c.roundingPattern);
+        if (!c.roundingPattern.isEmpty())
+            v = platform::Value(platform::formatAsNumber(v, c.roundingPattern));
         std::visit([&](auto member) { storeValue(fields.*member, v); }, c.field);
     }
 }

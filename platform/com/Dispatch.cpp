@@ -119,7 +119,7 @@ QVariant invoke(QObject* object, const QMetaMethod& method, std::vector<Argument
 // The index of the property called `name`, spelled exactly if any is, else in any case;
 // -1 when there is none. Base classes count (a host's object may inherit its members),
 // QObject's own objectName does not.
-int declaredProperty(const QMetaObject* meta, const QString& name) {
+int searchDeclaredProperty(const QMetaObject* meta, const QString& name) {
     int anyCase = -1;
     for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
         const Match m = matches(meta->property(i).name(), name);
@@ -127,6 +127,19 @@ int declaredProperty(const QMetaObject* meta, const QString& name) {
         if (m == Match::AnyCase && anyCase < 0) anyCase = i;
     }
     return anyCase;
+}
+
+// The host's connection is read by name on every statement: the last answer is kept.
+int declaredProperty(const QMetaObject* meta, const QString& name) {
+    thread_local const QMetaObject* lastMeta = nullptr;
+    thread_local QString lastName;
+    thread_local int lastIndex = -1;
+    if (meta != lastMeta || name != lastName) {
+        lastIndex = searchDeclaredProperty(meta, name);
+        lastMeta = meta;
+        lastName = name;
+    }
+    return lastIndex;
 }
 
 // The dynamic property called `name` as the object spells it; empty when there is none.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace platform {
@@ -505,6 +506,56 @@ QString formatGeneralDate(DateTime d) {
     if (withDate && withTime) out += u' ';
     if (withTime) patterns.timeFormat.appendTo(out, QDate(), time);
     return out;
+}
+
+double formatAsNumber(const Value& v, const QString& pattern) {
+    const Pattern p = patternOf(pattern);
+    const QChar dec = Regional::decimalSeparator();
+    // The text would be read back to exactly the rounded decimal; odd separators keep it.
+    const bool plainSeparators = (dec == u'.' || dec == u',') && dec != Regional::groupSeparator();
+    if ((p == Pattern::Whole || p == Pattern::Five) && plainSeparators &&
+        (v.isNumber() || v.type() == Value::Type::Empty)) {
+        const int decimals = p == Pattern::Whole ? 0 : 5;
+        // Values the rounding leaves exact, read back as the same double without digits.
+        constexpr int64_t exactLimit = int64_t(1) << 53;
+        switch (v.type()) {
+        case Value::Type::Empty:
+            return 0.0;
+        case Value::Type::Bool:
+        case Value::Type::Int16:
+        case Value::Type::Int32:
+            return double(int64_t(v.toDouble()));
+        case Value::Type::Int64:
+            return double(*v.getIf<int64_t>());
+        case Value::Type::Double: {
+            // Whole and below 10^15, so its 15 significant digits are all of it.
+            const double x = *v.getIf<double>();
+            if (x == 0.0) return 0.0;
+            if (std::fabs(x) < 1e15 && std::trunc(x) == x) return x;
+            break;
+        }
+        case Value::Type::Currency: {
+            const int64_t scaled = v.getIf<Currency>()->scaled();
+            // Both exact, so the quotient is the double nearest to the decimal.
+            if (decimals >= 4 && scaled > -exactLimit && scaled < exactLimit)
+                return double(scaled) / double(Currency::Scale);
+            break;
+        }
+        default:
+            break;
+        }
+        Decimal d;
+        numberOf(v, d);
+        Decimal r;
+        r.negative = d.negative;
+        r.digits = detail::roundedDigits(d, decimals, Rounding::HalfAwayFromZero);
+        r.exponent = -decimals;
+        r.normalize();
+        const double out = r.toDouble();
+        if (!std::isfinite(out)) throw Error::standard(Error::Overflow);
+        return out;
+    }
+    return Value(format(v, pattern)).toDouble();
 }
 
 QString format(const Value& v, const QString& pattern) {

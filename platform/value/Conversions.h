@@ -26,6 +26,8 @@ bool isDate(const Value& v);
 //   "yyyy/mm/dd", "General Date", "Short Date".
 // Error::InvalidProcedureCall for any other pattern.
 QString format(const Value& v, const QString& pattern);
+// Value(format(v, pattern)).toDouble(), without writing the text for a number.
+double formatAsNumber(const Value& v, const QString& pattern);
 
 QString formatGeneralDate(DateTime d); // date, time, or both, as the workstation shows them
 QString formatShortDate(DateTime d);   // four-digit year

@@ -121,6 +121,23 @@ TEST_P(ItemMasterLoading, HeldCodeCostsNoQueryAndCaseCounts) {
     EXPECT_EQ(master.ItemName(), "TEST PRODUCT A");
 }
 
+TEST_P(ItemMasterLoading, ColumnsThatMoveAreStillReadByTheirNames) {
+    // A server keeps the shape it planned the statement for; the file engine plans again.
+    if (engine() != platform::db::Engine::SQLite) GTEST_SKIP() << "SQLite re-plans only";
+    addProduct(QStringLiteral("MED-A"), QString::fromLatin1(kit::demo::MainPharmacy),
+               QStringLiteral("TEST PRODUCT A"));
+    exec("UPDATE {Inventory.tbInvMaster} SET BrandName = 'BRAND A', MarkupIn = 1.5"
+         " WHERE ItemID = 'MED-A'");
+    ASSERT_TRUE(master.LoadItem(Paracetamol));
+    // Every column after ItemDesc moves one place to the left.
+    exec("ALTER TABLE {Inventory.tbInvMaster} DROP COLUMN GenericID");
+    ASSERT_TRUE(master.LoadItem(QStringLiteral("MED-A")));
+    EXPECT_EQ(master.ItemName(), "TEST PRODUCT A");
+    EXPECT_EQ(master.BrandName(), "BRAND A");
+    EXPECT_EQ(master.MarkupIn(), 1.5);
+    EXPECT_TRUE(Box::shown().isEmpty());
+}
+
 TEST_P(ItemMasterLoading, UnknownCodeResetsAndAsksAgainNextTime) {
     ASSERT_TRUE(master.LoadItem(Paracetamol));
     master.setEndorseMedicine(QStringLiteral("ORAL"));

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -335,6 +336,78 @@ TEST_F(ValueTest, FormatPatterns) {
         EXPECT_EQ(str(format(r.v, QString::fromUtf8(r.pattern))), r.text);
     }
     EXPECT_EQ(errorOf([] { format(Value(1.0), QStringLiteral("0.00")); }), 5);
+}
+
+// The number read straight from the rounding must be the one its text reads back as.
+TEST_F(ValueTest, FormatAsNumberReadsWhatItsTextReadsBack) {
+    const Value values[] = {Value(1.234565),
+                            Value(-1.234565),
+                            Value(2.000005),
+                            Value(-2.000005),
+                            Value(0.000005),
+                            Value(-0.000005),
+                            Value(-0.000004),
+                            Value(0.125),
+                            Value(1.005),
+                            Value(1.015),
+                            Value(12.345675),
+                            Value(0.1 + 0.2),
+                            Value(99999.999995),
+                            Value(-99999.999995),
+                            Value(123456789012.345675),
+                            Value(9007199254740993.0),
+                            Value(1.7e308),
+                            Value(-1.7e308),
+                            Value(4.9e-324),
+                            Value(-0.0),
+                            Value(0.0),
+                            Value(int16_t(-7)),
+                            Value(int32_t(0)),
+                            Value(int64_t(9223372036854775807)),
+                            Value(int64_t(-9223372036854775807 - 1)),
+                            Value(true),
+                            Value(false),
+                            Value(Currency::fromScaled(-125005)),
+                            Value(Currency::fromScaled(99999)),
+                            Value(25.0),
+                            Value(-35.0),
+                            Value(999999999999999.0),
+                            Value(1e15),
+                            Value(-1e15 - 2),
+                            Value(9007199254740992.0),
+                            Value(Currency::fromScaled(212200)),
+                            Value(Currency::fromScaled(-3)),
+                            Value(Currency::fromScaled((int64_t(1) << 53) - 1)),
+                            Value(Currency::fromScaled((int64_t(1) << 53) + 1)),
+                            Value(Currency::fromScaled(9223372036854775807)),
+                            Value(int64_t(9007199254740993)),
+                            Value(int16_t(32767)),
+                            Value(),
+                            Value("0.125"),
+                            Value("1.2345650"),
+                            Value(dt(2026, 12, 22, 15, 5, 9))};
+    const QLocale regions[] = {QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::German, QLocale::Germany),
+                               QLocale(QLocale::French, QLocale::France)};
+    for (const QLocale& region : regions) {
+        QLocale::setDefault(region);
+        for (const char* pattern : {"#######0.00000", "######0.00000", "#########0"}) {
+            const QString p = QString::fromUtf8(pattern);
+            for (const Value& v : values) {
+                SCOPED_TRACE(str(region.name() + u' ' + p + u' ' + v.toText()));
+                double viaText = 0.0, direct = 0.0;
+                const int textError = errorOf([&] { viaText = Value(format(v, p)).toDouble(); });
+                EXPECT_EQ(errorOf([&] { direct = formatAsNumber(v, p); }), textError);
+                EXPECT_EQ(std::memcmp(&viaText, &direct, sizeof direct), 0)
+                    << viaText << " != " << direct;
+            }
+        }
+    }
+    // What the text path refuses is refused alike.
+    for (const Value& v : {Value::null(), Value("abc")})
+        EXPECT_EQ(errorOf([&] { formatAsNumber(v, QStringLiteral("#######0.00000")); }),
+                  errorOf([&] { Value(format(v, QStringLiteral("#######0.00000"))).toDouble(); }));
+    EXPECT_EQ(errorOf([] { formatAsNumber(Value(1.0), QStringLiteral("0.00")); }), 5);
 }
 
 TEST_F(ValueTest, Variants) {
