@@ -128,7 +128,14 @@ void RenderJob::start() {
     m_reader->password = first->logOn->password;
     m_reader->connection = m_setup.connections->connect(*first->logOn);
     try {
-        m_reader->rows = m_reader->connection->query(statement, params);
+        // A streamed job reads its rows once: through a cursor where the server has one,
+        // and without keeping those it has laid out.
+        if (m_sink) {
+            m_reader->rows = m_reader->connection->queryPaged(statement, params);
+            if (m_reader->rows.isOpen()) m_reader->rows.setForwardOnly();
+        } else {
+            m_reader->rows = m_reader->connection->query(statement, params);
+        }
     } catch (const Error& e) {
         throw dataError(e, m_reader->password);
     }
@@ -178,6 +185,7 @@ void RenderJob::readRows(int rows) {
             for (int g = 0; g < groups.size(); ++g)
                 groups[g] = rs.field(m_reader->groups.at(g));
             m_builder->addRow(values, groups);
+            ++m_rowsRead;
             rs.moveNext();
         }
         if (rs.eof()) finish();
@@ -196,8 +204,7 @@ void RenderJob::layOutBands() {
     for (const Page& page : m_paginator->takePages())
         m_sink(page, index++);
     // The paginator is done with the bands laid out and their rows.
-    for (const Band& b : bands)
-        if (b.kind == Band::Kind::Detail) m_content.rows[b.row] = QList<Value>();
+    m_content.rows.clear();
     m_content.bands.clear();
     m_bandsLaidOut = 0;
 }

@@ -4,6 +4,8 @@
 
 #include "platform/value/Error.h"
 
+#include <functional>
+
 namespace platform::db::test {
 namespace {
 
@@ -100,6 +102,46 @@ TEST_P(PagedQuery, AFailingStatementReachesTheCallerAndTheConnectionGoesOn) {
     conn().execute("DELETE FROM {Inventory.tbItem} WHERE ItemID = 1");
     EXPECT_EQ(itemCount(*db().openAnother()), Rows - 1);
     EXPECT_EQ(all().recordCount(), Rows - 1);
+}
+
+// Read once, forward only: every row in order, also when another statement makes it read
+// ahead midway; the rows behind are gone, so moving back to them is refused.
+TEST_P(PagedQuery, ReadForwardOnlyItGivesEveryRowOnceAndRefusesToMoveBack) {
+    RecordSet rs = all();
+    rs.setForwardOnly();
+    EXPECT_TRUE(rs.isForwardOnly());
+    int expected = Rows;
+    for (; !rs.eof(); rs.moveNext()) {
+        ASSERT_EQ(rs.field("ItemID").toInt32(), expected);
+        ASSERT_EQ(rs.value(rs.currentRow(), 1).toText(),
+                  QStringLiteral("Item %1").arg(expected, 4, 10, QChar(u'0')));
+        if (expected == Rows - 300) {
+            EXPECT_EQ(itemCount(conn()), Rows) << "another statement between two rows";
+        }
+        --expected;
+    }
+    EXPECT_EQ(expected, 0);
+    EXPECT_EQ(rs.recordCount(), Rows);
+    EXPECT_TRUE(rs.eof());
+
+    auto refused = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const Error& e) {
+            return e.number() == Error::InvalidProcedureCall &&
+                   e.description().contains("forward only");
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([&] { rs.moveFirst(); }));
+    EXPECT_TRUE(refused([&] { rs.move(Rows - 1); }));
+    EXPECT_TRUE(refused([&] { rs.value(0, 0); }));
+
+    RecordSet plain = all(); // others still move back
+    plain.moveNext();
+    plain.moveFirst();
+    EXPECT_EQ(plain.field("ItemID").toInt32(), Rows);
+    EXPECT_FALSE(plain.isForwardOnly());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PagedQuery, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
