@@ -128,14 +128,9 @@ void RenderJob::start() {
     m_reader->password = first->logOn->password;
     m_reader->connection = m_setup.connections->connect(*first->logOn);
     try {
-        // A streamed job reads its rows once: through a cursor where the server has one,
-        // and without keeping those it has laid out.
-        if (m_sink) {
-            m_reader->rows = m_reader->connection->queryPaged(statement, params);
-            if (m_reader->rows.isOpen()) m_reader->rows.setForwardOnly();
-        } else {
-            m_reader->rows = m_reader->connection->query(statement, params);
-        }
+        // A streamed job reads its rows once, keeping none of those it has laid out.
+        m_reader->rows = m_sink ? m_reader->connection->queryForward(statement, params)
+                                : m_reader->connection->query(statement, params);
     } catch (const Error& e) {
         throw dataError(e, m_reader->password);
     }

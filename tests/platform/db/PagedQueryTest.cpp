@@ -23,11 +23,9 @@ protected:
                                 {i, QStringLiteral("Item %1").arg(i, 4, 10, QChar(u'0'))});
         t.commit();
     }
-    RecordSet all() {
-        return conn().queryPaged("SELECT ItemID, ItemName FROM {Inventory.tbItem} "
-                                 "WHERE ItemName {like} ? ORDER BY ItemName DESC",
-                                 {QStringLiteral("ITEM%")});
-    }
+    static constexpr const char* AllItems = "SELECT ItemID, ItemName FROM {Inventory.tbItem} "
+                                            "WHERE ItemName {like} ? ORDER BY ItemName DESC";
+    RecordSet all() { return conn().queryPaged(AllItems, {QStringLiteral("ITEM%")}); }
     int itemCount(Connection& c) {
         return c.query("SELECT COUNT(*) AS n FROM {Inventory.tbItem}").field("n").toInt32();
     }
@@ -107,8 +105,7 @@ TEST_P(PagedQuery, AFailingStatementReachesTheCallerAndTheConnectionGoesOn) {
 // Read once, forward only: every row in order, also when another statement makes it read
 // ahead midway; the rows behind are gone, so moving back to them is refused.
 TEST_P(PagedQuery, ReadForwardOnlyItGivesEveryRowOnceAndRefusesToMoveBack) {
-    RecordSet rs = all();
-    rs.setForwardOnly();
+    RecordSet rs = conn().queryForward(AllItems, {QStringLiteral("ITEM%")});
     EXPECT_TRUE(rs.isForwardOnly());
     int expected = Rows;
     for (; !rs.eof(); rs.moveNext()) {
@@ -123,6 +120,13 @@ TEST_P(PagedQuery, ReadForwardOnlyItGivesEveryRowOnceAndRefusesToMoveBack) {
     EXPECT_EQ(expected, 0);
     EXPECT_EQ(rs.recordCount(), Rows);
     EXPECT_TRUE(rs.eof());
+    if (!isSqlite()) { // planned for every row, with the read only: searches stay quick
+        EXPECT_EQ(conn()
+                      .query("SELECT current_setting('cursor_tuple_fraction') AS f")
+                      .field("f")
+                      .toText(),
+                  "0.1");
+    }
 
     auto refused = [](const std::function<void()>& f) {
         try {
@@ -138,10 +142,10 @@ TEST_P(PagedQuery, ReadForwardOnlyItGivesEveryRowOnceAndRefusesToMoveBack) {
     EXPECT_TRUE(refused([&] { rs.value(0, 0); }));
 
     RecordSet plain = all(); // others still move back
+    EXPECT_FALSE(plain.isForwardOnly());
     plain.moveNext();
     plain.moveFirst();
     EXPECT_EQ(plain.field("ItemID").toInt32(), Rows);
-    EXPECT_FALSE(plain.isForwardOnly());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PagedQuery, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
