@@ -79,7 +79,11 @@ public:
     virtual std::shared_ptr<Statement> prepare(const QString& sql) = 0;
     // A query whose result may be large: its rows come from the engine in pages where the
     // engine can hand them out so. Outside a transaction only; inside one it runs as any.
-    virtual std::shared_ptr<Statement> preparePaged(const QString& sql) { return prepare(sql); }
+    // Planned for its first rows, or with `wholeResult` for reading all of them.
+    virtual std::shared_ptr<Statement> preparePaged(const QString& sql, bool wholeResult = false) {
+        (void)wholeResult;
+        return prepare(sql);
+    }
     // A statement with named markers (":name"): the i-th value binds every use of
     // names[i]. Only engines that keep procedure bodies as statements have it.
     virtual std::shared_ptr<Statement> prepareNamed(const QString& sql,

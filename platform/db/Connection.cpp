@@ -52,6 +52,7 @@ struct Connection::Impl {
     QHash<QString, Pool*> byStatement; // the caller's text, so a repeat skips expanding
     QHash<QString, Pool*> byNamed;
     QHash<QString, Pool*> byPaged;
+    QHash<QString, Pool*> byForward;
     QHash<QString, StoredProcedure> procedures; // by lower-case name
     // Record sets with unread rows on an engine whose cursors pin a snapshot; read to
     // the end before the next statement runs.
@@ -103,6 +104,12 @@ struct Connection::Impl {
         Pool*& p = byPaged[statement];
         if (!p) p = &pools.emplace_back(Pool{dialect->expand(statement), {}, {}});
         return acquire(*p, [&] { return backend->preparePaged(p->sql); });
+    }
+
+    std::shared_ptr<Statement> acquireForward(const QString& statement) {
+        Pool*& p = byForward[statement];
+        if (!p) p = &pools.emplace_back(Pool{dialect->expand(statement), {}, {}});
+        return acquire(*p, [&] { return backend->preparePaged(p->sql, /*wholeResult=*/true); });
     }
 
     // A statement with ":name" markers runs as one with a "?" for each use of a name.
@@ -263,6 +270,12 @@ RecordSet Connection::query(const QString& statement, const Parameters& params) 
 
 RecordSet Connection::queryPaged(const QString& statement, const Parameters& params) {
     return d->recordSet(d->run(d->acquirePaged(statement), params, true));
+}
+
+RecordSet Connection::queryForward(const QString& statement, const Parameters& params) {
+    RecordSet rs = d->recordSet(d->run(d->acquireForward(statement), params, true));
+    if (rs.isOpen()) rs.setForwardOnly();
+    return rs;
 }
 
 int Connection::execute(const QString& statement, const Parameters& params) {

@@ -47,6 +47,9 @@ public:
     // Until every row is read or the record set is closed, the next other statement
     // first reads the rest.
     RecordSet queryPaged(const QString& statement, const Parameters& params = {});
+    // The same for a long result read once, in order, to its end (a report written a page
+    // at a time): planned for all its rows, and forward only (see RecordSet).
+    RecordSet queryForward(const QString& statement, const Parameters& params = {});
     // A statement without rows; returns the number of rows it affected.
     int execute(const QString& statement, const Parameters& params = {});
     int executeNamed(const QString& statement, const NamedParameters& params);

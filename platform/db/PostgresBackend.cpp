@@ -281,7 +281,8 @@ private:
 // crossing the network. Busy while its cursor is open.
 class PagedStatement final : public Statement, public std::enable_shared_from_this<PagedStatement> {
 public:
-    PagedStatement(PostgresBackend* backend, const QString& sql) : m_backend(backend) {
+    PagedStatement(PostgresBackend* backend, const QString& sql, bool wholeResult)
+        : m_backend(backend), m_wholeResult(wholeResult) {
         const QByteArray query = PostgresBackend::numberedMarkers(sql).toUtf8();
         const QByteArray cursor = backend->newName("cw_cursor_");
         m_query.sql = query;
@@ -289,6 +290,9 @@ public:
         m_fetch.sql = "FETCH " + QByteArray::number(PageRows) + " FROM " + cursor;
         m_fetchAll.sql = "FETCH ALL FROM " + cursor;
         m_close.sql = "CLOSE " + cursor;
+        // For the rest of the read transaction only; a cursor planned for its first rows
+        // walks an index where reading all of them wants a scan and a sort.
+        m_planWhole.sql = "SELECT set_config('cursor_tuple_fraction', '1', true)";
     }
 
     bool isIdle() const override { return !m_open; }
@@ -312,6 +316,7 @@ public:
         m_backend->cursorOpened();
         m_open = true;
         m_generation = m_backend->generation();
+        if (m_wholeResult) calls.push_back(callOf(m_planWhole, {}));
         calls.push_back(callOf(m_declare, params));
         calls.push_back(callOf(m_fetch, {}));
         std::vector<PGresult*> results;
@@ -323,10 +328,12 @@ public:
             if (m_backend && m_generation == m_backend->generation()) m_backend->cursorClosed();
             throw;
         }
-        PQclear(results[0]);
+        for (size_t i = 0; i + 1 < results.size(); ++i)
+            PQclear(results[i]);
+        PGresult* page = results.back();
         Outcome out;
-        out.columns = shapeFor(results[1])->columns;
-        out.cursor = std::make_unique<PagedCursor>(shared_from_this(), results[1], m_shape);
+        out.columns = shapeFor(page)->columns;
+        out.cursor = std::make_unique<PagedCursor>(shared_from_this(), page, m_shape);
         out.pinsConnection = true;
         return out;
     }
@@ -361,10 +368,11 @@ private:
     }
 
     PostgresBackend* m_backend;
-    PostgresText m_query, m_declare, m_fetch, m_fetchAll, m_close;
+    PostgresText m_query, m_declare, m_fetch, m_fetchAll, m_close, m_planWhole;
     std::shared_ptr<const Shape> m_shape;
     quint64 m_generation = 0;
     bool m_open = false;
+    bool m_wholeResult = false;
 };
 
 PagedCursor::~PagedCursor() {
@@ -634,8 +642,8 @@ std::shared_ptr<Statement> PostgresBackend::prepare(const QString& sql) {
     return std::make_shared<PostgresStatement>(this, sql);
 }
 
-std::shared_ptr<Statement> PostgresBackend::preparePaged(const QString& sql) {
-    return std::make_shared<PagedStatement>(this, sql);
+std::shared_ptr<Statement> PostgresBackend::preparePaged(const QString& sql, bool wholeResult) {
+    return std::make_shared<PagedStatement>(this, sql, wholeResult);
 }
 
 std::shared_ptr<Statement> PostgresBackend::prepareNamed(const QString&, const QStringList&) {

@@ -42,7 +42,7 @@ public:
     ~PostgresBackend() override;
 
     std::shared_ptr<Statement> prepare(const QString& sql) override;
-    std::shared_ptr<Statement> preparePaged(const QString& sql) override;
+    std::shared_ptr<Statement> preparePaged(const QString& sql, bool wholeResult) override;
     std::shared_ptr<Statement> prepareNamed(const QString& sql, const QStringList& names) override;
     void runScript(const QString& script) override;
     void begin(const QString& sql) override;

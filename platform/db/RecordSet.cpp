@@ -3,6 +3,7 @@
 #include "platform/db/RecordSetData.h"
 #include "platform/value/Error.h"
 
+#include <algorithm>
 #include <optional>
 #include <type_traits>
 
@@ -105,7 +106,8 @@ bool RecordSetData::fetchUpTo(int rows) {
         try {
             more = m_cursor->fetch(m_cells);
         } catch (const Error& e) {
-            m_cells.resize(size_t(m_rows) * size_t(fieldCount()), Value()); // drop a half-read row
+            m_cells.resize(size_t(m_rows - m_first) * size_t(fieldCount()),
+                           Value()); // drop a half-read row
             m_cursor.reset();
             m_failure = e;
             throw;
@@ -123,11 +125,28 @@ void RecordSetData::fetchAll() {
         fetchUpTo(m_rows + 256);
 }
 
+void RecordSetData::setForwardOnly() {
+    m_forwardOnly = true;
+    releaseBehind();
+}
+
+// Rows are released once at least as many are behind as ahead, so that a set read ahead
+// (to free its connection for another statement) is not shifted row by row.
+void RecordSetData::releaseBehind() {
+    if (!m_forwardOnly) return;
+    const int behind = std::min(position, m_rows) - m_first;
+    if (behind <= 0 || behind < m_rows - position) return;
+    const auto end = m_cells.begin() + ptrdiff_t(size_t(behind) * size_t(fieldCount()));
+    m_cells.erase(m_cells.begin(), end);
+    m_first += behind;
+}
+
 void RecordSetData::close() {
     m_cursor.reset();
     m_failure.reset();
     m_cells = {};
     m_rows = 0;
+    m_first = 0;
     position = 0;
     m_open = false;
 }
@@ -149,6 +168,15 @@ static RecordSetData& openData(const std::shared_ptr<RecordSetData>& data) {
         throw Error(ObjectClosed, Source,
                     QStringLiteral("Operation is not allowed when the object is closed."));
     return *data;
+}
+
+// A forward-only set no longer holds the rows behind its current one.
+static void checkHeld(const RecordSetData& d, int row) {
+    if (row < d.firstHeld())
+        throw Error(Error::InvalidProcedureCall, Source,
+                    QStringLiteral("The record set reads forward only: row %1 is behind the "
+                                   "current row and no longer held.")
+                        .arg(row + 1));
 }
 
 bool RecordSet::eof() const {
@@ -173,7 +201,9 @@ bool RecordSet::hasAtLeast(int n) const {
 }
 
 void RecordSet::moveFirst() {
-    openData(m_data).position = 0;
+    RecordSetData& d = openData(m_data);
+    checkHeld(d, 0);
+    d.position = 0;
 }
 
 void RecordSet::moveNext() {
@@ -183,12 +213,15 @@ void RecordSet::moveNext() {
                     QStringLiteral("Either BOF or EOF is True, or the current record has been "
                                    "deleted."));
     ++d.position;
+    d.releaseBehind();
 }
 
 void RecordSet::move(int row) {
     RecordSetData& d = openData(m_data);
     if (row < 0) throw Error::standard(Error::InvalidProcedureCall, Source);
+    checkHeld(d, row);
     d.position = row;
+    d.releaseBehind();
 }
 
 int RecordSet::currentRow() const {
@@ -233,7 +266,16 @@ Value RecordSet::value(int row, int column) const {
     RecordSetData& d = openData(m_data);
     if (column < 0 || column >= d.fieldCount()) throw Error::standard(Error::ItemNotFound, Source);
     if (row < 0 || !d.fetchUpTo(row + 1)) throw Error::standard(Error::SubscriptOutOfRange, Source);
+    checkHeld(d, row);
     return d.cell(row, column);
+}
+
+void RecordSet::setForwardOnly() {
+    openData(m_data).setForwardOnly();
+}
+
+bool RecordSet::isForwardOnly() const {
+    return isOpen() && m_data->isForwardOnly();
 }
 
 int RecordSet::fetchedRowCount() const {

@@ -34,6 +34,12 @@ public:
     void move(int row); // absolute, 0-based; eof() when past the end
     int currentRow() const;
 
+    // For reading a long result once in little memory: from now on the rows behind the
+    // current one are released as it moves on, and moving back to them is refused
+    // (Error::InvalidProcedureCall). recordCount() stays exact.
+    void setForwardOnly();
+    bool isForwardOnly() const;
+
     int fieldCount() const;
     QStringList fieldNames() const;
     int fieldIndex(const QString& name) const; // case-insensitive; -1 when missing

@@ -21,10 +21,17 @@ public:
     bool fetchUpTo(int rows);
     void fetchAll();
     bool canFetchMore() const { return m_cursor != nullptr; }
-    int fetched() const { return m_rows; }
+    int fetched() const { return m_rows; } // every row read, released ones included
+    // The row, which must be held: at or after firstHeld().
     const Value& cell(int row, int column) const {
-        return m_cells[size_t(row) * size_t(fieldCount()) + size_t(column)];
+        return m_cells[size_t(row - m_first) * size_t(fieldCount()) + size_t(column)];
     }
+
+    // Forward only: rows behind `position` are released as it moves on.
+    void setForwardOnly();
+    bool isForwardOnly() const { return m_forwardOnly; }
+    int firstHeld() const { return m_first; }
+    void releaseBehind();
 
     // Ends reading; the engine's statement is free again and the rows are dropped.
     void close();
@@ -36,8 +43,10 @@ private:
     std::shared_ptr<const Columns> m_columns;
     std::unique_ptr<Cursor> m_cursor; // null once every row is read
     std::optional<Error> m_failure;
-    std::vector<Value> m_cells; // row after row
+    std::vector<Value> m_cells; // row after row, from row m_first on
     int m_rows = 0;
+    int m_first = 0;
+    bool m_forwardOnly = false;
     bool m_open = true;
 };
 

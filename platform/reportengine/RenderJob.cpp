@@ -128,7 +128,9 @@ void RenderJob::start() {
     m_reader->password = first->logOn->password;
     m_reader->connection = m_setup.connections->connect(*first->logOn);
     try {
-        m_reader->rows = m_reader->connection->query(statement, params);
+        // A streamed job reads its rows once, keeping none of those it has laid out.
+        m_reader->rows = m_sink ? m_reader->connection->queryForward(statement, params)
+                                : m_reader->connection->query(statement, params);
     } catch (const Error& e) {
         throw dataError(e, m_reader->password);
     }
@@ -178,6 +180,7 @@ void RenderJob::readRows(int rows) {
             for (int g = 0; g < groups.size(); ++g)
                 groups[g] = rs.field(m_reader->groups.at(g));
             m_builder->addRow(values, groups);
+            ++m_rowsRead;
             rs.moveNext();
         }
         if (rs.eof()) finish();
@@ -196,8 +199,7 @@ void RenderJob::layOutBands() {
     for (const Page& page : m_paginator->takePages())
         m_sink(page, index++);
     // The paginator is done with the bands laid out and their rows.
-    for (const Band& b : bands)
-        if (b.kind == Band::Kind::Detail) m_content.rows[b.row] = QList<Value>();
+    m_content.rows.clear();
     m_content.bands.clear();
     m_bandsLaidOut = 0;
 }

@@ -61,7 +61,7 @@ public:
     const QList<GroupNode>& groups() const;
     // The page count as the footer shows it: "12", or "12+" while still counting.
     QString totalPagesText() const;
-    int rowsRead() const { return int(m_content.rows.size()); }
+    int rowsRead() const { return m_rowsRead; }
 
     const ReportDefinition& definition() const { return *m_setup.definition; }
     const ReportContent& content() const { return m_content; }
@@ -105,6 +105,7 @@ private:
     std::unique_ptr<Paginator> m_paginator;
     std::unique_ptr<Reader> m_reader;
     qsizetype m_bandsLaidOut = 0;
+    int m_rowsRead = 0;
     bool m_started = false;
     bool m_finished = false;
     bool m_scheduled = false;

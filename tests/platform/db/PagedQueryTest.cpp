@@ -4,6 +4,8 @@
 
 #include "platform/value/Error.h"
 
+#include <functional>
+
 namespace platform::db::test {
 namespace {
 
@@ -21,11 +23,9 @@ protected:
                                 {i, QStringLiteral("Item %1").arg(i, 4, 10, QChar(u'0'))});
         t.commit();
     }
-    RecordSet all() {
-        return conn().queryPaged("SELECT ItemID, ItemName FROM {Inventory.tbItem} "
-                                 "WHERE ItemName {like} ? ORDER BY ItemName DESC",
-                                 {QStringLiteral("ITEM%")});
-    }
+    static constexpr const char* AllItems = "SELECT ItemID, ItemName FROM {Inventory.tbItem} "
+                                            "WHERE ItemName {like} ? ORDER BY ItemName DESC";
+    RecordSet all() { return conn().queryPaged(AllItems, {QStringLiteral("ITEM%")}); }
     int itemCount(Connection& c) {
         return c.query("SELECT COUNT(*) AS n FROM {Inventory.tbItem}").field("n").toInt32();
     }
@@ -100,6 +100,52 @@ TEST_P(PagedQuery, AFailingStatementReachesTheCallerAndTheConnectionGoesOn) {
     conn().execute("DELETE FROM {Inventory.tbItem} WHERE ItemID = 1");
     EXPECT_EQ(itemCount(*db().openAnother()), Rows - 1);
     EXPECT_EQ(all().recordCount(), Rows - 1);
+}
+
+// Read once, forward only: every row in order, also when another statement makes it read
+// ahead midway; the rows behind are gone, so moving back to them is refused.
+TEST_P(PagedQuery, ReadForwardOnlyItGivesEveryRowOnceAndRefusesToMoveBack) {
+    RecordSet rs = conn().queryForward(AllItems, {QStringLiteral("ITEM%")});
+    EXPECT_TRUE(rs.isForwardOnly());
+    int expected = Rows;
+    for (; !rs.eof(); rs.moveNext()) {
+        ASSERT_EQ(rs.field("ItemID").toInt32(), expected);
+        ASSERT_EQ(rs.value(rs.currentRow(), 1).toText(),
+                  QStringLiteral("Item %1").arg(expected, 4, 10, QChar(u'0')));
+        if (expected == Rows - 300) {
+            EXPECT_EQ(itemCount(conn()), Rows) << "another statement between two rows";
+        }
+        --expected;
+    }
+    EXPECT_EQ(expected, 0);
+    EXPECT_EQ(rs.recordCount(), Rows);
+    EXPECT_TRUE(rs.eof());
+    if (!isSqlite()) { // planned for every row, with the read only: searches stay quick
+        EXPECT_EQ(conn()
+                      .query("SELECT current_setting('cursor_tuple_fraction') AS f")
+                      .field("f")
+                      .toText(),
+                  "0.1");
+    }
+
+    auto refused = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const Error& e) {
+            return e.number() == Error::InvalidProcedureCall &&
+                   e.description().contains("forward only");
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([&] { rs.moveFirst(); }));
+    EXPECT_TRUE(refused([&] { rs.move(Rows - 1); }));
+    EXPECT_TRUE(refused([&] { rs.value(0, 0); }));
+
+    RecordSet plain = all(); // others still move back
+    EXPECT_FALSE(plain.isForwardOnly());
+    plain.moveNext();
+    plain.moveFirst();
+    EXPECT_EQ(plain.field("ItemID").toInt32(), Rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PagedQuery, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
