@@ -1,6 +1,6 @@
 #include "db/Kit.h"
 #include "platform/db/Connection.h"
-#include "tests/db/RunCommand.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/TestDatabases.h"
 
 #include <QDir>

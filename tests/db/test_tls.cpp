@@ -6,7 +6,7 @@
 #include "db/Kit.h"
 #include "platform/db/Connection.h"
 #include "platform/value/Error.h"
-#include "tests/db/RunCommand.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/TestDatabases.h"
 
 #include <QFileInfo>

@@ -4,12 +4,11 @@
 #include "ReportsTestSupport.h"
 
 #include "platform/db/Connection.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace cwt = countwell::testing;
@@ -17,32 +16,11 @@ using platform::db::Engine;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out, err;
-    QString all() const { return out + err; }
-};
+using countwell::testing::Outcome;
 
 Outcome countwellReport(const QStringList& args, const QString& pgPassword = {}) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    if (pgPassword.isEmpty())
-        env.remove("PGPASSWORD");
-    else
-        env.insert("PGPASSWORD", pgPassword);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(COUNTWELL_REPORT_PROGRAM), args);
-    Outcome r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        r.err = "did not finish";
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return countwell::testing::runCommand(QStringLiteral(COUNTWELL_REPORT_PROGRAM), args,
+                                          pgPassword);
 }
 
 const QString Password = QStringLiteral("Secret-Word-42");

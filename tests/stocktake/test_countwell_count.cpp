@@ -1,14 +1,13 @@
 // countwell-count run as a stock-take runs it: the sheet and the blind sheet of the demo
 // pharmacy read back by poppler, their barcodes decoded by zxing, and a counted sheet
 // previewed, posted and posted again, with the correction report finding it.
+#include "tests/support/RunCommand.h"
 #include "tests/support/TestDatabases.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -17,29 +16,10 @@ namespace {
 
 using platform::db::Engine;
 
-struct Outcome {
-    int exitCode = -1;
-    QString out, err;
-    std::string all() const { return (out + err).toStdString(); }
-};
+using countwell::testing::Outcome;
 
 Outcome run(const QString& program, const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.remove("PGPASSWORD");
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    Outcome r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        r.err = "did not finish";
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return countwell::testing::runCommand(program, args);
 }
 
 QString pdfText(const QString& pdf) {
@@ -100,8 +80,9 @@ TEST_P(CountCommand, SheetsListEveryActiveProductWithReadableBarcodes) {
           QStringList{"sheet", "--location", "01", "--order", "code", "--blind", "--export", blind},
           QStringList{"sheet", "--location", "01", "--export", xls}}) {
         const Outcome r = count(args);
-        ASSERT_EQ(r.exitCode, 0) << r.all();
-        EXPECT_TRUE(r.out.contains(QString("%1 products").arg(stock.size()))) << r.all();
+        ASSERT_EQ(r.exitCode, 0) << r.all().toStdString();
+        EXPECT_TRUE(r.out.contains(QString("%1 products").arg(stock.size())))
+            << r.all().toStdString();
     }
 
     const QString normalText = pdfText(sheet), blindText = pdfText(blind);
@@ -139,9 +120,9 @@ TEST_P(CountCommand, SheetsListEveryActiveProductWithReadableBarcodes) {
     // The bars of the first page, read back.
     for (const QString& pdf : {sheet, blind}) {
         const Outcome decoded = run("/usr/bin/python3", {DECODE_BARCODES_SCRIPT, pdf, "1"});
-        ASSERT_EQ(decoded.exitCode, 0) << decoded.all();
+        ASSERT_EQ(decoded.exitCode, 0) << decoded.all().toStdString();
         const QStringList found = decoded.out.split('\n', Qt::SkipEmptyParts);
-        ASSERT_GE(found.size(), 6) << decoded.all();
+        ASSERT_GE(found.size(), 6) << decoded.all().toStdString();
         const QString first =
             connection()
                 .query("SELECT Barcode FROM {Inventory.tbInvMaster} WHERE ItemID = ?",
@@ -157,8 +138,8 @@ TEST_P(CountCommand, SheetsListEveryActiveProductWithReadableBarcodes) {
 
     // The workbook carries the barcodes as text.
     const Outcome book = run("/usr/bin/python3", {READ_XLS_SCRIPT, xls});
-    ASSERT_EQ(book.exitCode, 0) << book.all();
-    EXPECT_TRUE(book.out.contains("[\"text\", \"SKU-ABC-7\"]")) << book.all();
+    ASSERT_EQ(book.exitCode, 0) << book.all().toStdString();
+    EXPECT_TRUE(book.out.contains("[\"text\", \"SKU-ABC-7\"]")) << book.all().toStdString();
     EXPECT_TRUE(book.out.contains("[\"text\", \"4800000000018\"]"));
 }
 
@@ -181,37 +162,37 @@ TEST_P(CountCommand, ACountedSheetIsPreviewedPostedOnceAndReported) {
     const int before = written();
 
     Outcome r = count(base + QStringList{counted});
-    EXPECT_EQ(r.exitCode, 1) << r.all();
+    EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
     EXPECT_EQ(written(), before);
     for (const char* refused : {"line 3 (000002): the count \"abc\" is not a number",
                                 "line 4 (NOSUCH): unknown product code or barcode",
                                 "line 6 (000007): the expiry \"13/01/2027\" is no date"})
-        EXPECT_TRUE(r.out.contains(refused)) << refused << "\n" << r.all();
+        EXPECT_TRUE(r.out.contains(refused)) << refused << "\n" << r.all().toStdString();
     EXPECT_TRUE(r.out.contains("5 lines: 2 good (1 unchanged, 0 over, 1 under), 3 refused"))
-        << r.all();
+        << r.all().toStdString();
     EXPECT_TRUE(r.out.contains("PARACETAMOL 500MG TABLET"));
     EXPECT_TRUE(r.out.contains("Nothing was posted"));
 
     r = count(base + QStringList{"--post", counted});
-    EXPECT_EQ(r.exitCode, 1) << r.all();
-    EXPECT_TRUE(r.out.contains("Posted 2 lines under document ST-77")) << r.all();
+    EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
+    EXPECT_TRUE(r.out.contains("Posted 2 lines under document ST-77")) << r.all().toStdString();
     const int once = written();
     EXPECT_EQ(once, before + 2 * 1000000 + 2 * 1000 + 2);
 
     r = count(base + QStringList{"--post", counted});
-    EXPECT_EQ(r.exitCode, 1) << r.all();
-    EXPECT_TRUE(r.out.contains("Posted 0 lines")) << r.all();
-    EXPECT_TRUE(r.out.contains("2 already posted")) << r.all();
+    EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
+    EXPECT_TRUE(r.out.contains("Posted 0 lines")) << r.all().toStdString();
+    EXPECT_TRUE(r.out.contains("2 already posted")) << r.all().toStdString();
     EXPECT_EQ(written(), once);
 
     // The correction report's document filter finds the stock-take's corrections only.
     const QString report = file("st77.xls");
     r = run(COUNTWELL_REPORT_PROGRAM,
             db() + QStringList{"--location", "01", "--document", "ST-77", "--export", report});
-    ASSERT_EQ(r.exitCode, 0) << r.all();
-    EXPECT_TRUE(r.out.contains(": 2 corrections")) << r.all();
+    ASSERT_EQ(r.exitCode, 0) << r.all().toStdString();
+    EXPECT_TRUE(r.out.contains(": 2 corrections")) << r.all().toStdString();
     const Outcome book = run("/usr/bin/python3", {READ_XLS_SCRIPT, report});
-    EXPECT_TRUE(book.out.contains("SHELF RECOUNTED")) << book.all();
+    EXPECT_TRUE(book.out.contains("SHELF RECOUNTED")) << book.all().toStdString();
     EXPECT_TRUE(book.out.contains("YEARLY COUNT"));
 }
 
@@ -253,8 +234,8 @@ TEST_P(CountCommand, BadInputEndsWithAClearMessageAndNothingWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
         const Outcome r = count(c.args);
-        EXPECT_EQ(r.exitCode, c.exit) << r.all();
-        EXPECT_TRUE(r.err.contains(c.says)) << r.all();
+        EXPECT_EQ(r.exitCode, c.exit) << r.all().toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.all().toStdString();
     }
     EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment}"), before);
     EXPECT_FALSE(QFile::exists(dir.filePath("x.pdf")));

@@ -1,6 +1,7 @@
 #pragma once
 
-// Runs one of the project's commands as a user does, for the tests of tests/db.
+// Runs a command in a process of its own, as a user does: the project's commands and the
+// readers that check their files.
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "tests/db/RunCommand.h"
+#include "tests/support/RunCommand.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
