@@ -1,4 +1,4 @@
-#include "adjust/ProductScan.h"
+#include "counting/ProductScan.h"
 
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
@@ -6,10 +6,7 @@
 #include "records/clsItemMaster.h"
 #include "services/modMain.h"
 
-#include <QKeyEvent>
-#include <QLineEdit>
-
-namespace countwell::adjust {
+namespace countwell::counting {
 
 namespace {
 
@@ -37,25 +34,6 @@ ProductScan refused(const QString& problem) {
     scan.problem = problem;
     return scan;
 }
-
-class GroupSeparatorKey : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (ev->type() != QEvent::KeyPress) return false;
-        auto* ke = static_cast<QKeyEvent*>(ev);
-        const bool ctrlBracket = ke->key() == Qt::Key_BracketRight &&
-                                 (ke->modifiers() & Qt::ControlModifier) &&
-                                 !(ke->modifiers() & Qt::AltModifier);
-        if (!ctrlBracket && ke->text() != QString(gs1::kGroupSeparator)) return false;
-        auto* box = static_cast<QLineEdit*>(obj);
-        if (box->isReadOnly()) return false;
-        box->insert(QString(gs1::kGroupSeparator));
-        return true;
-    }
-};
 
 } // namespace
 
@@ -99,8 +77,4 @@ ProductScan ReadProductCode(const QString& trimmedCode, QDate today) {
     return scan;
 }
 
-void acceptGroupSeparator(QLineEdit* box) {
-    box->installEventFilter(new GroupSeparatorKey(box));
-}
-
-} // namespace countwell::adjust
+} // namespace countwell::counting
