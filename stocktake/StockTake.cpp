@@ -1,7 +1,7 @@
 #include "stocktake/StockTake.h"
 
-#include "adjust/CountRules.h"
-#include "adjust/EntryRules.h"
+#include "counting/CountRules.h"
+#include "counting/EntryRules.h"
 #include "host/Context.h"
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
@@ -388,7 +388,7 @@ std::vector<CountOutcome> recordCounts(const QString& number,
         }
         const bool recount = k->counted;
         const bool held = !recount && e.variancePercent &&
-                          adjust::needsSecondLook(e.counted, k->snapshot, *e.variancePercent);
+                          counting::needsSecondLook(e.counted, k->snapshot, *e.variancePercent);
         c.executeLater(
             QStringLiteral(
                 "UPDATE {Inventory.tbInvStockTakeLine} SET Counted = ?, CountedExpiry = ?,"
@@ -502,7 +502,7 @@ PostRun postStockTake(const QString& number, const PostRequest& request,
             c.name = l.name;
             c.onHand = l.onHand;
             c.counted = l.counted.value_or(0);
-            c.countedText = adjust::onHandText(c.counted);
+            c.countedText = counting::onHandText(c.counted);
             c.averageCost = l.averageCost;
             c.expiry = !l.countedExpiry.isNull() ? Value(l.countedExpiry.toDate())
                        : l.expiry.isNull()       ? Value::null()
