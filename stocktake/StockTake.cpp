@@ -187,7 +187,8 @@ Document openStockTake(const OpenRequest& request) {
             .eof())
         throw Error(Error::ItemNotFound, QStringLiteral("Stock-take"),
                     QStringLiteral("There is no location with the code \"%1\".").arg(location));
-    requireLocationAccess(location);
+    // The count sheet command opens one without a user, as it always printed sheets.
+    if (!gUserID.isEmpty()) requireLocationAccess(location);
 
     platform::db::Transaction tx(c, /*writeLock=*/true);
     if (const auto running = stockTakeInProgress(location))
@@ -529,7 +530,8 @@ PostRun postStockTake(const QString& number, const PostRequest& request,
             out.outcome = PostedLine::Outcome::Refused;
             out.reason = toPost[i].reason;
             break;
-        case CheckedLine::Status::Good: // not reached: the run stopped before it
+        case CheckedLine::Status::Held: // not given to the posting
+        case CheckedLine::Status::Good: // the run stopped before it
             out.outcome = PostedLine::Outcome::Uncounted;
             out.reason = QStringLiteral("not posted: the run stopped");
             break;
