@@ -2,10 +2,10 @@
 // (GTIN-14 first, then its GTIN-13 form) beside a barcode typed as today, on the
 // 1,000,000-item SQLite set.
 
-#include "adjust/ProductScan.h"
 #include "apps/hostobject/HostConnectionObject.h"
 #include "bench/support/BenchData.h"
 #include "bench/support/BestTimes.h"
+#include "counting/ProductScan.h"
 #include "host/Context.h"
 #include "platform/db/Connection.h"
 #include "platform/gs1/ElementString.h"
@@ -95,8 +95,8 @@ void ScannedPack(benchmark::State& state) {
                         "0PC24117");
     size_t k = 0;
     for (auto _ : state) {
-        const countwell::adjust::ProductScan scan =
-            countwell::adjust::ReadProductCode(scans[k++ % scans.size()], kToday);
+        const countwell::counting::ProductScan scan =
+            countwell::counting::ReadProductCode(scans[k++ % scans.size()], kToday);
         if (!scan.scanned) state.SkipWithError(scan.problem.toStdString().c_str());
     }
 }

@@ -6,9 +6,7 @@
 #include <QString>
 #include <optional>
 
-class QLineEdit;
-
-namespace countwell::adjust {
+namespace countwell::counting {
 
 // What the product code box holds: a code as typed, or a GS1 element string scanned off a
 // pack, which names the product by its GTIN and may carry its expiry and batch.
@@ -31,8 +29,4 @@ struct ProductScan {
 // and then in its GTIN-13 form. Database errors reach the caller.
 ProductScan ReadProductCode(const QString& trimmedCode, QDate today);
 
-// Scanners send the group separator (character 29) as Ctrl+]; a line edit drops control
-// characters, so the box is made to take it.
-void acceptGroupSeparator(QLineEdit* box);
-
-} // namespace countwell::adjust
+} // namespace countwell::counting

@@ -1,4 +1,4 @@
-#include "adjust/ProductScan.h"
+#include "counting/ProductScan.h"
 
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
@@ -7,10 +7,7 @@
 #include "records/clsItemMaster.h"
 #include "services/modMain.h"
 
-#include <QKeyEvent>
-#include <QLineEdit>
-
-namespace countwell::adjust {
+namespace countwell::counting {
 
 namespace {
 
@@ -51,25 +48,6 @@ ProductScan refused(const QString& problem) {
     scan.problem = problem;
     return scan;
 }
-
-class GroupSeparatorKey : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (ev->type() != QEvent::KeyPress) return false;
-        auto* ke = static_cast<QKeyEvent*>(ev);
-        const bool ctrlBracket = ke->key() == Qt::Key_BracketRight &&
-                                 (ke->modifiers() & Qt::ControlModifier) &&
-                                 !(ke->modifiers() & Qt::AltModifier);
-        if (!ctrlBracket && ke->text() != QString(gs1::kGroupSeparator)) return false;
-        auto* box = static_cast<QLineEdit*>(obj);
-        if (box->isReadOnly()) return false;
-        box->insert(QString(gs1::kGroupSeparator));
-        return true;
-    }
-};
 
 } // namespace
 
@@ -116,8 +94,4 @@ ProductScan ReadProductCode(const QString& trimmedCode, QDate today) {
     return scan;
 }
 
-void acceptGroupSeparator(QLineEdit* box) {
-    box->installEventFilter(new GroupSeparatorKey(box));
-}
-
-} // namespace countwell::adjust
+} // namespace countwell::counting
