@@ -91,6 +91,13 @@ BEGIN
         ('SELECT',  'TABLE tbForGeneric',         NULL),
         ('SELECT',  'TABLE tbInvRivHeader',       NULL),
         ('SELECT',  'TABLE tbInvRRDetails',       NULL),
+        ('SELECT',  'TABLE tbInvStockTake',       NULL),
+        ('SELECT',  'TABLE tbInvStockTakeLine',   NULL),
+        -- The stock-take documents are the system's own: opened, counted, approved, closed.
+        ('INSERT',  'TABLE tbInvStockTake',       NULL),
+        ('UPDATE',  'TABLE tbInvStockTake',       NULL),
+        ('INSERT',  'TABLE tbInvStockTakeLine',   NULL),
+        ('UPDATE',  'TABLE tbInvStockTakeLine',   NULL),
         ('EXECUTE', 'FUNCTION sp_Inv_UserLocation(text)',                NULL),
         ('EXECUTE', 'FUNCTION sp_Inv_SaveUserLog(text, text, text)',      NULL),
         ('EXECUTE', 'FUNCTION sp_Inv_PostAdjustment(text, text, text, timestamp, double precision, text, timestamp, text, text, double precision, text, boolean)', NULL),
