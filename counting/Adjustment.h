@@ -10,13 +10,13 @@ namespace countwell::counting {
 
 // One physical count correction, as the window hands it to the posting.
 struct Adjustment {
-    QString locationCode;         // trimmed
-    QString itemCode;             // trimmed
-    QString documentNumber;       // trimmed
+    QString locationCode;   // trimmed
+    QString itemCode;       // trimmed
+    QString documentNumber; // trimmed
     // To the second, when the clerk set it on purpose (or a stock-take names it); none: the
     // count is dated when it is posted, by the server's clock.
     std::optional<platform::DateTime> countDate;
-    platform::Value expiry;       // a date without time, or null
+    platform::Value expiry; // a date without time, or null
     double countedQuantity = 0;
     QString userID;
     QString justification; // as typed

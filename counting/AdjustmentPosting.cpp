@@ -148,14 +148,13 @@ PostingResult resultOf(const QString& text) {
 
 // One round trip: the server's function does the whole posting in its own transaction.
 PostingResult postOnServer(Connection& c, const Adjustment& a, PostingDetails& d) {
-    const Value shown = a.shownOnHand.isEmpty() ? Value::null()
-                                                : Value(countedQuantity(a.shownOnHand));
+    const Value shown =
+        a.shownOnHand.isEmpty() ? Value::null() : Value(countedQuantity(a.shownOnHand));
     const platform::db::RecordSet rs = c.callProcedure(
         QStringLiteral("Inventory"), QStringLiteral("sp_Inv_PostAdjustment"),
         {a.locationCode, a.itemCode, a.documentNumber,
-         a.countDate ? Value(*a.countDate) : Value::null(), a.countedQuantity, a.userID,
-         a.expiry, historyPurpose(a), a.logLine, shown, textOrNull(a.codeLikeCount),
-         a.oncePerDocument});
+         a.countDate ? Value(*a.countDate) : Value::null(), a.countedQuantity, a.userID, a.expiry,
+         historyPurpose(a), a.logLine, shown, textOrNull(a.codeLikeCount), a.oncePerDocument});
     if (rs.eof())
         throw platform::Error(platform::Error::DatabaseError, QStringLiteral("Countwell"),
                               QStringLiteral("The database's posting gave no answer."));
@@ -198,7 +197,8 @@ PostingResult PostAdjustment(const Adjustment& a, PostingDetails* details) {
 
 QString olderCountReason(const PostingDetails& d) {
     const QString when = platform::format(Value(d.laterCount), kDateTimePattern);
-    const QString by = d.laterCountUser.isEmpty() ? when : when + QStringLiteral(" by ") + d.laterCountUser;
+    const QString by =
+        d.laterCountUser.isEmpty() ? when : when + QStringLiteral(" by ") + d.laterCountUser;
     return QStringLiteral("a later count is recorded (%1); this count would not change the stock")
         .arg(by);
 }

@@ -209,17 +209,17 @@ TEST_F(WorkstationRights, TheLoginPostsOnlyThroughThePostingWhichRecordsTheLogin
                   .field(0)
                   .toDouble(),
               2.0);
-    platform::db::RecordSet posted = owner().query(
-        "SELECT A.UserID, L.LoginName FROM {Inventory.tbInvAdjustment} A"
-        " JOIN {Inventory.tbInvAdjustmentLogin} L ON L.AdjustmentID = A.AdjustmentID"
-        " WHERE A.Purpose = 'GRANTED'");
+    platform::db::RecordSet posted =
+        owner().query("SELECT A.UserID, L.LoginName FROM {Inventory.tbInvAdjustment} A"
+                      " JOIN {Inventory.tbInvAdjustmentLogin} L ON L.AdjustmentID = A.AdjustmentID"
+                      " WHERE A.Purpose = 'GRANTED'");
     ASSERT_FALSE(posted.eof());
     EXPECT_EQ(posted.field("UserID").toText(), "DEMO");
     EXPECT_EQ(posted.field("LoginName").toText(), loginName);
-    platform::db::RecordSet logged = owner().query(
-        "SELECT G.UserID, L.LoginName, G.LogDate FROM {Inventory.tbInvUserLog} G"
-        " JOIN {Inventory.tbInvUserLogLogin} L ON L.LogID = G.LogID"
-        " WHERE G.Activity = 'Update Physical Count GRANTED'");
+    platform::db::RecordSet logged =
+        owner().query("SELECT G.UserID, L.LoginName, G.LogDate FROM {Inventory.tbInvUserLog} G"
+                      " JOIN {Inventory.tbInvUserLogLogin} L ON L.LogID = G.LogID"
+                      " WHERE G.Activity = 'Update Physical Count GRANTED'");
     ASSERT_FALSE(logged.eof());
     EXPECT_EQ(logged.field("UserID").toText(), "DEMO");
     EXPECT_EQ(logged.field("LoginName").toText(), loginName);
@@ -303,13 +303,12 @@ TEST_F(WorkstationRights, ARoleNameIsTakenAsANameWhateverItHolds) {
     ASSERT_EQ(r.exitCode, 0) << r.all().toStdString();
     EXPECT_TRUE(roleExists(odd));
     EXPECT_TRUE(owner().query("SELECT 1 FROM {Inventory.tbInvUserLog}").hasAtLeast(1));
-    EXPECT_TRUE(
-        owner()
-            .query("SELECT has_function_privilege(?,"
-                   " 'inventory.sp_inv_saveuserlog(text, text, text)', 'EXECUTE')",
-                   {odd})
-            .field(0)
-            .toBool());
+    EXPECT_TRUE(owner()
+                    .query("SELECT has_function_privilege(?,"
+                           " 'inventory.sp_inv_saveuserlog(text, text, text)', 'EXECUTE')",
+                           {odd})
+                    .field(0)
+                    .toBool());
 }
 
 TEST_F(WorkstationRights, GrantRefusesRolesNoGrantCanLimit) {
@@ -340,8 +339,7 @@ TEST_F(WorkstationRights, GrantRefusesRolesNoGrantCanLimit) {
         EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
     }
     // A procedure with its owner's rights would act beyond any grant.
-    owner().executeScript(
-        "ALTER FUNCTION inventory.sp_Inv_UserLocation(text) SECURITY DEFINER");
+    owner().executeScript("ALTER FUNCTION inventory.sp_Inv_UserLocation(text) SECURITY DEFINER");
     const Outcome r = countwellDb({"grant", "--postgres", target(), "--role", definer});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("owner's rights")) << r.err.toStdString();
