@@ -26,6 +26,9 @@ struct CountRun {
     // A count further than this share from the computer count (and by more than one unit)
     // is held for a recount: listed, not posted.
     std::optional<double> variancePercent;
+    // Each line is dated when it is posted, by the server's clock (countDate is then the
+    // moment the run began, for the checks and the listing).
+    bool datedWhenPosted = false;
 };
 
 // A counted line after its check, with what its posting needs and what the variance table

@@ -1,9 +1,8 @@
 #include "stocktake/SheetImport.h"
 
 #include "host/Context.h"
-#include "host/HostConnection.h"
-#include "platform/db/Connection.h"
 #include "platform/value/Error.h"
+#include "services/Clock.h"
 
 #include <QSet>
 
@@ -12,11 +11,6 @@ namespace countwell::stocktake {
 namespace {
 
 using Status = CheckedLine::Status;
-
-platform::DateTime serverNow() {
-    auto& c = HostConnection::SQLConnection();
-    return c.query(c.dialect().serverDateStatement()).field("CurDate").toDate().roundedToSecond();
-}
 
 // The stock-take the file belongs to, or a refusal; none for a file outside any.
 std::optional<Document> bindDocument(const ImportRequest& r, const CountFileContent& content,
@@ -91,7 +85,9 @@ ImportCheck checkImport(const ImportRequest& r) {
             run.defaultJustification = QStringLiteral("STOCK-TAKE %1").arg(d->number);
     } else {
         run.documentNumber = r.documentNumber.trimmed();
-        run.countDate = r.countDate ? *r.countDate : serverNow();
+        // Each line dated when it is posted, unless the date is given.
+        run.countDate = r.countDate ? *r.countDate : Clock::serverNow();
+        run.datedWhenPosted = !r.countDate;
     }
     check.lines = checkCounts(check.content.lines, run);
 

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/value/Conversions.h"
 #include "platform/value/Error.h"
+#include "services/Clock.h"
 #include "services/modMain.h"
 #include "stocktake/CountPosting.h"
 #include "stocktake/CountSheet.h"
@@ -32,15 +33,6 @@ Error refusal(const QString& description) {
 
 Connection& db() {
     return HostConnection::SQLConnection();
-}
-
-// The snapshot's moment, to the whole second below: a movement booked within that second
-// is dated at it, not after it, and is already in the on hand the snapshot reads.
-DateTime serverNow(Connection& c) {
-    QDateTime now =
-        c.query(c.dialect().serverDateStatement()).field("CurDate").toDate().toQDateTime();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    return DateTime::fromQDateTime(now);
 }
 
 const QString kDocumentColumns = QStringLiteral(
@@ -195,7 +187,7 @@ Document openStockTake(const OpenRequest& request) {
         throw refusal(QStringLiteral("Location %1 already has stock-take %2 in progress (%3): "
                                      "finish or cancel it first.")
                           .arg(location, running->number, statusText(running->status)));
-    const DateTime snapshot = serverNow(c);
+    const DateTime snapshot = Clock::serverNow();
     // Within one second a cancelled stock-take's number is taken: the next gets a suffix.
     QString number = sheetNumber(location, snapshot);
     for (int n = 2; c.query(QStringLiteral("SELECT 1 FROM {Inventory.tbInvStockTake}"

@@ -105,15 +105,19 @@ TEST_P(CountImport, PreviewNamesEveryBadLineAndWritesNothing) {
              "10LOT9,4,,",
          Status::Good, ""},
         {"(01)04809930486802(17)270331,4,,", Status::Refused, "check digit"},
+        // A scanner that sends symbology identifiers; a pack's Digital Link.
+        {"]E0" + barcodeOf("000018") + ",5,,", Status::Good, ""},
+        {"https://id.gs1.org/01/0" + barcodeOf("000019") + "/10/L4?17=271231,6,,", Status::Good,
+         ""},
         // What the window would round is refused, and so is what looks like a scanned code.
-        {"000018,12.5,,", Status::Refused, "the count 12.5 is not a whole number"},
-        {"000019,0.0001,,", Status::Refused, "not a whole number"},
-        {"000020,1.5e308,,", Status::Refused, "too large to be a count"},
-        {"000021,1000000,,", Status::Refused, "7 digits or more"},
-        {"000022,999999,,", Status::Good, ""},
-        // A code a spreadsheet read as a number: 000023 lost its zeros.
-        {"23,4,,", Status::Good, ""},
-        {"000024,1,12/31/27,", Status::Good, ""},
+        {"000025,12.5,,", Status::Refused, "the count 12.5 is not a whole number"},
+        {"000026,0.0001,,", Status::Refused, "not a whole number"},
+        {"000027,1.5e308,,", Status::Refused, "too large to be a count"},
+        {"000028,1000000,,", Status::Refused, "7 digits or more"},
+        {"000029,999999,,", Status::Good, ""},
+        // A code a spreadsheet read as a number: 000030 lost its zeros.
+        {"30,4,,", Status::Good, ""},
+        {"000031,1,12/31/27,", Status::Good, ""},
         {QString(200, u'Z') + ",1,,", Status::Refused, "Z...\""},
     };
     QString csv;
@@ -141,15 +145,18 @@ TEST_P(CountImport, PreviewNamesEveryBadLineAndWritesNothing) {
     EXPECT_EQ(lines[2].countedText, "12");
     EXPECT_EQ(lines[2].counted, 12.0);
     const CheckedLine& scanned = lines[18];
-    EXPECT_EQ(lines[25].itemID, "000023");
-    EXPECT_EQ(lines[26].expiry.toDate(), DateTime::fromParts(2027, 12, 31));
-    EXPECT_LT(lines[27].reason.size(), 160) << "a long code is quoted short";
-    run.allowLarge = true;
-    EXPECT_EQ(check("000021,1000000,,FOUND\n")[0].status, Status::Good)
-        << check("000021,1000000,,FOUND\n")[0].reason.toStdString();
+    EXPECT_EQ(lines[27].itemID, "000030");
+    EXPECT_EQ(lines[28].expiry.toDate(), DateTime::fromParts(2027, 12, 31));
+    EXPECT_LT(lines[29].reason.size(), 160) << "a long code is quoted short";
     EXPECT_EQ(scanned.itemID, "000017");
     EXPECT_EQ(scanned.expiry.toDate(), DateTime::fromParts(2027, 3, 31));
+    EXPECT_EQ(lines[20].itemID, "000018");
+    EXPECT_EQ(lines[21].itemID, "000019");
+    EXPECT_EQ(lines[21].expiry.toDate(), DateTime::fromParts(2027, 12, 31));
     EXPECT_EQ(written(), before);
+    run.allowLarge = true;
+    EXPECT_EQ(check("000028,1000000,,FOUND\n")[0].status, Status::Good)
+        << check("000028,1000000,,FOUND\n")[0].reason.toStdString();
 }
 
 TEST_P(CountImport, PostsGoodLinesOnceUnderTheDocumentNumber) {
