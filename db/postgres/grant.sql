@@ -82,6 +82,8 @@ BEGIN
         ('SELECT',  'TABLE tbForGeneric',         NULL),
         ('SELECT',  'TABLE tbInvRivHeader',       NULL),
         ('SELECT',  'TABLE tbInvRRDetails',       NULL),
+        -- Every command checks the schema's version before it works.
+        ('SELECT',  'TABLE cw_schema_version',    NULL),
         ('INSERT',  'TABLE tbInvAdjustment',      NULL),
         ('INSERT',  'TABLE tbInvStockCard',       NULL),
         ('INSERT',  'TABLE tbInvUserLog',         NULL),
