@@ -1,8 +1,10 @@
 #include "adjust/frmAdjustCount.h"
 
-#include "adjust/CountRules.h"
+#include "adjust/CountQuestions.h"
 #include "adjust/FieldBehaviour.h"
-#include "adjust/ProductScan.h"
+#include "adjust/GroupSeparatorKey.h"
+#include "counting/CountRules.h"
+#include "counting/ProductScan.h"
 #include "host/Context.h"
 #include "platform/forms/ApplicationScope.h"
 #include "platform/forms/DefaultButton.h"

@@ -14,7 +14,7 @@ class frmAdjustCount;
 
 namespace countwell {
 
-namespace adjust {
+namespace counting {
 struct ProductFill;
 }
 
@@ -48,7 +48,7 @@ private:
     bool ValidateExpiration();
 
     // The product's figures on screen. A typed expiry stays when keepTypedExpiry is set.
-    void ShowProductFills(const std::vector<adjust::ProductFill>& fills, bool keepTypedExpiry);
+    void ShowProductFills(const std::vector<counting::ProductFill>& fills, bool keepTypedExpiry);
     void EmptyProductFigures();
     // Reads the figures of the product in the box again at the location in the combo's Tag,
     // keeping the typed count and expiry; empties them when it has no stock row there.

@@ -182,6 +182,7 @@ void generate(Connection& c, const GeneratorOptions& o, const Progress& progress
 
     say(QStringLiteral("Building the indexes"));
     detail::createIndexes(c);
+    detail::createStockTakeTables(c);
     detail::createProcedures(c);
     detail::recordSchemaVersion(c);
     say(QStringLiteral("Gathering statistics"));

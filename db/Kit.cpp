@@ -22,6 +22,10 @@ void createIndexes(Connection& c) {
     c.executeScript(scripts::text(scripts::folderOf(c.dialect().engine()) + "/indexes.sql"));
 }
 
+void createStockTakeTables(Connection& c) {
+    c.executeScript(scripts::text(scripts::folderOf(c.dialect().engine()) + "/stocktake.sql"));
+}
+
 void createProcedures(Connection& c) {
     if (c.dialect().engine() == Engine::PostgreSQL) {
         c.executeScript(scripts::text(QStringLiteral("postgres/procedures.sql")));
@@ -46,8 +50,15 @@ void createSchema(Connection& c) {
     Work work(c);
     detail::createTables(c);
     detail::createIndexes(c);
+    detail::createStockTakeTables(c);
     detail::createProcedures(c);
     detail::recordSchemaVersion(c);
+    work.commit();
+}
+
+void createStockTakeTables(Connection& c) {
+    Work work(c);
+    detail::createStockTakeTables(c);
     work.commit();
 }
 
