@@ -116,6 +116,7 @@ Upgraded upgradeSchema(Connection& c) {
     // New tables first, so that a step can fill them; indexes after the steps, so that
     // they cover the columns a step adds; procedures last, over everything.
     detail::createTables(c);
+    detail::createStockTakeTables(c);
     for (const scripts::UpgradeStep& step : scripts::upgradeSteps(c.dialect().engine()))
         if (step.number > result.from) c.executeScript(scripts::text(step.file));
     detail::createIndexes(c);
