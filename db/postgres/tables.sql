@@ -212,6 +212,19 @@ CREATE TABLE IF NOT EXISTS inventory.tbInvRRDetails (
     UnitCost   numeric(19,4)
 );
 
+-- The login that posted each correction and wrote each log line (session_user inside the
+-- posting function and the log procedure), kept beside the history and the log so that no
+-- reader of those tables sees a new column. Written only by those two functions.
+CREATE TABLE IF NOT EXISTS inventory.tbInvAdjustmentLogin (
+    AdjustmentID bigint NOT NULL PRIMARY KEY,
+    LoginName    text NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS inventory.tbInvUserLogLogin (
+    LogID     bigint NOT NULL PRIMARY KEY,
+    LoginName text NOT NULL
+);
+
 -- The schema's version, one row: the number of the last upgrade step the database has
 -- had. A database without this table was made before versions were kept (version 1).
 CREATE TABLE IF NOT EXISTS inventory.cw_schema_version (
