@@ -207,3 +207,16 @@ CREATE TABLE inventory.tbInvRRDetails (
     Quantity   double precision,
     UnitCost   numeric(19,4)
 );
+
+-- The login that posted each correction and wrote each log line (session_user inside the
+-- posting function and the log procedure), kept beside the history and the log so that no
+-- reader of those tables sees a new column. Written only by those two functions.
+CREATE TABLE IF NOT EXISTS inventory.tbInvAdjustmentLogin (
+    AdjustmentID bigint NOT NULL PRIMARY KEY,
+    LoginName    text NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS inventory.tbInvUserLogLogin (
+    LogID     bigint NOT NULL PRIMARY KEY,
+    LoginName text NOT NULL
+);
