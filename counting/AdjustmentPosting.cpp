@@ -146,15 +146,25 @@ PostingResult resultOf(const QString& text) {
                               .arg(text));
 }
 
-// One round trip: the server's function does the whole posting in its own transaction.
-PostingResult postOnServer(Connection& c, const Adjustment& a, PostingDetails& d) {
+// What the server's function is given for a posting.
+platform::db::Parameters serverArguments(const Adjustment& a) {
     const Value shown =
         a.shownOnHand.isEmpty() ? Value::null() : Value(countedQuantity(a.shownOnHand));
-    const platform::db::RecordSet rs = c.callProcedure(
-        QStringLiteral("Inventory"), QStringLiteral("sp_Inv_PostAdjustment"),
-        {a.locationCode, a.itemCode, a.documentNumber,
-         a.countDate ? Value(*a.countDate) : Value::null(), a.countedQuantity, a.userID, a.expiry,
-         historyPurpose(a), a.logLine, shown, textOrNull(a.codeLikeCount), a.oncePerDocument});
+    return {a.locationCode,
+            a.itemCode,
+            a.documentNumber,
+            a.countDate ? Value(*a.countDate) : Value::null(),
+            a.countedQuantity,
+            a.userID,
+            a.expiry,
+            historyPurpose(a),
+            a.logLine,
+            shown,
+            textOrNull(a.codeLikeCount),
+            a.oncePerDocument};
+}
+
+PostingResult serverAnswer(const platform::db::RecordSet& rs, PostingDetails& d) {
     if (rs.eof())
         throw platform::Error(platform::Error::DatabaseError, QStringLiteral("Countwell"),
                               QStringLiteral("The database's posting gave no answer."));
@@ -162,6 +172,22 @@ PostingResult postOnServer(Connection& c, const Adjustment& a, PostingDetails& d
     d.laterCount = dateOrZero(rs.field("LaterCount"));
     d.laterCountUser = platform::nullTo(rs.field("LaterCountUser"), QString()).toText();
     return resultOf(rs.field("Result").toText());
+}
+
+// One round trip: the server's function does the whole posting in its own transaction.
+PostingResult postOnServer(Connection& c, const Adjustment& a, PostingDetails& d) {
+    return serverAnswer(c.callProcedure(QStringLiteral("Inventory"),
+                                        QStringLiteral("sp_Inv_PostAdjustment"),
+                                        serverArguments(a)),
+                        d);
+}
+
+platform::Error lockTimeout(const platform::Error& e, const Adjustment& a) {
+    return platform::Error(
+        e.number(), e.source(),
+        QStringLiteral("Another workstation is saving product %1 at location %2 right now. "
+                       "Nothing was saved; save again in a moment.")
+            .arg(a.itemCode, a.locationCode));
 }
 
 } // namespace
@@ -187,12 +213,34 @@ PostingResult PostAdjustment(const Adjustment& a, PostingDetails* details) {
         return result;
     } catch (const platform::Error& e) {
         if (e.number() != platform::Error::LockTimeout) throw;
-        throw platform::Error(
-            e.number(), e.source(),
-            QStringLiteral("Another workstation is saving product %1 at location %2 right now. "
-                           "Nothing was saved; save again in a moment.")
-                .arg(a.itemCode, a.locationCode));
+        throw lockTimeout(e, a);
     }
+}
+
+std::vector<PostingResult> PostAdjustments(const std::vector<Adjustment>& batch,
+                                           std::vector<PostingDetails>* details) {
+    Connection& connection = HostConnection::SQLConnection();
+    std::vector<PostingResult> results;
+    std::vector<PostingDetails> found(batch.size());
+    if (connection.dialect().engine() == platform::db::Engine::SQLite || batch.size() < 2) {
+        for (size_t i = 0; i < batch.size(); ++i)
+            results.push_back(PostAdjustment(batch[i], &found[i]));
+    } else {
+        std::vector<platform::db::Parameters> calls;
+        for (const Adjustment& a : batch)
+            calls.push_back(serverArguments(a));
+        try {
+            const std::vector<platform::db::RecordSet> answers = connection.callProcedureBatch(
+                QStringLiteral("Inventory"), QStringLiteral("sp_Inv_PostAdjustment"), calls);
+            for (size_t i = 0; i < answers.size(); ++i)
+                results.push_back(serverAnswer(answers[i], found[i]));
+        } catch (const platform::Error& e) {
+            if (e.number() != platform::Error::LockTimeout) throw;
+            throw lockTimeout(e, batch.front());
+        }
+    }
+    if (details) *details = std::move(found);
+    return results;
 }
 
 QString olderCountReason(const PostingDetails& d) {

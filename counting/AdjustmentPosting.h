@@ -2,6 +2,8 @@
 
 #include "counting/Adjustment.h"
 
+#include <vector>
+
 namespace countwell::counting {
 
 // Every result but Posted leaves nothing written.
@@ -39,6 +41,14 @@ struct PostingDetails {
 // call of the kit's sp_Inv_PostAdjustment, which also keeps the login; on SQLite the same
 // rules run here. Any error rolls everything back and reaches the caller.
 PostingResult PostAdjustment(const Adjustment& adjustment, PostingDetails* details = nullptr);
+
+// Several corrections, each checked and written as PostAdjustment does, in one round trip
+// on PostgreSQL, where they commit together: the first error undoes the whole batch and
+// reaches the caller (each correction is then posted, or not, whole). On SQLite each is
+// posted in turn, in its own transaction, and an error leaves the earlier ones posted.
+// One result (and one details entry) per correction, in order.
+std::vector<PostingResult> PostAdjustments(const std::vector<Adjustment>& batch,
+                                           std::vector<PostingDetails>* details = nullptr);
 
 // The history's purpose for a correction: the justification as typed.
 QString historyPurpose(const Adjustment& adjustment);

@@ -22,6 +22,67 @@ double currentOnHand(const QString& location, const QString& item) {
     return rs.eof() ? 0.0 : platform::nullTo(rs.field("OnHand"), platform::Value(0.0)).toDouble();
 }
 
+counting::Adjustment adjustmentOf(const CheckedLine& line, const CountRun& run) {
+    counting::Adjustment a;
+    a.locationCode = run.locationCode;
+    a.itemCode = line.itemID;
+    a.documentNumber = run.documentNumber;
+    if (!run.datedWhenPosted) a.countDate = run.countDate;
+    a.expiry = line.expiry;
+    a.countedQuantity = line.counted;
+    a.userID = run.userID;
+    a.justification = line.justification;
+    a.oncePerDocument = true;
+    // The log line states the balance it replaced.
+    a.shownOnHand = counting::onHandText(line.onHand);
+    a.logLine = counting::postingLogLine(a.shownOnHand, line.countedText, line.itemID);
+    return a;
+}
+
+// One posted line as the window posts it: a balance posted elsewhere since the check is
+// read again and the count posted over it, as counted.
+counting::PostingResult postOne(CheckedLine& line, const CountRun& run,
+                                counting::PostingDetails& details) {
+    counting::PostingResult posted = counting::PostingResult::BalanceChanged;
+    for (int attempt = 0; posted == counting::PostingResult::BalanceChanged; ++attempt) {
+        if (attempt > 0) line.onHand = currentOnHand(run.locationCode, line.itemID);
+        posted = counting::PostAdjustment(adjustmentOf(line, run), &details);
+    }
+    return posted;
+}
+
+void settle(CheckedLine& line, counting::PostingResult posted,
+            const counting::PostingDetails& details, const CountRun& run, PostingProgress& result) {
+    switch (posted) {
+    case counting::PostingResult::NoStockRow:
+        line.status = Status::Refused;
+        line.reason = QStringLiteral("no stock row at the location any more");
+        break;
+    case counting::PostingResult::AlreadyPosted:
+        line.status = Status::AlreadyPosted;
+        break;
+    case counting::PostingResult::OlderThanLastCount:
+        line.status = Status::Refused;
+        line.reason = counting::olderCountReason(details);
+        break;
+    case counting::PostingResult::UserNotAllowed:
+        line.status = Status::Refused;
+        line.reason =
+            QStringLiteral("user %1 may not correct counts at the location").arg(run.userID);
+        break;
+    default:
+        line.status = Status::Posted;
+        ++result.posted;
+    }
+}
+
+// Lines per round trip on a server: a line then costs a small share of one. In the
+// process there is no round trip to share, and each line commits on its own.
+size_t batchLines() {
+    return HostConnection::SQLConnection().dialect().engine() == platform::db::Engine::SQLite ? 1
+                                                                                              : 100;
+}
+
 } // namespace
 
 PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
@@ -31,63 +92,51 @@ PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
     const int total = int(std::count_if(
         lines.begin(), lines.end(), [](const CheckedLine& l) { return l.status == Status::Good; }));
     int done = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        CheckedLine& line = lines[i];
-        if (line.status != Status::Good) continue;
-        if (stopRequested && stopRequested()) {
-            result.stoppedAt = i;
-            result.failure = QStringLiteral("stopped on request");
-            return result;
+    const size_t perBatch = batchLines();
+    size_t next = 0;
+    bool stop = false;
+    while (!stop && !result.stoppedAt) {
+        // The next good lines, up to a batch; a stop asked for before a line ends it there.
+        std::vector<size_t> batch;
+        for (; next < lines.size() && batch.size() < perBatch; ++next) {
+            if (lines[next].status != Status::Good) continue;
+            if (stopRequested && stopRequested()) {
+                stop = true;
+                break;
+            }
+            batch.push_back(next);
         }
+        if (batch.empty() && !stop) break;
 
-        counting::Adjustment a;
-        a.locationCode = run.locationCode;
-        a.itemCode = line.itemID;
-        a.documentNumber = run.documentNumber;
-        if (!run.datedWhenPosted) a.countDate = run.countDate;
-        a.expiry = line.expiry;
-        a.countedQuantity = line.counted;
-        a.userID = run.userID;
-        a.justification = line.justification;
-        a.oncePerDocument = true;
+        std::vector<counting::Adjustment> adjustments;
+        for (size_t i : batch)
+            adjustments.push_back(adjustmentOf(lines[i], run));
+        std::vector<counting::PostingResult> posted;
+        std::vector<counting::PostingDetails> details;
         try {
-            // The log line states the balance it replaced: one posted elsewhere since the
-            // check is read again and the count posted over it, as counted.
-            counting::PostingResult posted = counting::PostingResult::BalanceChanged;
-            counting::PostingDetails details;
-            for (int attempt = 0; posted == counting::PostingResult::BalanceChanged; ++attempt) {
-                if (attempt > 0) line.onHand = currentOnHand(run.locationCode, line.itemID);
-                a.shownOnHand = counting::onHandText(line.onHand);
-                a.logLine = counting::postingLogLine(a.shownOnHand, line.countedText, line.itemID);
-                posted = counting::PostAdjustment(a, &details);
-            }
-            switch (posted) {
-            case counting::PostingResult::NoStockRow:
-                line.status = Status::Refused;
-                line.reason = QStringLiteral("no stock row at the location any more");
-                break;
-            case counting::PostingResult::AlreadyPosted:
-                line.status = Status::AlreadyPosted;
-                break;
-            case counting::PostingResult::OlderThanLastCount:
-                line.status = Status::Refused;
-                line.reason = counting::olderCountReason(details);
-                break;
-            case counting::PostingResult::UserNotAllowed:
-                line.status = Status::Refused;
-                line.reason = QStringLiteral("user %1 may not correct counts at the location")
-                                  .arg(run.userID);
-                break;
-            default:
-                line.status = Status::Posted;
-                ++result.posted;
-            }
-        } catch (const std::exception& e) {
-            result.stoppedAt = i;
-            result.failure = platform::describe(e);
-            return result;
+            posted = counting::PostAdjustments(adjustments, &details);
+        } catch (const std::exception&) {
+            posted.clear(); // the batch was undone whole: its lines are posted one by one
         }
-        if (progress) progress(++done, total);
+        for (size_t k = 0; k < batch.size(); ++k) {
+            CheckedLine& line = lines[batch[k]];
+            try {
+                const bool again =
+                    posted.empty() || posted[k] == counting::PostingResult::BalanceChanged;
+                counting::PostingDetails found = again ? counting::PostingDetails{} : details[k];
+                const counting::PostingResult r = again ? postOne(line, run, found) : posted[k];
+                settle(line, r, found, run, result);
+            } catch (const std::exception& e) {
+                result.stoppedAt = batch[k];
+                result.failure = platform::describe(e);
+                return result;
+            }
+            if (progress) progress(++done, total);
+        }
+        if (stop) {
+            result.stoppedAt = next;
+            result.failure = QStringLiteral("stopped on request");
+        }
     }
     return result;
 }

@@ -9,22 +9,41 @@
 //                       in a process of its own (--benchmark_filter), since the peak only
 //                       grows.
 //
-// Both write, so they work on a copy of the shared set in the build folder
+//   LineWithEarlierCorrections/N
+//                       1,000 lines of a counted sheet checked and posted under a new
+//                       document at a location with N earlier corrections (0: location 06;
+//                       1,000,000: location 04, filled once on the copy): the cost of a line,
+//                       whose once-per-document check an index answers.
+//   Preview_100000Lines a counted file of 100,000 lines of a stock-take of location 05 read,
+//                       bound and checked, as `import` without --post: time and the growth
+//                       of the peak memory (run it in a process of its own).
+//   PostStockTake_Delayed20ms
+//                       PostgreSQL (under scripts/with-postgres): a stock-take of 10,000
+//                       counted lines posted over a link that delays each direction by 20 ms;
+//                       the time and round trips per line.
+//
+// They write, so they work on a copy of the shared set in the build folder
 // (bench-stocktake-items.sqlite, made once); the sheet of 30,000 rows is location 02 with
 // all but 30,000 of its rows set inactive on that copy.
 #include "apps/hostobject/HostConnectionObject.h"
 #include "bench/support/BenchData.h"
 #include "bench/support/BestTimes.h"
+#include "bench/support/DelayProxy.h"
+#include "bench/support/ProcessMemory.h"
 #include "counting/AdjustmentPosting.h"
+#include "db/Kit.h"
 #include "host/Context.h"
 #include "platform/db/Connection.h"
 #include "stocktake/CountCheck.h"
 #include "stocktake/CountPosting.h"
 #include "stocktake/CountSheet.h"
+#include "stocktake/SheetImport.h"
+#include "stocktake/StockTake.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -55,13 +74,12 @@ QString copyOfSet() {
 
 class Session {
 public:
-    Session() {
-        m_host = std::make_unique<HostConnectionObject>(
-            Connection::open(ConnectionInfo::sqlite(copyOfSet())), QStringLiteral("BENCH"),
-            QStringLiteral("A"));
+    explicit Session(const ConnectionInfo& info = ConnectionInfo::sqlite(copyOfSet())) {
+        m_host = std::make_unique<HostConnectionObject>(Connection::open(info),
+                                                        QStringLiteral("DEMO"), QString());
         countwell::gConnection = m_host.get();
-        countwell::gUserID = QStringLiteral("BENCH");
-        countwell::gAccessCode = QStringLiteral("A");
+        countwell::gUserID = QStringLiteral("DEMO");
+        countwell::gAccessCode = QString();
     }
     ~Session() { countwell::gConnection = nullptr; }
     Connection& connection() { return m_host->connection(); }
@@ -103,7 +121,7 @@ void Import_10000Lines(benchmark::State& state) {
     for (auto _ : state) {
         stocktake::CountRun r;
         r.locationCode = QStringLiteral("03");
-        r.userID = QStringLiteral("BENCH");
+        r.userID = QStringLiteral("DEMO");
         r.documentNumber =
             QStringLiteral("BENCH-%1-%2").arg(QCoreApplication::applicationPid()).arg(++run);
         r.defaultJustification = QStringLiteral("YEARLY STOCK-TAKE");
@@ -151,7 +169,7 @@ void WindowPosting(benchmark::State& state) {
         a.countDate = platform::DateTime::now().roundedToSecond();
         a.expiry = platform::Value(platform::DateTime::fromParts(2027, 12, 31));
         a.countedQuantity = 120;
-        a.userID = QStringLiteral("BENCH");
+        a.userID = QStringLiteral("DEMO");
         a.justification = QStringLiteral("CYCLE COUNT");
         a.logLine =
             countwell::counting::postingLogLine(QStringLiteral("118"), QStringLiteral("120"), item);
@@ -181,12 +199,17 @@ void CountSheet(benchmark::State& state) {
                                               " WHERE LocationID = '02'"),
                                {rows});
     }
+    // The sheet is its stock-take's: a new one, with the rows as they are now.
+    if (const auto running = stocktake::stockTakeInProgress(location))
+        stocktake::cancelStockTake(running->number);
+    const QString number = stocktake::openStockTake({location, {}, false, false}).number;
     QTemporaryDir dir;
     const long before = peakKilobytes();
     stocktake::SheetResult result;
     for (auto _ : state) {
         stocktake::SheetRequest request;
         request.locationCode = location;
+        request.sheetNumber = number;
         request.exportFile = dir.filePath(QStringLiteral("sheet.pdf"));
         result = stocktake::writeCountSheet(request, &s.host(), QStringLiteral(COUNT_SHEET_REPORT));
     }
@@ -197,9 +220,201 @@ void CountSheet(benchmark::State& state) {
         double(QFileInfo(dir.filePath(QStringLiteral("sheet.pdf"))).size()) / (1024 * 1024);
 }
 
+// The products of a location, every `step`-th stock row, up to `count`.
+QStringList productsAt(Connection& c, const QString& location, int step, int count) {
+    QStringList items;
+    for (platform::db::RecordSet rs = c.query(
+             QStringLiteral("SELECT I.ItemID FROM tbInvent I JOIN tbInvMaster M ON M.ItemID ="
+                            " I.ItemID WHERE I.LocationID = ? AND COALESCE(I.ItemStatus, 0) = 0"
+                            " AND COALESCE(M.ItemStatus, 0) = 0 AND I.rowid % ? = 0 LIMIT ?"),
+             {location, step, count});
+         !rs.eof(); rs.moveNext())
+        items << rs.field("ItemID").toText();
+    return items;
+}
+
+QString fourColumns(const QStringList& items) {
+    QString csv = QStringLiteral("code,count,expiry,justification\n");
+    for (qsizetype i = 0; i < items.size(); ++i)
+        csv += QStringLiteral("%1,%2,,\n").arg(items[i]).arg(100 + i % 7);
+    return csv;
+}
+
+// Location 04 gets 1,000,000 earlier corrections, once, on the copy.
+void fillEarlierCorrections(Connection& c) {
+    if (c.query(QStringLiteral("SELECT COUNT(*) AS n FROM tbInvAdjustment WHERE LocationID = '04'"))
+            .field("n")
+            .toInt32() >= 1000000)
+        return;
+    std::fprintf(stderr, "filling 1,000,000 earlier corrections at location 04 ...\n");
+    platform::db::Transaction tx(c, true);
+    c.execute(QStringLiteral(
+        "INSERT INTO tbInvAdjustment (LocationID, ItemID, TransNum, TransDate, OldBalance,"
+        " NewBalance, CorrectionDate, UserID, Purpose)"
+        " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)"
+        " SELECT '04', printf('%07d', (i * 7919) % 1000000 + 1), 'EARLIER-' || (i % 2000),"
+        " '2024-07-01 10:00:00', 1, 1, '2024-07-01 10:00:00', 'DEMO', 'EARLIER' FROM n"));
+    tx.commit();
+}
+
+void LineWithEarlierCorrections(benchmark::State& state) {
+    Session s;
+    const bool many = state.range(0) > 0;
+    const QString location = many ? QStringLiteral("04") : QStringLiteral("06");
+    if (many) fillEarlierCorrections(s.connection());
+    const QString csv = fourColumns(productsAt(s.connection(), location, 97, 1000));
+    static int run = 0;
+    double perLine = 0;
+    for (auto _ : state) {
+        stocktake::CountRun r;
+        r.locationCode = location;
+        r.userID = QStringLiteral("DEMO");
+        r.documentNumber =
+            QStringLiteral("LINE-%1-%2").arg(QCoreApplication::applicationPid()).arg(++run);
+        r.defaultJustification = QStringLiteral("CYCLE COUNT");
+        r.countDate = platform::DateTime::now().roundedToSecond();
+        const auto t0 = std::chrono::steady_clock::now();
+        std::vector<stocktake::CheckedLine> lines =
+            stocktake::checkCounts(stocktake::parseCountText(csv, QStringLiteral("bench")), r);
+        const stocktake::PostingProgress p = stocktake::postCounts(lines, r);
+        const auto t1 = std::chrono::steady_clock::now();
+        if (p.stoppedAt || p.posted < 900) {
+            state.SkipWithError(
+                qPrintable(QStringLiteral("posted %1: %2").arg(p.posted).arg(p.failure)));
+            return;
+        }
+        perLine = std::chrono::duration<double>(t1 - t0).count() * 1e6 / p.posted;
+    }
+    state.counters["us_per_line"] = perLine;
+    state.counters["earlier_corrections"] =
+        s.connection()
+            .query(QStringLiteral("SELECT COUNT(*) AS n FROM tbInvAdjustment WHERE LocationID = ?"),
+                   {location})
+            .field("n")
+            .toDouble();
+}
+
+void Preview_100000Lines(benchmark::State& state) {
+    Session s;
+    const QString location = QStringLiteral("05");
+    std::optional<stocktake::Document> d = stocktake::stockTakeInProgress(location);
+    if (!d) d = stocktake::openStockTake({location, {}, false, false});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("counted.csv"));
+    {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write(fourColumns(productsAt(s.connection(), location, 3, 100000)).toUtf8());
+    }
+    const long before = countwell::bench::statusKb("VmHWM:");
+    size_t lines = 0;
+    for (auto _ : state) {
+        stocktake::ImportRequest request;
+        request.file = file;
+        request.locationCode = location;
+        request.documentNumber = d->number;
+        const stocktake::ImportCheck check = stocktake::checkImport(request);
+        lines = check.lines.size();
+    }
+    state.counters["lines"] = double(lines);
+    state.counters["document_lines"] = d->lines;
+    state.counters["peak_growth_MB"] = double(countwell::bench::statusKb("VmHWM:") - before) / 1024;
+}
+
+// A PostgreSQL database of 10,000 products at location 01, made once on the server that
+// scripts/with-postgres starts, and reached through a link that delays each direction.
+struct SlowServer {
+    QString conninfo; // through the delaying link
+    std::unique_ptr<countwell::bench::DelayProxy> proxy;
+};
+
+QString withDatabase(QString conninfo, const QString& name) {
+    conninfo.remove(QRegularExpression(QStringLiteral("dbname=\\S+")));
+    return conninfo + QStringLiteral(" dbname=") + name;
+}
+
+SlowServer* slowServer() {
+    static std::unique_ptr<SlowServer> server = []() -> std::unique_ptr<SlowServer> {
+        const QString admin = qEnvironmentVariable("COUNTWELL_TEST_PG");
+        if (admin.isEmpty()) return nullptr;
+        const QString name =
+            QStringLiteral("cw_bench_st_%1").arg(QCoreApplication::applicationPid());
+        auto a = Connection::open(ConnectionInfo::postgres(admin));
+        a->executeScript(QStringLiteral("CREATE DATABASE ") + name);
+        auto kit = Connection::open(ConnectionInfo::postgres(withDatabase(admin, name)));
+        countwell::kit::GeneratorOptions o;
+        o.items = 10000;
+        o.locations = 1;
+        o.locationsPerItem = 1;
+        o.stockCardRows = 30000;
+        countwell::kit::generate(*kit, o);
+        auto s = std::make_unique<SlowServer>();
+        const int port =
+            QRegularExpression(QStringLiteral("port=(\\d+)")).match(admin).captured(1).toInt();
+        s->proxy =
+            std::make_unique<countwell::bench::DelayProxy>(port, std::chrono::milliseconds(20));
+        QString through = withDatabase(admin, name);
+        through.replace(QRegularExpression(QStringLiteral("port=\\d+")),
+                        QStringLiteral("port=%1").arg(s->proxy->port()));
+        through.replace(QRegularExpression(QStringLiteral("host=\\S+")),
+                        QStringLiteral("host=127.0.0.1"));
+        s->conninfo = through;
+        return s;
+    }();
+    return server.get();
+}
+
+void PostStockTake_Delayed20ms(benchmark::State& state) {
+    SlowServer* server = slowServer();
+    if (!server) {
+        state.SkipWithError("no server: run it under scripts/with-postgres");
+        return;
+    }
+    Session s(ConnectionInfo::postgres(server->conninfo));
+    double perLine = 0, tripsPerLine = 0;
+    int posted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const stocktake::Document d =
+            stocktake::openStockTake({QStringLiteral("01"), {}, false, false});
+        std::vector<stocktake::CountEntry> counts;
+        for (const stocktake::DocumentLine& l : stocktake::stockTakeLines(d.number)) {
+            stocktake::CountEntry e;
+            e.itemID = l.itemID;
+            e.counted = 100 + double(counts.size() % 7);
+            counts.push_back(e);
+        }
+        stocktake::recordCounts(d.number, counts);
+        const quint64 tripsBefore = s.connection().roundTripCount();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const stocktake::PostRun run = stocktake::postStockTake(d.number, {});
+        const auto t1 = std::chrono::steady_clock::now();
+        posted = run.posted;
+        if (run.stopped || posted < 9000) {
+            state.SkipWithError(
+                qPrintable(QStringLiteral("posted %1: %2").arg(posted).arg(run.failure)));
+            return;
+        }
+        perLine = std::chrono::duration<double>(t1 - t0).count() * 1e3 / posted;
+        tripsPerLine = double(s.connection().roundTripCount() - tripsBefore) / posted;
+    }
+    state.counters["lines"] = posted;
+    state.counters["ms_per_line"] = perLine;
+    state.counters["round_trips_per_line"] = tripsPerLine;
+}
+
 BENCHMARK(WindowPosting)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(Import_10000Lines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
 BENCHMARK(CountSheet)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LineWithEarlierCorrections)
+    ->Arg(0)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(Preview_100000Lines)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PostStockTake_Delayed20ms)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -66,6 +66,15 @@ public:
     // back and send it with the next statement that waits for an answer, which then
     // raises its error. Elsewhere it runs at once.
     virtual void runLater(const Parameters& params) { run(params, false); }
+    // Runs once for each set of values, with rows, all sent in one round trip, where they
+    // run as one transaction (the open one, when there is one): the first error undoes
+    // them all and is raised. Only engines with round trips are asked.
+    virtual std::vector<Outcome> runBatch(const std::vector<Parameters>& batch) {
+        std::vector<Outcome> outcomes;
+        for (const Parameters& params : batch)
+            outcomes.push_back(run(params, true));
+        return outcomes;
+    }
     // The engine connection goes away; a cursor still reading fails on its next row.
     virtual void finalize() = 0;
 };

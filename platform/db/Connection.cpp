@@ -164,12 +164,16 @@ struct Connection::Impl {
         readers.clear(); // keeps its capacity: one entry comes and goes with most queries
     }
 
-    Outcome run(const std::shared_ptr<Statement>& st, const Parameters& params, bool wantRows) {
-        // PostgreSQL would end the text at the NUL and SQLite's readers often do.
+    // PostgreSQL would end the text at the NUL and SQLite's readers often do.
+    void refuseNul(const Parameters& params) {
         for (const Value& v : params)
             if (const QString* text = v.getIf<QString>(); text && text->contains(QChar(0)))
                 fail(error(QStringLiteral("A text holds a NUL character (character code 0), "
                                           "which cannot be stored; the statement was not run.")));
+    }
+
+    Outcome run(const std::shared_ptr<Statement>& st, const Parameters& params, bool wantRows) {
+        refuseNul(params);
         ++sent;
         try {
             return st->run(params, wantRows);
@@ -278,6 +282,33 @@ RecordSet Connection::queryForward(const QString& statement, const Parameters& p
     return rs;
 }
 
+std::vector<RecordSet> Connection::queryBatch(const QString& statement,
+                                              const std::vector<Parameters>& batch) {
+    // In the process a statement reads its rows as they are asked for: each run of the
+    // batch takes a statement of its own.
+    if (d->dialect->engine() == Engine::SQLite) {
+        std::vector<RecordSet> all;
+        for (const Parameters& params : batch)
+            all.push_back(query(statement, params));
+        return all;
+    }
+    const auto st = d->acquire(statement);
+    for (const Parameters& params : batch)
+        d->refuseNul(params);
+    d->sent += batch.size();
+    std::vector<Outcome> outcomes;
+    try {
+        outcomes = st->runBatch(batch);
+    } catch (const Error&) {
+        if (d->backend->inTransaction()) d->transactionFailed = true;
+        throw;
+    }
+    std::vector<RecordSet> all;
+    for (Outcome& out : outcomes)
+        all.push_back(d->recordSet(std::move(out)));
+    return all;
+}
+
 int Connection::execute(const QString& statement, const Parameters& params) {
     return d->run(d->acquire(statement), params, false).rowsAffected;
 }
@@ -315,6 +346,20 @@ RecordSet Connection::callProcedure(const QString& database, const QString& proc
     Impl::Pool& pool = d->poolForSql(QStringLiteral("\x01procedure ") + procedure.toLower());
     auto st = d->acquire(pool, [&] { return d->backend->prepareNamed(p.body, p.parameters); });
     return d->recordSet(d->run(st, args, true));
+}
+
+std::vector<RecordSet> Connection::callProcedureBatch(const QString& database,
+                                                      const QString& procedure,
+                                                      const std::vector<Parameters>& batch) {
+    if (batch.empty()) return {};
+    const QString call = d->dialect->procedureCall(database, procedure, int(batch.front().size()));
+    if (call.isEmpty()) {
+        std::vector<RecordSet> all;
+        for (const Parameters& args : batch)
+            all.push_back(callProcedure(database, procedure, args));
+        return all;
+    }
+    return queryBatch(call, batch);
 }
 
 void Connection::callProcedureLater(const QString& database, const QString& procedure,

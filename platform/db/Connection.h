@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <memory>
+#include <vector>
 
 namespace platform::db {
 
@@ -58,9 +59,18 @@ public:
     // and the later one raises the earlier one's error. In-process engines run it at once.
     void executeLater(const QString& statement, const Parameters& params = {});
     void executeLaterNamed(const QString& statement, const NamedParameters& params);
+    // One statement run once for each set of values, each with its rows: a server receives
+    // them all in one round trip and runs them as one transaction (the open one, when there
+    // is one), so that the first error undoes them all and reaches the caller. In-process
+    // engines run each at once.
+    std::vector<RecordSet> queryBatch(const QString& statement,
+                                      const std::vector<Parameters>& batch);
     // A stored procedure of a named database, with positional arguments.
     RecordSet callProcedure(const QString& database, const QString& procedure,
                             const Parameters& args = {});
+    // The same procedure called once for each set of arguments, as queryBatch runs them.
+    std::vector<RecordSet> callProcedureBatch(const QString& database, const QString& procedure,
+                                              const std::vector<Parameters>& batch);
     // A procedure whose rows nobody reads, sent as executeLater sends a statement.
     void callProcedureLater(const QString& database, const QString& procedure,
                             const Parameters& args = {});

@@ -233,6 +233,27 @@ public:
         m_backend->defer(callOf(m_text, params, shared_from_this()));
     }
 
+    std::vector<Outcome> runBatch(const std::vector<Parameters>& batch) override {
+        if (!m_backend) throw closedError();
+        std::vector<PostgresCall> calls;
+        for (const Parameters& params : batch)
+            calls.push_back(callOf(m_text, params));
+        std::vector<Outcome> outcomes;
+        for (PGresult* r : m_backend->exchange(calls)) {
+            Outcome out;
+            if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+                if (!m_shape) m_shape = shapeOf(r);
+                out.columns = m_shape->columns;
+                out.cursor = std::make_unique<BufferedCursor>(r, m_shape);
+            } else {
+                out.rowsAffected = std::atoi(PQcmdTuples(r));
+                PQclear(r);
+            }
+            outcomes.push_back(std::move(out));
+        }
+        return outcomes;
+    }
+
     void finalize() override { m_backend = nullptr; }
 
 private:

@@ -378,6 +378,37 @@ TEST_P(ConnectionTest, AFailedStatementStopsTheCommit) {
     conn().rollback(); // nothing open: nothing to do
 }
 
+// A batch reaches a server in one round trip, each run with its own rows; an error in one
+// undoes the whole batch.
+TEST_P(ConnectionTest, ABatchRunsInOneRoundTripAndFailsWhole) {
+    makeItems(3);
+    const quint64 trips = conn().roundTripCount();
+    std::vector<RecordSet> found = conn().queryBatch(
+        QStringLiteral("SELECT ItemName FROM {Inventory.tbItem} WHERE ItemID = ?"),
+        {{1}, {3}, {99}});
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].field("ItemName").toText(), "Item 1");
+    EXPECT_EQ(found[1].field("ItemName").toText(), "Item 3");
+    EXPECT_TRUE(found[2].eof());
+    if (!isSqlite()) {
+        EXPECT_EQ(conn().roundTripCount() - trips, 1u);
+    }
+
+    const QString insert =
+        QStringLiteral("INSERT INTO {Inventory.tbItem} VALUES (?, ?) RETURNING ItemID");
+    if (isSqlite()) return; // in the process each runs on its own, as it comes
+    EXPECT_EQ(errorNumber([&] {
+                  conn().queryBatch(insert, {{10, "ten"}, {1, "taken"}});
+              }),
+              Error::DatabaseError);
+    EXPECT_EQ(conn()
+                  .query(QStringLiteral("SELECT COUNT(*) AS n FROM {Inventory.tbItem}"))
+                  .field("n")
+                  .toInt32(),
+              3)
+        << "the first of the batch is undone with it";
+}
+
 TEST_P(ConnectionTest, WriteLockKeepsAnotherWorkstationWaiting) {
     makeItems(1);
     auto other = db().openAnother();
