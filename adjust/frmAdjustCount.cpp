@@ -4,8 +4,10 @@
 #include "adjust/FieldBehaviour.h"
 #include "adjust/ProductScan.h"
 #include "host/Context.h"
+#include "platform/forms/Accessibility.h"
 #include "platform/forms/ApplicationScope.h"
 #include "platform/forms/DefaultButton.h"
+#include "platform/forms/FocusRing.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Twips.h"
 #include "platform/forms/Validation.h"
@@ -47,11 +49,17 @@ frmAdjustCount::frmAdjustCount(QWidget* parent)
     adjust::limitLength(ui->txtRemarks, kRemarksMaxLength);
     adjust::installEntryKeys(this);
     platform::forms::DefaultButton::manage(this);
+    for (QLabel* caption : {ui->Label1_0, ui->Label1_1, ui->Label1_2, ui->Label1_3, ui->Label1_7})
+        platform::forms::markRequired(caption);
+    ui->lblLocationProblem->setPalette(ui->Label1_0->palette());
+    platform::forms::nameComboEditors(this);
+    platform::forms::FocusRing::install(this);
 
     Validation::attach(ui->cboLocation, [this] { return ValidateLocationField(); });
     Validation::attach(ui->txtProdCode, [this] { return ValidateProductCode(); });
     Validation::attach(ui->txtManualCount, [this] { return ValidateManualCount(); });
     Validation::attach(ui->txtExpiration, [this] { return ValidateExpiration(); });
+    Validation::attach(ui->txtRemarks, [this] { return ValidateRemarks(); });
     // A field that keeps failing its check must not keep the clerk in the window.
     Validation::setCausesValidation(ui->cmdOption_1, false);
 
@@ -87,6 +95,9 @@ void frmAdjustCount::Load() {
         platform::DateTime::fromDateAndTime(server.date(), QTime(23, 59, 59)).toQDateTime());
 
     modMain::LoadLocation(*ui->cboLocation);
+    ShowLocationProblem({});
+    m_countedThisSession.clear();
+    m_recountAsked.clear();
     // The regional settings may have changed since the last showing.
     adjust::fitGeneralDate(ui->txtLastInventoryCount);
     ClearEntry();
@@ -112,6 +123,8 @@ void frmAdjustCount::ClearEntry() {
     ui->txtBatch->clear();
     m_figuresAt.reset();
     m_confirmedCount.clear();
+    m_loadedItem.clear();
+    DescribeFigures();
     if (ui->txtProdCode->isEnabled() && ui->txtProdCode->isVisible())
         ui->txtProdCode->setFocus(Qt::OtherFocusReason);
 }

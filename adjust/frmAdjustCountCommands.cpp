@@ -72,7 +72,26 @@ void frmAdjustCount::Save() {
         ui->txtExpiration->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!adjust::ConfirmCount(m_counting, ui->txtManualCount->text(), ui->txtOnHand->text())) {
+    const Counted product{adjust::trimBlanks(ui->cboLocation->Tag()),
+                          adjust::trimBlanks(ui->txtProdCode->text())};
+    bool recount = false;
+    if (m_counting.blindCount) {
+        // The clerk learns of neither figure; a count far from the computer's is counted
+        // again, and that second figure is the count, whatever it is.
+        recount = m_countedThisSession.count(product) || m_recountAsked.count(product);
+        if (!recount && adjust::needsSecondLook(adjust::countedQuantity(ui->txtManualCount->text()),
+                                                adjust::countedQuantity(ui->txtOnHand->text()),
+                                                m_counting.varianceConfirm)) {
+            m_recountAsked.insert(product);
+            MessageBox::show(QStringLiteral("Please count this product again and type the "
+                                            "second count. It will be saved as the count."),
+                             MessageBox::OK, MessageBox::Information);
+            ui->txtManualCount->clear();
+            ui->txtManualCount->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    } else if (!adjust::ConfirmCount(m_counting, ui->txtManualCount->text(),
+                                     ui->txtOnHand->text())) {
         ui->txtManualCount->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -102,10 +121,13 @@ void frmAdjustCount::Save() {
         }
         if (!AskSaveDespiteNewBalance(a.shownOnHand)) return;
     }
-    MessageBox::show(
-        adjust::savedMessage(m_counting, ui->txtManualCount->text(), ui->txtOnHand->text()),
-        MessageBox::OK, MessageBox::Information);
+    if (m_counting.blindCount) m_countedThisSession.insert(product);
+    // Even in a blind count: the figure it replaced would give the count away.
+    MessageBox::show(QStringLiteral("Update successful."), MessageBox::OK, MessageBox::Information);
     ClearEntry();
+    // The product is gone from the window: so are its expiry and last count.
+    ui->txtExpiration->setText(adjust::kEmptyDateMask);
+    ui->txtLastInventoryCount->clear();
 }
 
 bool frmAdjustCount::AskSaveDespiteNewBalance(const QString& shownBefore) {
@@ -130,7 +152,9 @@ bool frmAdjustCount::AskSaveDespiteNewBalance(const QString& shownBefore) {
 void frmAdjustCount::ExitWindow() {
     if (!ui->txtProdCode->text().isEmpty() &&
         MessageBox::show(QStringLiteral("Are you sure you want to exit w/o saving?"),
-                         MessageBox::YesNo) == MessageBox::Result::No)
+                         MessageBox::YesNo, MessageBox::NoIcon, {},
+                         // A scanner's Enter must not throw the entry away.
+                         MessageBox::Button2) == MessageBox::Result::No)
         return;
     close();
 }

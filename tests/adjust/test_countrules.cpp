@@ -45,7 +45,7 @@ protected:
     }
 };
 
-TEST_P(AdjustCountRules, BlindCountHidesTheComputerCountUntilTheSaveTellsIt) {
+TEST_P(AdjustCountRules, BlindCountNeverShowsTheComputerCount) {
     m_host->setProperty("blindcount", true);
     QStringList seen;
     inWindow([&] {
@@ -61,8 +61,8 @@ TEST_P(AdjustCountRules, BlindCountHidesTheComputerCountUntilTheSaveTellsIt) {
         seen << shown("txtOnHand") << shown("txtLastInventoryCount");
     });
     EXPECT_EQ(seen, QStringList({"X1 CALIBRATION TABLET", "", "", "", ""}));
-    EXPECT_EQ(prompts(), QStringList({"Update successful.\n\nCount: 10\nComputer count it "
-                                      "replaced: 12\nDifference: -2"}));
+    // Naming the figure it replaced would let the clerk type it on the next save.
+    EXPECT_EQ(prompts(), QStringList({"Update successful."}));
     EXPECT_TRUE(logLines().contains("CLERK1|Inventory|Update Physical Count From 12 to 10 Product "
                                     "Code:X1"));
     EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 10.0);
