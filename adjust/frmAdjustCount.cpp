@@ -1,6 +1,7 @@
 #include "adjust/frmAdjustCount.h"
 
 #include "adjust/CountRules.h"
+#include "adjust/EntryRules.h"
 #include "adjust/FieldBehaviour.h"
 #include "adjust/ProductScan.h"
 #include "host/Context.h"
@@ -98,8 +99,7 @@ void frmAdjustCount::Load() {
     ShowLocationProblem({});
     m_countedThisSession.clear();
     m_recountAsked.clear();
-    // The regional settings may have changed since the last showing.
-    adjust::fitGeneralDate(ui->txtLastInventoryCount);
+    adjust::fitDateTime(ui->txtLastInventoryCount, adjust::kDateTimePattern);
     ClearEntry();
     // The clerk picks the location first.
     ui->cboLocation->setFocus(Qt::OtherFocusReason);
