@@ -1,9 +1,11 @@
 #include "adjust/frmAdjustCount.h"
 
-#include "adjust/CountRules.h"
-#include "adjust/EntryRules.h"
+#include "adjust/CountQuestions.h"
 #include "adjust/FieldBehaviour.h"
-#include "adjust/ProductScan.h"
+#include "adjust/GroupSeparatorKey.h"
+#include "counting/CountRules.h"
+#include "counting/EntryRules.h"
+#include "counting/ProductScan.h"
 #include "host/Context.h"
 #include "platform/forms/Accessibility.h"
 #include "platform/forms/ApplicationScope.h"
@@ -99,7 +101,7 @@ void frmAdjustCount::Load() {
     ShowLocationProblem({});
     m_countedThisSession.clear();
     m_recountAsked.clear();
-    adjust::fitDateTime(ui->txtLastInventoryCount, adjust::kDateTimePattern);
+    adjust::fitDateTime(ui->txtLastInventoryCount, counting::kDateTimePattern);
     ClearEntry();
     // The clerk picks the location first.
     ui->cboLocation->setFocus(Qt::OtherFocusReason);

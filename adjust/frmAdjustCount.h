@@ -16,7 +16,7 @@ class frmAdjustCount;
 
 namespace countwell {
 
-namespace adjust {
+namespace counting {
 struct ProductFill;
 }
 
@@ -51,7 +51,7 @@ private:
     bool ValidateRemarks();
 
     // The product's figures on screen. A typed expiry stays when keepTypedExpiry is set.
-    void ShowProductFills(const std::vector<adjust::ProductFill>& fills, bool keepTypedExpiry);
+    void ShowProductFills(const std::vector<counting::ProductFill>& fills, bool keepTypedExpiry);
     void EmptyProductFigures();
     // What a screen reader says with the manual count: the figures on screen, none in a
     // blind count.

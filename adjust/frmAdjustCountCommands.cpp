@@ -1,11 +1,12 @@
 // The window's commands: the cmdOption buttons and the reason lookup.
-#include "adjust/AdjustmentPosting.h"
 #include "adjust/CorrectionReport.h"
-#include "adjust/CountRules.h"
-#include "adjust/EntryRules.h"
+#include "adjust/CountQuestions.h"
 #include "adjust/frmAdjustCount.h"
+#include "counting/AdjustmentPosting.h"
+#include "counting/CountRules.h"
+#include "counting/EntryRules.h"
 #include "host/Context.h"
-#include "lookup/frmLookup.h"
+#include "lookup/LookupChoice.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/value/Error.h"
 #include "ui_frmAdjustCount.h"
@@ -49,7 +50,7 @@ void frmAdjustCount::Save() {
     const QDateTime picked = ui->txtTransDate->dateTime();
     const platform::DateTime countDate =
         platform::DateTime::fromDateAndTime(picked.date(), picked.time()).roundedToSecond();
-    if (!picked.isValid() || adjust::isAfterToday(countDate, platform::DateTime::today())) {
+    if (!picked.isValid() || counting::isAfterToday(countDate, platform::DateTime::today())) {
         MessageBox::show(QStringLiteral("Invalid Transaction Date..."), MessageBox::OK,
                          MessageBox::Critical);
         ui->txtTransDate->setFocus(Qt::OtherFocusReason);
@@ -61,27 +62,28 @@ void frmAdjustCount::Save() {
         ui->txtProdCode->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (adjust::isBlankJustification(ui->txtRemarks->toPlainText())) {
+    if (counting::isBlankJustification(ui->txtRemarks->toPlainText())) {
         MessageBox::show(QStringLiteral("Please include justification or reason for adjustment"),
                          MessageBox::OK, MessageBox::Information);
         return;
     }
     // An impossible date would be stored as no expiry, over the one already stored.
-    if (!adjust::isAcceptedExpiry(ui->txtExpiration->Text())) {
+    if (!counting::isAcceptedExpiry(ui->txtExpiration->Text())) {
         MessageBox::show(QStringLiteral("Invalid expiration date..."));
         ui->txtExpiration->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const Counted product{adjust::trimBlanks(ui->cboLocation->Tag()),
-                          adjust::trimBlanks(ui->txtProdCode->text())};
+    const Counted product{counting::trimBlanks(ui->cboLocation->Tag()),
+                          counting::trimBlanks(ui->txtProdCode->text())};
     bool recount = false;
     if (m_counting.blindCount) {
         // The clerk learns of neither figure; a count far from the computer's is counted
         // again, and that second figure is the count, whatever it is.
         recount = m_countedThisSession.count(product) || m_recountAsked.count(product);
-        if (!recount && adjust::needsSecondLook(adjust::countedQuantity(ui->txtManualCount->text()),
-                                                adjust::countedQuantity(ui->txtOnHand->text()),
-                                                m_counting.varianceConfirm)) {
+        if (!recount &&
+            counting::needsSecondLook(counting::countedQuantity(ui->txtManualCount->text()),
+                                      counting::countedQuantity(ui->txtOnHand->text()),
+                                      m_counting.varianceConfirm)) {
             m_recountAsked.insert(product);
             MessageBox::show(QStringLiteral("Please count this product again and type the "
                                             "second count. It will be saved as the count."),
@@ -96,23 +98,24 @@ void frmAdjustCount::Save() {
         return;
     }
 
-    adjust::Adjustment a;
-    a.locationCode = adjust::trimBlanks(ui->cboLocation->Tag());
-    a.itemCode = adjust::trimBlanks(ui->txtProdCode->text());
-    a.documentNumber = adjust::trimBlanks(ui->txtDocNum->text());
+    counting::Adjustment a;
+    a.locationCode = counting::trimBlanks(ui->cboLocation->Tag());
+    a.itemCode = counting::trimBlanks(ui->txtProdCode->text());
+    a.documentNumber = counting::trimBlanks(ui->txtDocNum->text());
     a.countDate = countDate;
-    a.expiry = adjust::expiryValue(ui->txtExpiration->Text());
-    a.countedQuantity = adjust::countedQuantity(ui->txtManualCount->text());
+    a.expiry = counting::expiryValue(ui->txtExpiration->Text());
+    a.countedQuantity = counting::countedQuantity(ui->txtManualCount->text());
     a.userID = gUserID;
     a.justification = ui->txtRemarks->toPlainText();
 
     for (;;) {
         a.shownOnHand = ui->txtOnHand->text();
-        a.logLine = adjust::postingLogLine(ui->txtOnHand->text(), ui->txtManualCount->text(),
-                                           ui->txtProdCode->text());
-        const adjust::PostingResult result = adjust::PostAdjustment(a);
-        if (result == adjust::PostingResult::Posted) break;
-        if (result == adjust::PostingResult::NoStockRow) {
+        a.logLine = counting::postingLogLine(ui->txtOnHand->text(), ui->txtManualCount->text(),
+                                             ui->txtProdCode->text()) +
+                    (recount ? QStringLiteral(" (recount)") : QString());
+        const counting::PostingResult result = counting::PostAdjustment(a);
+        if (result == counting::PostingResult::Posted) break;
+        if (result == counting::PostingResult::NoStockRow) {
             MessageBox::show(QStringLiteral("Product %1 has no stock record at location %2, so its "
                                             "count cannot be corrected there. Nothing was saved.")
                                  .arg(a.itemCode, ui->cboLocation->Text()),
@@ -126,7 +129,7 @@ void frmAdjustCount::Save() {
     MessageBox::show(QStringLiteral("Update successful."), MessageBox::OK, MessageBox::Information);
     ClearEntry();
     // The product is gone from the window: so are its expiry and last count.
-    ui->txtExpiration->setText(adjust::kEmptyDateMask);
+    ui->txtExpiration->setText(counting::kEmptyDateMask);
     ui->txtLastInventoryCount->clear();
 }
 
@@ -169,18 +172,11 @@ void frmAdjustCount::IgnoreEntry() {
 void frmAdjustCount::cmdReason_Click() {
     try {
         frmLookup& dialog = frmLookup::instance();
-        dialog.setSearchString(adjust::trimLeadingBlanks(ui->txtRemarks->toPlainText()));
+        dialog.setSearchString(counting::trimLeadingBlanks(ui->txtRemarks->toPlainText()));
         dialog.setLookupType(kJustificationLookup);
-        dialog.Load();
-        if (dialog.blnExactMatch) {
-            gLookupResult = dialog.SearchString();
-            dialog.Unload();
-        } else {
-            dialog.ShowModal();
-        }
         // A lookup closed without a choice keeps what the clerk typed.
-        const QString chosen = gLookupResult.isNull() ? QString() : gLookupResult.toText();
-        if (!chosen.isEmpty()) ui->txtRemarks->setPlainText(chosen);
+        const std::optional<QString> chosen = lookup::takeChoice(dialog);
+        if (chosen && !chosen->isEmpty()) ui->txtRemarks->setPlainText(*chosen);
     } catch (const std::exception& e) {
         MessageBox::show(platform::describe(e));
     }

@@ -181,6 +181,7 @@ void generate(Connection& c, const GeneratorOptions& o, const Progress& progress
 
     say(QStringLiteral("Building the indexes"));
     detail::createIndexes(c);
+    detail::createStockTakeTables(c);
     detail::createProcedures(c);
     say(QStringLiteral("Gathering statistics"));
     c.executeScript(scripts::text(dir + QStringLiteral("finish.sql")));

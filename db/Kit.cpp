@@ -21,6 +21,10 @@ void createIndexes(Connection& c) {
     c.executeScript(scripts::text(scripts::folderOf(c.dialect().engine()) + "/indexes.sql"));
 }
 
+void createStockTakeTables(Connection& c) {
+    c.executeScript(scripts::text(scripts::folderOf(c.dialect().engine()) + "/stocktake.sql"));
+}
+
 void createProcedures(Connection& c) {
     if (c.dialect().engine() == Engine::PostgreSQL) {
         c.executeScript(scripts::text(QStringLiteral("postgres/procedures.sql")));
@@ -38,7 +42,14 @@ void createSchema(Connection& c) {
     Work work(c);
     detail::createTables(c);
     detail::createIndexes(c);
+    detail::createStockTakeTables(c);
     detail::createProcedures(c);
+    work.commit();
+}
+
+void createStockTakeTables(Connection& c) {
+    Work work(c);
+    detail::createStockTakeTables(c);
     work.commit();
 }
 

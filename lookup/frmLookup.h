@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class frmLookup;
@@ -29,7 +30,8 @@ public:
     bool blnExactMatch = false;
 
     void Load();
-    void ShowModal();
+    // Returns when the dialog has closed (and unloaded itself): Select's choice, or nothing.
+    std::optional<QString> ShowModal();
     void Unload();
     bool isLoaded() const;
 

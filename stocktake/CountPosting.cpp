@@ -1,7 +1,7 @@
 #include "stocktake/CountPosting.h"
 
-#include "adjust/AdjustmentPosting.h"
-#include "adjust/EntryRules.h"
+#include "counting/AdjustmentPosting.h"
+#include "counting/EntryRules.h"
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
 #include "platform/value/Error.h"
@@ -40,7 +40,7 @@ PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
             return result;
         }
 
-        adjust::Adjustment a;
+        counting::Adjustment a;
         a.locationCode = run.locationCode;
         a.itemCode = line.itemID;
         a.documentNumber = run.documentNumber;
@@ -53,19 +53,19 @@ PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
         try {
             // The log line states the balance it replaced: one posted elsewhere since the
             // check is read again and the count posted over it, as counted.
-            adjust::PostingResult posted = adjust::PostingResult::BalanceChanged;
-            for (int attempt = 0; posted == adjust::PostingResult::BalanceChanged; ++attempt) {
+            counting::PostingResult posted = counting::PostingResult::BalanceChanged;
+            for (int attempt = 0; posted == counting::PostingResult::BalanceChanged; ++attempt) {
                 if (attempt > 0) line.onHand = currentOnHand(run.locationCode, line.itemID);
-                a.shownOnHand = adjust::onHandText(line.onHand);
-                a.logLine = adjust::postingLogLine(a.shownOnHand, line.countedText, line.itemID);
-                posted = adjust::PostAdjustment(a);
+                a.shownOnHand = counting::onHandText(line.onHand);
+                a.logLine = counting::postingLogLine(a.shownOnHand, line.countedText, line.itemID);
+                posted = counting::PostAdjustment(a);
             }
             switch (posted) {
-            case adjust::PostingResult::NoStockRow:
+            case counting::PostingResult::NoStockRow:
                 line.status = Status::Refused;
                 line.reason = QStringLiteral("no stock row at the location any more");
                 break;
-            case adjust::PostingResult::AlreadyPosted:
+            case counting::PostingResult::AlreadyPosted:
                 line.status = Status::AlreadyPosted;
                 break;
             default:

@@ -1,7 +1,7 @@
 #include "apps/countwell-count/ImportCommand.h"
 
-#include "adjust/EntryRules.h"
 #include "apps/countwell-count/CountSession.h"
+#include "counting/EntryRules.h"
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
 #include "platform/value/Conversions.h"
@@ -62,7 +62,7 @@ std::optional<DateTime> countDate(const CountOptions& o, QString* problem) {
     }
     const DateTime when = DateTime::fromDateAndTime(d.date(), d.time());
     // The window refuses a count dated on a later day; so does the command.
-    if (countwell::adjust::isAfterToday(when, DateTime::today())) {
+    if (countwell::counting::isAfterToday(when, DateTime::today())) {
         *problem = QStringLiteral("--date %1 lies on a later day than today").arg(o.date);
         return std::nullopt;
     }

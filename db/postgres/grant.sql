@@ -82,9 +82,16 @@ BEGIN
         ('SELECT',  'TABLE tbForGeneric',         NULL),
         ('SELECT',  'TABLE tbInvRivHeader',       NULL),
         ('SELECT',  'TABLE tbInvRRDetails',       NULL),
+        ('SELECT',  'TABLE tbInvStockTake',       NULL),
+        ('SELECT',  'TABLE tbInvStockTakeLine',   NULL),
         ('INSERT',  'TABLE tbInvAdjustment',      NULL),
         ('INSERT',  'TABLE tbInvStockCard',       NULL),
         ('INSERT',  'TABLE tbInvUserLog',         NULL),
+        -- The stock-take documents are the system's own: opened, counted, approved, closed.
+        ('INSERT',  'TABLE tbInvStockTake',       NULL),
+        ('UPDATE',  'TABLE tbInvStockTake',       NULL),
+        ('INSERT',  'TABLE tbInvStockTakeLine',   NULL),
+        ('UPDATE',  'TABLE tbInvStockTakeLine',   NULL),
         -- The posting's update; its lock (FOR UPDATE) needs no more than this.
         ('UPDATE',  'TABLE tbInvent',             'OnHand, ManualCount, LastInventoryCount, ExpiryDate'),
         ('EXECUTE', 'FUNCTION sp_Inv_UserLocation(text)',                NULL),

@@ -1,9 +1,9 @@
 // Blind counts and the second look at a count far from the computer count, as the host asks.
 #include "tests/adjust/AdjustFixture.h"
 
-#include "adjust/CountRules.h"
 #include "adjust/frmAdjustCount.h"
 #include "apps/hostobject/HostConnectionObject.h"
+#include "counting/CountRules.h"
 #include "platform/value/Error.h"
 
 #include <QLineEdit>
@@ -31,7 +31,7 @@ TEST(CountRules, SecondLookOnlyBeyondTheShareAndMoreThanOneUnit) {
         {0, 500, -3, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(adjust::needsSecondLook(c.counted, c.computer, c.percent), c.asks)
+        EXPECT_EQ(counting::needsSecondLook(c.counted, c.computer, c.percent), c.asks)
             << c.counted << " against " << c.computer << " at " << c.percent << " %";
 }
 
@@ -117,21 +117,39 @@ TEST_P(AdjustCountRules, CountNearTheComputerCountIsSavedWithoutAQuestion) {
     EXPECT_EQ(stockRow("01", "000123").at("onhand").toDouble(), 37.0);
 }
 
-TEST_P(AdjustCountRules, BlindCountQuestionNamesNeitherFigure) {
+// A blind count far from the computer count is counted again, not asked about: a Yes/No
+// question answered No again and again would find the band. The second figure is the count,
+// and so is any later count of the product in the same showing; both are marked as recounts.
+TEST_P(AdjustCountRules, BlindCountFarFromTheComputerCountIsCountedAgain) {
     m_host->setProperty("blindcount", "True");
     m_host->setProperty("varianceconfirm", 25.5);
-    answers = {MessageBox::Result::Yes};
+    QStringList afterFirst;
+    qsizetype rowsAfterFirst = -1;
     inWindow([&] {
         enterCorrection("MAIN PHARMACY", "X1", "30", "", "NEW DELIVERY UNPACKED");
         click("cmdOption_0");
+        rowsAfterFirst = history().size();
+        afterFirst = {focusName(), text("txtManualCount"), text("txtProdCode")};
+        type("31");
+        click("cmdOption_0");
+        // Back to the same shelf in the same showing: a recount too, not asked about.
+        enterCorrection("MAIN PHARMACY", "X1", "29", "", "SHELF CHECKED AGAIN");
+        click("cmdOption_0");
     });
-    ASSERT_EQ(boxes().size(), 2);
-    EXPECT_EQ(boxes()[0].prompt, "This count differs much from the computer count. It should be "
-                                 "counted again.\n\nSave it anyway?");
-    EXPECT_EQ(boxes()[0].defaultButton, MessageBox::Button2);
-    EXPECT_EQ(boxes()[1].prompt, "Update successful.\n\nCount: 30\nComputer count it replaced: "
-                                 "12\nDifference: +18");
-    EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 30.0);
+    EXPECT_EQ(rowsAfterFirst, 0);
+    EXPECT_EQ(afterFirst, QStringList({"txtManualCount", "", "X1"}));
+    ASSERT_EQ(boxes().size(), 3) << prompts().join("\n").toStdString();
+    EXPECT_EQ(boxes()[0].prompt, "Please count this product again and type the second count. It "
+                                 "will be saved as the count.");
+    EXPECT_EQ(boxes()[0].buttons, MessageBox::OK);
+    EXPECT_EQ(prompts().mid(1), QStringList({"Update successful.", "Update successful."}));
+    EXPECT_EQ(history().size(), 2);
+    EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 29.0);
+    QStringList postings = logLines().filter("Update Physical Count");
+    EXPECT_EQ(postings, QStringList({"CLERK1|Inventory|Update Physical Count From 12 to 31 Product "
+                                     "Code:X1 (recount)",
+                                     "CLERK1|Inventory|Update Physical Count From 31 to 29 Product "
+                                     "Code:X1 (recount)"}));
 }
 
 // A host that asks for a rule in a way that makes no sense learns of it: the window does not

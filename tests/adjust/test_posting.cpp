@@ -1,9 +1,10 @@
 // What each save leaves in the database, driven as a clerk saves.
 #include "tests/adjust/AdjustFixture.h"
 
-#include "adjust/AdjustmentPosting.h"
-#include "adjust/ProductCheck.h"
+#include "counting/AdjustmentPosting.h"
+#include "counting/ProductCheck.h"
 #include "host/HostConnection.h"
+#include "lookup/LookupChoice.h"
 
 #include "platform/db/Connection.h"
 #include "platform/value/Conversions.h"
@@ -383,7 +384,7 @@ TEST_P(AdjustPosting, FailureInAnyWriteLeavesNothingWritten) {
 TEST_P(AdjustPosting, APostingCostsTwoRoundTripsOnAServerFromTheFirstOn) {
     if (engine() == platform::db::Engine::SQLite) GTEST_SKIP() << "no server";
     platform::db::Connection& host = HostConnection::SQLConnection();
-    adjust::Adjustment a;
+    counting::Adjustment a;
     a.locationCode = "01";
     a.itemCode = "X1";
     a.countDate = dt(2025, 6, 1, 8);
@@ -391,10 +392,10 @@ TEST_P(AdjustPosting, APostingCostsTwoRoundTripsOnAServerFromTheFirstOn) {
     a.countedQuantity = 10;
     a.userID = "CLERK1";
     a.justification = "RECOUNT";
-    a.logLine = adjust::postingLogLine("12", "10", "X1");
+    a.logLine = counting::postingLogLine("12", "10", "X1");
     for (int posting = 1; posting <= 3; ++posting) {
         const quint64 before = host.roundTripCount();
-        ASSERT_EQ(adjust::PostAdjustment(a), adjust::PostingResult::Posted);
+        ASSERT_EQ(counting::PostAdjustment(a), counting::PostingResult::Posted);
         EXPECT_EQ(host.roundTripCount() - before, 2u) << "posting " << posting;
     }
     EXPECT_EQ(history("X1").size(), 3);
@@ -403,7 +404,7 @@ TEST_P(AdjustPosting, APostingCostsTwoRoundTripsOnAServerFromTheFirstOn) {
 
     a.locationCode = "05"; // no stock row there: the lock finds none, the rollback follows
     const quint64 before = host.roundTripCount();
-    EXPECT_EQ(adjust::PostAdjustment(a), adjust::PostingResult::NoStockRow);
+    EXPECT_EQ(counting::PostAdjustment(a), counting::PostingResult::NoStockRow);
     EXPECT_LE(host.roundTripCount() - before, 2u);
 }
 
@@ -415,8 +416,10 @@ TEST_P(AdjustPosting, AProductCheckCostsOneRoundTripPerStep) {
     for (const char* code : {"4800000000017", "X1", "4800000000017"}) {
         const quint64 trips = host.roundTripCount();
         const quint64 statements = host.statementCount();
-        adjust::ProductFills fills;
-        ASSERT_TRUE(adjust::CheckProduct(code, "MAIN PHARMACY", "01", fills)) << code;
+        counting::ProductFills fills;
+        ASSERT_TRUE(
+            counting::CheckProduct(code, "MAIN PHARMACY", "01", lookup::chooseProduct, fills))
+            << code;
         EXPECT_EQ(host.roundTripCount() - trips, host.statementCount() - statements) << code;
         EXPECT_LE(host.roundTripCount() - trips, 4u) << code;
     }

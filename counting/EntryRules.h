@@ -7,7 +7,7 @@
 #include <optional>
 
 // The rules behind the window's fields, apart from the widgets.
-namespace countwell::adjust {
+namespace countwell::counting {
 
 // The text without its leading and trailing space characters.
 QString trimBlanks(const QString& text);
@@ -51,4 +51,4 @@ inline const QString kEmptyDateMask = QStringLiteral("  /  /    ");
 // The window's date and time: "03/31/2025 05:00:00 PM".
 inline const QString kDateTimePattern = QStringLiteral("mm/dd/yyyy hh:Nn:ss AM/PM");
 
-} // namespace countwell::adjust
+} // namespace countwell::counting

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "adjust/Adjustment.h"
+#include "counting/Adjustment.h"
 
-namespace countwell::adjust {
+namespace countwell::counting {
 
 enum class PostingResult {
     Posted,
@@ -22,4 +22,4 @@ enum class PostingResult {
 // before it is read. Any error rolls everything back and reaches the caller.
 PostingResult PostAdjustment(const Adjustment& adjustment);
 
-} // namespace countwell::adjust
+} // namespace countwell::counting

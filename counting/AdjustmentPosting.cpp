@@ -1,12 +1,12 @@
-#include "adjust/AdjustmentPosting.h"
+#include "counting/AdjustmentPosting.h"
 
-#include "adjust/EntryRules.h"
+#include "counting/EntryRules.h"
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
 #include "platform/value/Error.h"
 #include "services/modMain.h"
 
-namespace countwell::adjust {
+namespace countwell::counting {
 
 namespace {
 
@@ -115,4 +115,4 @@ PostingResult PostAdjustment(const Adjustment& a) {
     return PostingResult::Posted;
 }
 
-} // namespace countwell::adjust
+} // namespace countwell::counting

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace countwell::adjust {
+namespace countwell::counting {
 
 // One physical count correction, as the window hands it to the posting.
 struct Adjustment {
@@ -31,4 +31,4 @@ struct Adjustment {
 QString postingLogLine(const QString& onHand, const QString& manualCount,
                        const QString& productCode);
 
-} // namespace countwell::adjust
+} // namespace countwell::counting
