@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <set>
@@ -71,6 +72,13 @@ private:
     bool ConfirmCodeLikeCount(const QString& typed, const QString& count);
     // The balance changed under the posting: show it and ask whether to save anyway.
     bool AskSaveDespiteNewBalance(const QString& shownBefore);
+    // Asks whether a count that is a product code or barcode is meant as a count.
+    bool AskCodeLikeCount(const QString& typed);
+
+    // The transaction date follows the server's clock until the clerk sets it; a date set
+    // stays for the showing, and the window says that the counts are back-dated.
+    void FollowClock();
+    void TransDateSetByClerk();
 
     // Commands.
     void cmdOption_Click(int index);
@@ -94,6 +102,13 @@ private:
     using Counted = std::pair<QString, QString>;
     std::set<Counted> m_countedThisSession;
     std::set<Counted> m_recountAsked;
+    // The count as the clerk last typed it, before its check rounded it.
+    QString m_typedCount;
+    // The server's clock less the workstation's, read at the opening.
+    double m_serverAhead = 0;
+    QTimer m_clock;
+    bool m_dateSetByClerk = false;
+    bool m_followingClock = false; // the box is being set to the clock's time
 };
 
 } // namespace countwell

@@ -129,6 +129,7 @@ bool frmAdjustCount::ValidateManualCount() {
         MessageBox::show(QStringLiteral("Invalid entry..."));
         return false;
     }
+    if (ui->txtManualCount->isModified()) m_typedCount = counting::trimBlanks(typed);
     if (!ConfirmCodeLikeCount(typed, *count)) {
         ui->txtManualCount->selectAll();
         return false;
@@ -137,25 +138,23 @@ bool frmAdjustCount::ValidateManualCount() {
     return true;
 }
 
+// Only a count as long as a code is asked about here, with no statement; one that is a
+// product code or barcode of the item master is found by the save's own round trip.
 bool frmAdjustCount::ConfirmCodeLikeCount(const QString& typed, const QString& count) {
     if (count == QLatin1String("0") || count == m_confirmedCount) return true;
-    try {
-        if (!counting::hasCodeLength(typed) &&
-            !counting::IsItemCodeOrBarcode(counting::trimBlanks(typed)))
-            return true;
-    } catch (const std::exception& e) {
-        MessageBox::show(platform::describe(e));
-        return false;
-    }
+    if (!counting::hasCodeLength(typed)) return true;
+    if (!AskCodeLikeCount(counting::trimBlanks(typed))) return false;
+    m_confirmedCount = count;
+    return true;
+}
+
+bool frmAdjustCount::AskCodeLikeCount(const QString& typed) {
     const QString question =
         QStringLiteral("The count %1 looks like a scanned code (a barcode or product code), not "
                        "a quantity. Save %1 as the count?")
-            .arg(counting::trimBlanks(typed));
-    if (MessageBox::show(question, MessageBox::YesNo, MessageBox::Exclamation, {},
-                         MessageBox::Button2) != MessageBox::Result::Yes)
-        return false;
-    m_confirmedCount = count;
-    return true;
+            .arg(typed);
+    return MessageBox::show(question, MessageBox::YesNo, MessageBox::Exclamation, {},
+                            MessageBox::Button2) == MessageBox::Result::Yes;
 }
 
 bool frmAdjustCount::ValidateExpiration() {
@@ -208,6 +207,7 @@ void frmAdjustCount::ForgetEntryOfLastProduct() {
     ui->txtManualCount->setText(QStringLiteral("0"));
     ui->txtBatch->clear();
     m_confirmedCount.clear();
+    m_typedCount.clear();
 }
 
 void frmAdjustCount::DescribeFigures() {

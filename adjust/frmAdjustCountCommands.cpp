@@ -9,6 +9,7 @@
 #include "lookup/LookupChoice.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/value/Error.h"
+#include "services/Clock.h"
 #include "ui_frmAdjustCount.h"
 
 namespace countwell {
@@ -47,14 +48,18 @@ void frmAdjustCount::Save() {
         RecheckProduct();
         return;
     }
-    const QDateTime picked = ui->txtTransDate->dateTime();
-    const platform::DateTime countDate =
-        platform::DateTime::fromDateAndTime(picked.date(), picked.time()).roundedToSecond();
-    if (!picked.isValid() || counting::isAfterToday(countDate, platform::DateTime::today())) {
-        MessageBox::show(QStringLiteral("Invalid Transaction Date..."), MessageBox::OK,
-                         MessageBox::Critical);
-        ui->txtTransDate->setFocus(Qt::OtherFocusReason);
-        return;
+    // Untouched, the box only shows the clock: the posting dates the count when it runs.
+    std::optional<platform::DateTime> countDate;
+    if (m_dateSetByClerk) {
+        const QDateTime picked = ui->txtTransDate->dateTime();
+        countDate =
+            platform::DateTime::fromDateAndTime(picked.date(), picked.time()).roundedToSecond();
+        if (!picked.isValid() || counting::isAfterToday(*countDate, Clock::workstationToday())) {
+            MessageBox::show(QStringLiteral("Invalid Transaction Date..."), MessageBox::OK,
+                             MessageBox::Critical);
+            ui->txtTransDate->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
     if (ui->txtProdCode->text().isEmpty()) {
         MessageBox::show(QStringLiteral("Invalid Product code..."), MessageBox::OK,
@@ -107,14 +112,42 @@ void frmAdjustCount::Save() {
     a.countedQuantity = counting::countedQuantity(ui->txtManualCount->text());
     a.userID = gUserID;
     a.justification = ui->txtRemarks->toPlainText();
+    a.recount = recount;
+    const QString count = ui->txtManualCount->text();
+    if (count != QLatin1String("0") && count != m_confirmedCount) a.codeLikeCount = m_typedCount;
 
     for (;;) {
         a.shownOnHand = ui->txtOnHand->text();
         a.logLine = counting::postingLogLine(ui->txtOnHand->text(), ui->txtManualCount->text(),
                                              ui->txtProdCode->text()) +
                     (recount ? QStringLiteral(" (recount)") : QString());
-        const counting::PostingResult result = counting::PostAdjustment(a);
+        counting::PostingDetails details;
+        const counting::PostingResult result = counting::PostAdjustment(a, &details);
         if (result == counting::PostingResult::Posted) break;
+        if (result == counting::PostingResult::OlderThanLastCount) {
+            MessageBox::show(
+                counting::olderCountMessage(a.itemCode, ui->cboLocation->Text(), details),
+                MessageBox::OK, MessageBox::Exclamation);
+            return;
+        }
+        if (result == counting::PostingResult::UserNotAllowed) {
+            MessageBox::show(QStringLiteral("User %1 may not correct counts at location %2: the "
+                                            "user is unknown, inactive or not assigned there. "
+                                            "Nothing was saved.")
+                                 .arg(a.userID, ui->cboLocation->Text()),
+                             MessageBox::OK, MessageBox::Exclamation);
+            return;
+        }
+        if (result == counting::PostingResult::CountLooksLikeCode) {
+            if (!AskCodeLikeCount(a.codeLikeCount)) {
+                ui->txtManualCount->setFocus(Qt::OtherFocusReason);
+                ui->txtManualCount->selectAll();
+                return;
+            }
+            m_confirmedCount = count;
+            a.codeLikeCount.clear();
+            continue;
+        }
         if (result == counting::PostingResult::NoStockRow) {
             MessageBox::show(QStringLiteral("Product %1 has no stock record at location %2, so its "
                                             "count cannot be corrected there. Nothing was saved.")

@@ -90,7 +90,7 @@ QString onHandText(double onHand) {
 
 QString lastCountText(DateTime lastCount) {
     // As the transaction date shows, whatever the workstation's own date format.
-    return lastCount.isZero() ? QString() : platform::format(Value(lastCount), kDateTimePattern);
+    return lastCount.isZero() ? QString() : platform::format(Value(lastCount), kWindowDateTime);
 }
 
 QString expiryText(DateTime expiry) {

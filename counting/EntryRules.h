@@ -49,6 +49,6 @@ QString expiryText(platform::DateTime expiry);       // the empty mask for the z
 
 inline const QString kEmptyDateMask = QStringLiteral("  /  /    ");
 // The window's date and time: "03/31/2025 05:00:00 PM".
-inline const QString kDateTimePattern = QStringLiteral("mm/dd/yyyy hh:Nn:ss AM/PM");
+inline const QString kWindowDateTime = QStringLiteral("mm/dd/yyyy hh:Nn:ss AM/PM");
 
 } // namespace countwell::counting

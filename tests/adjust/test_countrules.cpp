@@ -143,7 +143,12 @@ TEST_P(AdjustCountRules, BlindCountFarFromTheComputerCountIsCountedAgain) {
                                  "will be saved as the count.");
     EXPECT_EQ(boxes()[0].buttons, MessageBox::OK);
     EXPECT_EQ(prompts().mid(1), QStringList({"Update successful.", "Update successful."}));
-    EXPECT_EQ(history().size(), 2);
+    QStringList purposes;
+    for (const Row& r : rows("SELECT Purpose FROM {Inventory.tbInvAdjustment} WHERE UserID = "
+                             "'CLERK1' ORDER BY NewBalance"))
+        purposes << r.at("purpose").toText();
+    EXPECT_EQ(purposes,
+              QStringList({"SHELF CHECKED AGAIN (RECOUNT)", "NEW DELIVERY UNPACKED (RECOUNT)"}));
     EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 29.0);
     QStringList postings = logLines().filter("Update Physical Count");
     EXPECT_EQ(postings, QStringList({"CLERK1|Inventory|Update Physical Count From 12 to 31 Product "
