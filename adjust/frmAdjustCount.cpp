@@ -105,7 +105,8 @@ void frmAdjustCount::Load() {
     m_serverAhead = server.days() - Clock::workstationNow().days();
     m_dateSetByClerk = false;
     ui->txtTransDate->setStyleSheet(QString());
-    ui->txtTransDate->setAccessibleDescription(QString());
+    platform::forms::setDescriptionPart(ui->txtTransDate, platform::forms::DescriptionPart::Problem,
+                                        QString());
     ui->lblBackDated->setVisible(false);
     FollowClock();
     m_clock.start();
@@ -138,7 +139,8 @@ void frmAdjustCount::TransDateSetByClerk() {
     if (m_dateSetByClerk) return;
     m_dateSetByClerk = true;
     ui->txtTransDate->setStyleSheet(kBackDatedLook);
-    ui->txtTransDate->setAccessibleDescription(ui->lblBackDated->text());
+    platform::forms::setDescriptionPart(ui->txtTransDate, platform::forms::DescriptionPart::Problem,
+                                        ui->lblBackDated->text());
     ui->lblBackDated->setVisible(true);
 }
 
