@@ -50,7 +50,8 @@ PostingResult PostAdjustment(const Adjustment& adjustment, PostingDetails* detai
 std::vector<PostingResult> PostAdjustments(const std::vector<Adjustment>& batch,
                                            std::vector<PostingDetails>* details = nullptr);
 
-// The history's purpose for a correction: the justification as typed.
+// The history's purpose for a correction: the justification as typed, and " (RECOUNT)" after
+// it for a recount.
 QString historyPurpose(const Adjustment& adjustment);
 
 // Why a count older than the last one was refused, for a list of refused lines:
