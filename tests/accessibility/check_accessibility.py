@@ -337,6 +337,36 @@ def main():
         if not on_hand or wanted not in description:
             fail(f"the manual count's description {description!r} lacks {wanted!r}")
 
+    # The reason lookup: its list and an empty search.
+    for _ in range(10):
+        if focused().name == "Justifications used before":
+            break
+        key("Tab")
+    key("space")
+    reasons = wait_for("the reason lookup", lambda: window("Adjustment Justification / Reason"))
+    time.sleep(0.5)
+    check_names(reasons)
+    check_access_keys(reasons)
+    headers = [n.name for n in nodes(reasons) if n.getRoleName() == "table column header"]
+    if "PurposeID" in headers or len(set(headers)) != len(headers):
+        fail(f"the reason lookup's headers say the same twice or a field name: {headers}")
+    wait_for("the reason search box", lambda: focused().getRoleName() == "text")
+    key("Down")  # into the list
+    stops = tab_cycle(reasons)
+    visited = {describe(n) for n, _, _ in stops}
+    for button in ("Select", "Cancel"):
+        if f"push button {button!r}" not in visited:
+            fail(f"reason lookup: Tab never reaches the button {button}")
+    check_focus_rings(reasons, stops)
+    wait_for("the reason search box", lambda: focused().getRoleName() == "text" or key("Tab"))
+    key("ctrl+a")
+    typed("ZZZ")
+    key("Return")
+    time.sleep(0.5)
+    if not any(n.name.startswith("Nothing found") for n in nodes(reasons)):
+        fail("the empty reason lookup does not say that nothing was found")
+    key("Escape")
+
     if failures:
         print(f"{len(failures)} accessibility failure(s)")
         return 1
