@@ -330,6 +330,11 @@ def main():
     if BLIND:
         if "count" in description.lower().replace("manual count", ""):
             fail(f"a blind count's manual count says the figures: {description!r}")
+        # Nor may flat review read them off the boxes.
+        for caption in ("Computer Count", "Last Adjustment Date"):
+            box = next(n for n in nodes(w) if n.name == caption and n.getRoleName() != "label")
+            if text_of(box):
+                fail(f"a blind count's {caption} box reads {text_of(box)!r}")
     else:
         on_hand = text_of(named("Computer Count", w, "text"))
         last = text_of(named("Last Adjustment Date", w, "text")).split(" ")[0]
