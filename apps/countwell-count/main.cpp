@@ -4,6 +4,7 @@
 #include "apps/countwell-count/CountOptions.h"
 #include "apps/countwell-count/ImportCommand.h"
 #include "apps/countwell-count/SheetCommand.h"
+#include "apps/version/BuildVersion.h"
 #include "platform/value/Error.h"
 
 #include <QGuiApplication>
@@ -22,6 +23,7 @@ void complain(const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (countwell::version::answer(argc, argv, "countwell-count")) return 0;
     // Fonts are needed to lay out a sheet, a screen is not.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

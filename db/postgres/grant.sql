@@ -93,6 +93,8 @@ BEGIN
         ('SELECT',  'TABLE tbInvRRDetails',       NULL),
         ('SELECT',  'TABLE tbInvStockTake',       NULL),
         ('SELECT',  'TABLE tbInvStockTakeLine',   NULL),
+        -- Every command checks the schema's version before it works.
+        ('SELECT',  'TABLE cw_schema_version',    NULL),
         -- The stock-take documents are the system's own: opened, counted, approved, closed.
         ('INSERT',  'TABLE tbInvStockTake',       NULL),
         ('UPDATE',  'TABLE tbInvStockTake',       NULL),

@@ -4,7 +4,7 @@
 
 -- The locations a user may pick, by name: those assigned to the user, or all of them
 -- for a user whose access code is 'A'.
-CREATE FUNCTION inventory.sp_Inv_UserLocation(p_userid text)
+CREATE OR REPLACE FUNCTION inventory.sp_Inv_UserLocation(p_userid text)
 RETURNS TABLE ("Location" text, "LocationID" text)
 LANGUAGE sql STABLE
 AS $body$
@@ -36,7 +36,7 @@ $body$;
 -- The stock row of one item at one location with its master data, its unit of
 -- measure and its last delivery (the latest PU movement: the zero date and 0 when
 -- there was none). No row when the item has no stock row at the location.
-CREATE FUNCTION inventory.sp_Inv_SearchItem_In_Invent(p_itemid text, p_locationid text)
+CREATE OR REPLACE FUNCTION inventory.sp_Inv_SearchItem_In_Invent(p_itemid text, p_locationid text)
 RETURNS TABLE (
     "LocationID"         text,
     "ItemID"             text,
