@@ -75,11 +75,11 @@ QString copyOfSet() {
 class Session {
 public:
     explicit Session(const ConnectionInfo& info = ConnectionInfo::sqlite(copyOfSet())) {
-        m_host = std::make_unique<HostConnectionObject>(Connection::open(info),
-                                                        QStringLiteral("DEMO"), QString());
+        m_host = std::make_unique<HostConnectionObject>(
+            Connection::open(info), QStringLiteral("ADMIN"), QStringLiteral("A"));
         countwell::gConnection = m_host.get();
-        countwell::gUserID = QStringLiteral("DEMO");
-        countwell::gAccessCode = QString();
+        countwell::gUserID = QStringLiteral("ADMIN");
+        countwell::gAccessCode = QStringLiteral("A");
     }
     ~Session() { countwell::gConnection = nullptr; }
     Connection& connection() { return m_host->connection(); }
@@ -121,7 +121,7 @@ void Import_10000Lines(benchmark::State& state) {
     for (auto _ : state) {
         stocktake::CountRun r;
         r.locationCode = QStringLiteral("03");
-        r.userID = QStringLiteral("DEMO");
+        r.userID = QStringLiteral("ADMIN");
         r.documentNumber =
             QStringLiteral("BENCH-%1-%2").arg(QCoreApplication::applicationPid()).arg(++run);
         r.defaultJustification = QStringLiteral("YEARLY STOCK-TAKE");
@@ -169,7 +169,7 @@ void WindowPosting(benchmark::State& state) {
         a.countDate = platform::DateTime::now().roundedToSecond();
         a.expiry = platform::Value(platform::DateTime::fromParts(2027, 12, 31));
         a.countedQuantity = 120;
-        a.userID = QStringLiteral("DEMO");
+        a.userID = QStringLiteral("ADMIN");
         a.justification = QStringLiteral("CYCLE COUNT");
         a.logLine =
             countwell::counting::postingLogLine(QStringLiteral("118"), QStringLiteral("120"), item);
@@ -268,7 +268,7 @@ void LineWithEarlierCorrections(benchmark::State& state) {
     for (auto _ : state) {
         stocktake::CountRun r;
         r.locationCode = location;
-        r.userID = QStringLiteral("DEMO");
+        r.userID = QStringLiteral("ADMIN");
         r.documentNumber =
             QStringLiteral("LINE-%1-%2").arg(QCoreApplication::applicationPid()).arg(++run);
         r.defaultJustification = QStringLiteral("CYCLE COUNT");
