@@ -79,10 +79,8 @@ TEST_P(CountLikeWindow, RowsEqualAWindowCorrections) {
         SCOPED_TRACE(c.what);
         const Row before = stockRow("01", c.item);
         mark();
-        platform::DateTime when;
         inWindow([&] {
             enterCorrection("MAIN PHARMACY", c.code, c.count, c.windowExpiry, c.justification);
-            when = toDateTime(transDate());
             click("cmdOption_0");
         });
         const Snapshot window = added(c.item);
@@ -94,7 +92,8 @@ TEST_P(CountLikeWindow, RowsEqualAWindowCorrections) {
         run.locationCode = "01";
         run.userID = "CLERK1";
         run.documentNumber = "ST-7";
-        run.countDate = when;
+        // The window dates a count whose date box was left alone when it saves it.
+        run.countDate = window.history[0].at("transdate").toDate();
         std::vector<stocktake::CheckedLine> lines = stocktake::checkCounts(
             stocktake::parseCountText("code,count,expiry,justification\n" + c.code + "," + c.count +
                                           "," + c.fileExpiry + "," + c.justification,
