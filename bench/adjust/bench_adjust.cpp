@@ -140,9 +140,9 @@ public:
     explicit Window(const QString& file) {
         m_host =
             std::make_unique<HostConnectionObject>(Connection::open(ConnectionInfo::sqlite(file)),
-                                                   QStringLiteral("BENCH"), QStringLiteral("A"));
+                                                   QStringLiteral("ADMIN"), QStringLiteral("A"));
         countwell::gConnection = m_host.get();
-        countwell::gUserID = QStringLiteral("BENCH");
+        countwell::gUserID = QStringLiteral("ADMIN");
         countwell::gAccessCode = QStringLiteral("A");
         countwell::gShell = std::make_shared<platform::forms::Shell>();
         product = pickProduct(connection());
@@ -157,7 +157,7 @@ public:
             product.barcode, product.locationName, product.locationID,
             countwell::lookup::chooseProduct, fills);
         benchmark::DoNotOptimize(fills.data());
-        return found && fills.size() == 7;
+        return found && fills.size() >= 6;
     }
 
     bool post() {

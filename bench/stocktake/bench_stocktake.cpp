@@ -57,10 +57,10 @@ class Session {
 public:
     Session() {
         m_host = std::make_unique<HostConnectionObject>(
-            Connection::open(ConnectionInfo::sqlite(copyOfSet())), QStringLiteral("BENCH"),
+            Connection::open(ConnectionInfo::sqlite(copyOfSet())), QStringLiteral("ADMIN"),
             QStringLiteral("A"));
         countwell::gConnection = m_host.get();
-        countwell::gUserID = QStringLiteral("BENCH");
+        countwell::gUserID = QStringLiteral("ADMIN");
         countwell::gAccessCode = QStringLiteral("A");
     }
     ~Session() { countwell::gConnection = nullptr; }
@@ -103,7 +103,7 @@ void Import_10000Lines(benchmark::State& state) {
     for (auto _ : state) {
         stocktake::CountRun r;
         r.locationCode = QStringLiteral("03");
-        r.userID = QStringLiteral("BENCH");
+        r.userID = QStringLiteral("ADMIN");
         r.documentNumber =
             QStringLiteral("BENCH-%1-%2").arg(QCoreApplication::applicationPid()).arg(++run);
         r.defaultJustification = QStringLiteral("YEARLY STOCK-TAKE");
@@ -151,7 +151,7 @@ void WindowPosting(benchmark::State& state) {
         a.countDate = platform::DateTime::now().roundedToSecond();
         a.expiry = platform::Value(platform::DateTime::fromParts(2027, 12, 31));
         a.countedQuantity = 120;
-        a.userID = QStringLiteral("BENCH");
+        a.userID = QStringLiteral("ADMIN");
         a.justification = QStringLiteral("CYCLE COUNT");
         a.logLine =
             countwell::counting::postingLogLine(QStringLiteral("118"), QStringLiteral("120"), item);
