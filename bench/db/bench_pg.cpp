@@ -21,6 +21,7 @@
 #include "counting/Adjustment.h"
 #include "counting/AdjustmentPosting.h"
 #include "counting/ProductCheck.h"
+#include "db/Kit.h"
 #include "host/Context.h"
 #include "lookup/ItemSearch.h"
 #include "lookup/LookupChoice.h"
@@ -75,9 +76,9 @@ public:
     explicit Workstation(const ConnectionInfo& info,
                          const QString& item = QStringLiteral("0500001")) {
         m_host = std::make_unique<HostConnectionObject>(
-            Connection::open(info), QStringLiteral("BENCH"), QStringLiteral("A"));
+            Connection::open(info), countwell::kit::defaultDemoUser(), QStringLiteral("A"));
         countwell::gConnection = m_host.get();
-        countwell::gUserID = QStringLiteral("BENCH");
+        countwell::gUserID = countwell::kit::defaultDemoUser();
         countwell::gAccessCode = QStringLiteral("A");
         countwell::gShell = std::make_shared<platform::forms::Shell>();
         platform::db::RecordSet rs = connection().query(
