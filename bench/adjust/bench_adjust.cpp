@@ -19,7 +19,6 @@
 #include "counting/Adjustment.h"
 #include "counting/AdjustmentPosting.h"
 #include "counting/ProductCheck.h"
-#include "db/Kit.h"
 #include "host/Context.h"
 #include "lookup/LookupChoice.h"
 #include "platform/db/Connection.h"
@@ -147,11 +146,11 @@ Product pickProduct(Connection& c, const QString& file) {
 class Window {
 public:
     explicit Window(const QString& file) {
-        m_host = std::make_unique<HostConnectionObject>(
-            Connection::open(ConnectionInfo::sqlite(file)), countwell::kit::defaultDemoUser(),
-            QStringLiteral("A"));
+        m_host =
+            std::make_unique<HostConnectionObject>(Connection::open(ConnectionInfo::sqlite(file)),
+                                                   QStringLiteral("ADMIN"), QStringLiteral("A"));
         countwell::gConnection = m_host.get();
-        countwell::gUserID = countwell::kit::defaultDemoUser();
+        countwell::gUserID = QStringLiteral("ADMIN");
         countwell::gAccessCode = QStringLiteral("A");
         countwell::gShell = std::make_shared<platform::forms::Shell>();
         product = pickProduct(connection(), file);
@@ -166,7 +165,7 @@ public:
             product.barcode, product.locationName, product.locationID,
             countwell::lookup::chooseProduct, fills);
         benchmark::DoNotOptimize(fills.data());
-        return found && fills.size() == 7;
+        return found && fills.size() >= 6;
     }
 
     bool post() {

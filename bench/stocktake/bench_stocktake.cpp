@@ -17,7 +17,6 @@
 #include "bench/support/BenchData.h"
 #include "bench/support/BestTimes.h"
 #include "counting/AdjustmentPosting.h"
-#include "db/Kit.h"
 #include "host/Context.h"
 #include "platform/db/Connection.h"
 #include "stocktake/CountCheck.h"
@@ -56,10 +55,10 @@ class Session {
 public:
     Session() {
         m_host = std::make_unique<HostConnectionObject>(
-            Connection::open(ConnectionInfo::sqlite(copyOfSet())),
-            countwell::kit::defaultDemoUser(), QStringLiteral("A"));
+            Connection::open(ConnectionInfo::sqlite(copyOfSet())), QStringLiteral("ADMIN"),
+            QStringLiteral("A"));
         countwell::gConnection = m_host.get();
-        countwell::gUserID = countwell::kit::defaultDemoUser();
+        countwell::gUserID = QStringLiteral("ADMIN");
         countwell::gAccessCode = QStringLiteral("A");
     }
     ~Session() { countwell::gConnection = nullptr; }
@@ -102,7 +101,7 @@ void Import_10000Lines(benchmark::State& state) {
     for (auto _ : state) {
         stocktake::CountRun r;
         r.locationCode = QStringLiteral("03");
-        r.userID = countwell::kit::defaultDemoUser();
+        r.userID = QStringLiteral("ADMIN");
         r.documentNumber =
             QStringLiteral("BENCH-%1-%2").arg(QCoreApplication::applicationPid()).arg(++run);
         r.defaultJustification = QStringLiteral("YEARLY STOCK-TAKE");
@@ -154,7 +153,7 @@ void WindowPosting(benchmark::State& state) {
         a.countDate = platform::DateTime::now().roundedToSecond();
         a.expiry = platform::Value(platform::DateTime::fromParts(2027, 12, 31));
         a.countedQuantity = 120;
-        a.userID = countwell::kit::defaultDemoUser();
+        a.userID = QStringLiteral("ADMIN");
         a.justification = QStringLiteral("CYCLE COUNT");
         a.logLine =
             countwell::counting::postingLogLine(QStringLiteral("118"), QStringLiteral("120"), item);
