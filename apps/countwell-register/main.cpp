@@ -1,3 +1,5 @@
+#include "apps/countwell-register/DamagedRegistry.h"
+#include "apps/version/BuildVersion.h"
 #include "platform/com/Registration.h"
 #include "platform/com/Registry.h"
 #include "platform/value/Error.h"
@@ -9,14 +11,20 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: countwell-register [--unregister] LIBRARY_FILE\n"
+    "Usage: countwell-register [--unregister] [--replace-damaged] LIBRARY_FILE\n"
     "Registers the classes of a component library in the component registry, or removes\n"
     "them with --unregister. The registry is the file named by COM_REGISTRY_FILE, else\n"
-    "the per-user one under $XDG_CONFIG_HOME (~/.config).\n";
+    "the per-user one under $XDG_CONFIG_HOME (~/.config).\n"
+    "\n"
+    "  --replace-damaged  when the registry cannot be read, keep it beside itself as\n"
+    "                     REGISTRY.damaged-TIME and register into a new one (without it,\n"
+    "                     a damaged registry is refused and left as it is)\n"
+    "  --version          the version of this Countwell\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (countwell::version::answer(argc, argv, "countwell-register")) return 0;
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);
@@ -27,12 +35,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     const bool unregister = args.removeAll(QStringLiteral("--unregister")) > 0;
+    const bool replaceDamaged = args.removeAll(QStringLiteral("--replace-damaged")) > 0;
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
         err << kUsage;
         return 2;
     }
 
     try {
+        if (replaceDamaged && !unregister) {
+            const QString told = DamagedRegistry::setAside(
+                platform::com::Registry::fromEnvironment().writableFile());
+            if (!told.isEmpty()) err << "countwell-register: " << told << "\n";
+        }
         const QList<platform::com::RegistryEntry> entries =
             unregister ? platform::com::unregisterLibrary(args.first())
                        : platform::com::registerLibrary(args.first());
