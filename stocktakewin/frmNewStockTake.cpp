@@ -1,5 +1,6 @@
 #include "stocktakewin/frmNewStockTake.h"
 
+#include "platform/forms/FocusRing.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/value/Error.h"
 #include "stocktakewin/StockTakeChoices.h"
@@ -16,6 +17,7 @@ frmNewStockTake::frmNewStockTake(QWidget* parent)
     ui->setupUi(this);
     ui->cmdMake->setDefault(true);
     ui->cmdCancel->setAutoDefault(false);
+    platform::forms::FocusRing::install(this);
     connect(ui->optGroup, &QRadioButton::toggled, ui->cboGroup, &QWidget::setEnabled);
     connect(ui->optExpiry, &QRadioButton::toggled, ui->txtExpiryBefore, &QWidget::setEnabled);
     connect(ui->cmdMake, &QPushButton::clicked, this, [this] { Make(); });

@@ -4,6 +4,7 @@
 #include "adjust/GroupSeparatorKey.h"
 #include "platform/forms/ApplicationScope.h"
 #include "platform/forms/DefaultButton.h"
+#include "platform/forms/FocusRing.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Twips.h"
 #include "platform/value/Error.h"
@@ -92,6 +93,7 @@ frmStockTake::frmStockTake(QWidget* parent)
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(true);
     platform::forms::DefaultButton::manage(this);
+    platform::forms::FocusRing::install(this);
 
     connect(ui->grdStockTakes, &QTableView::activated, this, [this] { OpenSelected(); });
     connect(ui->grdStockTakes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -231,6 +233,8 @@ void frmStockTake::NewStockTake() {
     } catch (const std::exception& e) {
         MessageBox::show(platform::describe(e), MessageBox::OK, MessageBox::Exclamation);
     }
+    // Without a window manager nothing hands the activation back when the dialog closes.
+    activateWindow();
     if (!made) {
         ui->cmdNew->setFocus(Qt::OtherFocusReason);
         return;

@@ -5,6 +5,7 @@
 #include "counting/EntryRules.h"
 #include "counting/ProductScan.h"
 #include "host/Context.h"
+#include "platform/forms/Accessibility.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/value/Error.h"
@@ -174,7 +175,8 @@ void frmStockTake::ClearEntry() {
     ui->txtLineName->clear();
     ui->txtLineName->setToolTip({});
     ui->txtCount->clear();
-    ui->txtCount->setAccessibleDescription({});
+    platform::forms::setDescriptionPart(ui->txtCount, platform::forms::DescriptionPart::Figures,
+                                        {});
     ui->txtExpiry->setText(counting::kEmptyDateMask);
 }
 
@@ -243,7 +245,8 @@ void frmStockTake::TakeLine(int row) {
     if (line.counted)
         figures << tr("counted %1 by %2").arg(quantityText(*line.counted), line.countedBy);
     if (line.heldForRecount) figures << tr("to be counted again");
-    ui->txtCount->setAccessibleDescription(figures.join(QStringLiteral(", ")));
+    platform::forms::setDescriptionPart(ui->txtCount, platform::forms::DescriptionPart::Figures,
+                                        figures.join(QStringLiteral(", ")));
     ui->txtCount->setFocus(Qt::OtherFocusReason);
     ui->txtCount->selectAll();
 }
@@ -382,11 +385,12 @@ void frmStockTake::PrintSheet() {
             locationName = stocktake::locationName(m_document.locationCode);
         } catch (const platform::Error&) {
         }
-        modReport::PrepareReport(adjust::libraryFolder() + QStringLiteral("/rptCountSheet.rpt"),
-                                 {m_document.locationCode.trimmed(), locationName,
-                                  m_document.number, platform::Value(m_lines->blind()),
-                                  QStringLiteral("name")});
-        modReport::ShowReport(false, tr("Count Sheet %1").arg(m_document.number));
+        modReport::ShowReport(
+            modReport::PrepareReport(adjust::libraryFolder() + QStringLiteral("/rptCountSheet.rpt"),
+                                     {m_document.locationCode.trimmed(), locationName,
+                                      m_document.number, platform::Value(m_lines->blind()),
+                                      QStringLiteral("name")}),
+            false, tr("Count Sheet %1").arg(m_document.number));
     } catch (const std::exception& e) {
         MessageBox::show(platform::describe(e));
     }
