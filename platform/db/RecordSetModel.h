@@ -3,6 +3,9 @@
 #include "platform/db/RecordSet.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
 
 namespace platform::db {
 
@@ -27,6 +30,16 @@ public:
     // The text of a cell, as the grid shows it.
     QString text(int row, int column) const;
 
+    // What a screen reader says for a column header (Qt::AccessibleTextRole), by field name
+    // (compared without regard to case), where the field name is no word; the header shown
+    // stays the field name. Kept from record set to record set.
+    void setSpokenHeaders(const QHash<QString, QString>& byFieldName);
+
+    // Fields (by name, without regard to case) whose values the model gives to no one, neither
+    // the grid nor a screen reader reading the table: hiding a column keeps it readable.
+    // Kept from record set to record set.
+    void setWithheldFields(const QStringList& names);
+
 signals:
     // Reading the next page failed (a view cannot take an exception); the rows read
     // so far stay.
@@ -36,6 +49,11 @@ private:
     RecordSet m_rs;
     int m_rows = 0;
     int m_columns = 0;
+    QHash<QString, QString> m_spokenHeaders; // by field name in lower case
+    QStringList m_withheldFields;            // in lower case
+    QSet<int> m_withheldColumns;             // of the record set shown
+
+    void findWithheldColumns();
 };
 
 } // namespace platform::db
