@@ -92,7 +92,10 @@ PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
     const int total = int(std::count_if(
         lines.begin(), lines.end(), [](const CheckedLine& l) { return l.status == Status::Good; }));
     int done = 0;
-    const size_t perBatch = batchLines();
+    // The first batches are small, so that a stop asked for as the first lines are posted
+    // comes soon; they grow to the full size.
+    const size_t largest = batchLines();
+    size_t perBatch = 1;
     size_t next = 0;
     bool stop = false;
     while (!stop && !result.stoppedAt) {
@@ -107,6 +110,7 @@ PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
             batch.push_back(next);
         }
         if (batch.empty() && !stop) break;
+        perBatch = std::min(largest, perBatch * 2);
 
         std::vector<counting::Adjustment> adjustments;
         for (size_t i : batch)
