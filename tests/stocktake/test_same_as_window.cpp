@@ -85,6 +85,8 @@ TEST_P(CountLikeWindow, RowsEqualAWindowCorrections) {
         });
         const Snapshot window = added(c.item);
         ASSERT_EQ(window.history.size(), 1);
+        // The window dates the count when it saves, which may be a second after the box showed.
+        const platform::DateTime when = window.history[0].at("transdate").toDate();
         ASSERT_EQ(window.log.size(), 1);
         undo(c.item, before);
 
