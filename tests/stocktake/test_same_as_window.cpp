@@ -94,8 +94,7 @@ TEST_P(CountLikeWindow, RowsEqualAWindowCorrections) {
         run.locationCode = "01";
         run.userID = "CLERK1";
         run.documentNumber = "ST-7";
-        // The window dates a count whose date box was left alone when it saves it.
-        run.countDate = window.history[0].at("transdate").toDate();
+        run.countDate = when;
         std::vector<stocktake::CheckedLine> lines = stocktake::checkCounts(
             stocktake::parseCountText("code,count,expiry,justification\n" + c.code + "," + c.count +
                                           "," + c.fileExpiry + "," + c.justification,
