@@ -72,22 +72,39 @@ PdfFont& PdfDocument::Writer::fontFor(const FontFace& face) {
 namespace {
 
 // What each glyph of a cluster stands for, in the order they are written: one character
-// each, the last glyph the rest; glyphs beyond the characters stand for none and are drawn
-// as outlines, since readers show a glyph mapped to nothing as a replacement character.
-// So the glyphs give back the cluster's characters in order, however shaping ordered them.
-QStringList clusterShares(const QString& text, int glyphs) {
-    QStringList shares;
-    qsizetype at = 0;
-    for (int i = 0; i < glyphs; ++i) {
-        if (i + 1 == glyphs || at >= text.size()) {
-            shares << text.mid(at);
-            at = text.size();
-            continue;
-        }
+// each, the last glyph the rest. Where shaping made more glyphs than characters, the
+// narrowest stand for none and are drawn as outlines (readers show a glyph mapped to
+// nothing as a replacement character, and a gap as a space). So the glyphs give back the
+// cluster's characters in order, however shaping ordered them.
+QStringList clusterShares(const QString& text, const std::vector<ShapedGlyph>& glyphs, size_t from,
+                          size_t to) {
+    QStringList characters;
+    for (qsizetype at = 0; at < text.size();) {
         const qsizetype length = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
-        shares << text.mid(at, length);
+        characters << text.mid(at, length);
         at += length;
     }
+    const size_t count = to - from;
+    std::vector<bool> silent(count, false);
+    for (size_t extra = count > size_t(characters.size()) ? count - characters.size() : 0;
+         extra > 0; --extra) {
+        size_t narrowest = count;
+        for (size_t g = count; g-- > 0;)
+            if (!silent[g] &&
+                (narrowest == count || glyphs[from + g].advance < glyphs[from + narrowest].advance))
+                narrowest = g;
+        silent[narrowest] = true;
+    }
+    QStringList shares;
+    qsizetype next = 0;
+    size_t lastSpoken = count;
+    for (size_t g = 0; g < count; ++g) {
+        shares << (silent[g] || next >= characters.size() ? QString() : characters.at(next++));
+        if (!silent[g]) lastSpoken = g;
+    }
+    if (lastSpoken < count)
+        for (; next < characters.size(); ++next)
+            shares[qsizetype(lastSpoken)] += characters.at(next);
     return shares;
 }
 
@@ -118,7 +135,7 @@ void PdfDocument::Writer::text(QByteArray& out, const ShapedLine& line, double l
             while (end < glyphs.size() && glyphs[end].cluster == glyphs[i].cluster)
                 ++end;
             const QStringList shares =
-                clusterShares(clusters.value(glyphs[i].cluster), int(end - i));
+                clusterShares(clusters.value(glyphs[i].cluster), glyphs, i, end);
             for (size_t g = i; g < end; ++g) {
                 const QString& share = shares.at(qsizetype(g - i));
                 drawn[g] = !share.isEmpty() || glyphs[g].id == 0;
