@@ -1,5 +1,7 @@
 #include "apps/countwell-count/ImportCommand.h"
 
+#include "apps/hostobject/ExitCodes.h"
+
 #include "adjust/EntryRules.h"
 #include "apps/countwell-count/CountSession.h"
 #include "host/HostConnection.h"
@@ -21,7 +23,7 @@ using countwell::stocktake::CheckedLine;
 using platform::DateTime;
 using Status = CheckedLine::Status;
 
-constexpr int kRefused = 1, kUsage = 2, kStopped = 3;
+constexpr int kRefused = exitcode::Refused, kUsage = exitcode::Usage, kStopped = exitcode::Failure;
 
 // Ctrl+C during a long posting stops after the line being posted, so that the summary can
 // say how far it got; a second one ends the program at once.

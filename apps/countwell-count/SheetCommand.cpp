@@ -1,6 +1,7 @@
 #include "apps/countwell-count/SheetCommand.h"
 
 #include "apps/countwell-count/CountSession.h"
+#include "apps/hostobject/ExitCodes.h"
 #include "apps/hostobject/HostConnectionObject.h"
 #include "apps/hostobject/ReportFiles.h"
 #include "stocktake/CountSheet.h"
@@ -25,5 +26,5 @@ int runSheet(const CountOptions& o, std::FILE* out) {
     std::fprintf(out, "countwell-count: %s written: sheet %s, %d products, %d pages%s\n",
                  o.exportFile.toUtf8().constData(), result.sheetNumber.toUtf8().constData(),
                  result.rows, result.pages, o.blind ? " (blind)" : "");
-    return 0;
+    return exitcode::Done;
 }

@@ -4,6 +4,8 @@
 #include "apps/countwell-count/CountOptions.h"
 #include "apps/countwell-count/ImportCommand.h"
 #include "apps/countwell-count/SheetCommand.h"
+#include "apps/hostobject/ExitCodes.h"
+#include "apps/hostobject/QuietStart.h"
 #include "platform/value/Error.h"
 
 #include <QGuiApplication>
@@ -24,6 +26,7 @@ void complain(const QString& text) {
 int main(int argc, char** argv) {
     // Fonts are needed to lay out a sheet, a screen is not.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    nameRuntimeFolder();
     QGuiApplication app(argc, argv);
 
     QString problem;
@@ -31,17 +34,17 @@ int main(int argc, char** argv) {
     if (!options) {
         complain(problem);
         std::fputs(CountOptions::usage(), stderr);
-        return 2;
+        return exitcode::Usage;
     }
     if (options->help) {
         std::fputs(CountOptions::usage(), stdout);
-        return 0;
+        return exitcode::Done;
     }
     try {
         if (options->command == CountOptions::Command::Sheet) return runSheet(*options, stdout);
         return runImport(*options, stdout, stderr);
     } catch (const std::exception& e) {
         complain(platform::describe(e));
-        return 3;
+        return exitcode::forFailure(e);
     }
 }

@@ -1,5 +1,7 @@
 #include "apps/countwell-db/GrantCommand.h"
 
+#include "apps/hostobject/ExitCodes.h"
+
 #include "db/Kit.h"
 #include "platform/db/Connection.h"
 #include "platform/value/Error.h"
@@ -59,7 +61,7 @@ int grant(const GrantRequest& r, QTextStream& out, QTextStream& err) {
             << " to " << r.role << Qt::endl;
     } catch (const platform::Error& e) {
         err << "countwell-db: " << e.description() << Qt::endl;
-        return 1;
+        return exitcode::forFailure(e);
     }
     return 0;
 }

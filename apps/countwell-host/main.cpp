@@ -5,6 +5,7 @@
 #include "apps/countwell-host/HostDatabase.h"
 #include "apps/countwell-host/HostDisplay.h"
 #include "apps/countwell-host/HostOptions.h"
+#include "apps/hostobject/ExitCodes.h"
 #include "apps/hostobject/HostConnectionObject.h"
 #include "db/Kit.h"
 #include "platform/com/Creation.h"
@@ -75,7 +76,7 @@ int run(const HostOptions& options) {
     platform::com::callByName(inventory.get(), QStringLiteral("setConnection"),
                               {QVariant::fromValue<QObject*>(&host)});
     platform::com::callByName(inventory.get(), QStringLiteral("Adjust"));
-    return 0;
+    return exitcode::Done;
 }
 
 } // namespace
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     const std::optional<HostOptions> options = HostOptions::parse(args, &problem);
     if (!options) {
         err() << "countwell-host: " << problem << "\n" << HostOptions::usage();
-        return 2;
+        return exitcode::Usage;
     }
     if (options->help) {
         QTextStream(stdout) << HostOptions::usage();
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
     if (!HostDisplay::available()) {
         err() << "countwell-host: there is no display to show the window on.\n"
               << HostDisplay::howToRunWithout();
-        return 2;
+        return exitcode::Usage;
     }
 
     HostDisplay::explainUnreachable();
@@ -108,6 +109,6 @@ int main(int argc, char** argv) {
         err() << "countwell-host: " << e.description() << "\n";
         if (!e.source().isEmpty() && e.source() != QLatin1String("countwell-host"))
             err() << "(error " << numberOf(e) << " from " << e.source() << ")\n";
-        return 1;
+        return exitcode::forFailure(e);
     }
 }

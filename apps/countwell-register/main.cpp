@@ -1,3 +1,4 @@
+#include "apps/hostobject/ExitCodes.h"
 #include "platform/com/Registration.h"
 #include "platform/com/Registry.h"
 #include "platform/value/Error.h"
@@ -24,12 +25,12 @@ int main(int argc, char** argv) {
 
     if (args.contains(QLatin1String("--help"))) {
         out << kUsage;
-        return 0;
+        return exitcode::Done;
     }
     const bool unregister = args.removeAll(QStringLiteral("--unregister")) > 0;
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
         err << kUsage;
-        return 2;
+        return exitcode::Usage;
     }
 
     try {
@@ -45,9 +46,9 @@ int main(int argc, char** argv) {
                 << e.clsid.toString() << ", file " << e.file << ", version " << e.typeLibVersion
                 << "\n";
         if (!entries.isEmpty()) out << "Registry: " << registry << "\n";
-        return 0;
+        return exitcode::Done;
     } catch (const platform::Error& e) {
         err << "countwell-register: " << e.description() << "\n";
-        return 1;
+        return exitcode::forFailure(e);
     }
 }

@@ -3,6 +3,8 @@
 
 #include "apps/countwell-report/ReportExport.h"
 #include "apps/countwell-report/ReportOptions.h"
+#include "apps/hostobject/ExitCodes.h"
+#include "apps/hostobject/QuietStart.h"
 #include "platform/value/Error.h"
 
 #include <QGuiApplication>
@@ -24,6 +26,7 @@ void complain(const QString& text) {
 int main(int argc, char** argv) {
     // Fonts are needed to lay out the pages, a screen is not.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    nameRuntimeFolder();
     QGuiApplication app(argc, argv);
 
     QString problem;
@@ -31,19 +34,19 @@ int main(int argc, char** argv) {
     if (!options) {
         complain(problem);
         std::fputs(ReportOptions::usage(), stderr);
-        return 2;
+        return exitcode::Usage;
     }
     if (options->help) {
         std::fputs(ReportOptions::usage(), stdout);
-        return 0;
+        return exitcode::Done;
     }
     try {
         const auto result = ReportExport::run(*options, ReportExport::correctionReportFile());
         std::printf("countwell-report: %s written: %d corrections, %d pages\n",
                     qPrintable(options->exportFile), result.rows, result.pages);
-        return 0;
+        return exitcode::Done;
     } catch (const std::exception& e) {
         complain(platform::describe(e));
-        return 1;
+        return exitcode::forFailure(e);
     }
 }
