@@ -1,6 +1,6 @@
 #include "adjust/CorrectionReport.h"
 
-#include "adjust/EntryRules.h"
+#include "counting/EntryRules.h"
 #include "platform/forms/MousePointer.h"
 #include "reports/modReport.h"
 
@@ -29,8 +29,8 @@ void PrintCorrectionReport(const QString& locationCode, const QString& documentN
     MousePointer::setHourglass();
     try {
         {
-            const QList<platform::Value> parameters{trimBlanks(locationCode),
-                                                    trimBlanks(documentNumber)};
+            const QList<platform::Value> parameters{counting::trimBlanks(locationCode),
+                                                    counting::trimBlanks(documentNumber)};
             modReport::PrepareReport(libraryFolder() + QStringLiteral("/rptCorrection.rpt"),
                                      parameters);
         }

@@ -1,8 +1,10 @@
 #include "adjust/frmAdjustCount.h"
 
-#include "adjust/CountRules.h"
+#include "adjust/CountQuestions.h"
 #include "adjust/FieldBehaviour.h"
-#include "adjust/ProductScan.h"
+#include "adjust/GroupSeparatorKey.h"
+#include "counting/CountRules.h"
+#include "counting/ProductScan.h"
 #include "host/Context.h"
 #include "platform/forms/ApplicationScope.h"
 #include "platform/forms/DefaultButton.h"
@@ -10,9 +12,11 @@
 #include "platform/forms/Twips.h"
 #include "platform/forms/Validation.h"
 #include "platform/value/Error.h"
+#include "services/Clock.h"
 #include "services/modMain.h"
 #include "ui_frmAdjustCount.h"
 
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -23,7 +27,10 @@ using platform::forms::Validation;
 
 namespace {
 constexpr int kRemarksMaxLength = 255;
-}
+constexpr int kClockTickMs = 1000;
+const QString kBackDatedLook =
+    QStringLiteral("QDateTimeEdit { background-color: rgb(255, 236, 179); font-weight: bold; }");
+} // namespace
 
 frmAdjustCount& frmAdjustCount::instance() {
     static QPointer<frmAdjustCount> window;
@@ -61,6 +68,12 @@ frmAdjustCount::frmAdjustCount(QWidget* parent)
         connect(options[index], &QPushButton::clicked, this,
                 [this, index] { cmdOption_Click(index); });
     connect(ui->cmdReason, &QPushButton::clicked, this, [this] { cmdReason_Click(); });
+
+    m_clock.setInterval(kClockTickMs);
+    connect(&m_clock, &QTimer::timeout, this, [this] { FollowClock(); });
+    connect(ui->txtTransDate, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (!m_followingClock) TransDateSetByClerk();
+    });
 }
 
 frmAdjustCount::~frmAdjustCount() = default;
@@ -80,11 +93,13 @@ void frmAdjustCount::Load() {
 
     modMain::GetServerDate();
     const platform::DateTime server = platform::Value(gServerDate).toDate().roundedToSecond();
-    // The latest moment of the last showing must not clamp a later server day.
-    ui->txtTransDate->clearMaximumDateTime();
-    ui->txtTransDate->setDateTime(server.toQDateTime());
-    ui->txtTransDate->setMaximumDateTime(
-        platform::DateTime::fromDateAndTime(server.date(), QTime(23, 59, 59)).toQDateTime());
+    m_serverAhead = server.days() - Clock::workstationNow().days();
+    m_dateSetByClerk = false;
+    ui->txtTransDate->setStyleSheet(QString());
+    ui->txtTransDate->setAccessibleDescription(QString());
+    ui->lblBackDated->setVisible(false);
+    FollowClock();
+    m_clock.start();
 
     modMain::LoadLocation(*ui->cboLocation);
     // The regional settings may have changed since the last showing.
@@ -94,7 +109,30 @@ void frmAdjustCount::Load() {
     ui->cboLocation->setFocus(Qt::OtherFocusReason);
 }
 
+void frmAdjustCount::FollowClock() {
+    // A clerk in the box is about to set it.
+    if (m_dateSetByClerk || ui->txtTransDate->hasFocus()) return;
+    const platform::DateTime now =
+        platform::DateTime(Clock::workstationNow().days() + m_serverAhead).roundedToSecond();
+    m_followingClock = true;
+    // The latest moment of the last showing (or day) must not clamp a later server day.
+    ui->txtTransDate->clearMaximumDateTime();
+    ui->txtTransDate->setDateTime(now.toQDateTime());
+    ui->txtTransDate->setMaximumDateTime(
+        platform::DateTime::fromDateAndTime(now.date(), QTime(23, 59, 59)).toQDateTime());
+    m_followingClock = false;
+}
+
+void frmAdjustCount::TransDateSetByClerk() {
+    if (m_dateSetByClerk) return;
+    m_dateSetByClerk = true;
+    ui->txtTransDate->setStyleSheet(kBackDatedLook);
+    ui->txtTransDate->setAccessibleDescription(ui->lblBackDated->text());
+    ui->lblBackDated->setVisible(true);
+}
+
 void frmAdjustCount::Unload() {
+    m_clock.stop();
     try {
         modMain::SaveUserLog(QStringLiteral("Close Adjust Physical Count"));
     } catch (const std::exception& e) {
@@ -112,6 +150,7 @@ void frmAdjustCount::ClearEntry() {
     ui->txtBatch->clear();
     m_figuresAt.reset();
     m_confirmedCount.clear();
+    m_typedCount.clear();
     if (ui->txtProdCode->isEnabled() && ui->txtProdCode->isVisible())
         ui->txtProdCode->setFocus(Qt::OtherFocusReason);
 }

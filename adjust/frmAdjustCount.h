@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,7 +15,7 @@ class frmAdjustCount;
 
 namespace countwell {
 
-namespace adjust {
+namespace counting {
 struct ProductFill;
 }
 
@@ -48,7 +49,7 @@ private:
     bool ValidateExpiration();
 
     // The product's figures on screen. A typed expiry stays when keepTypedExpiry is set.
-    void ShowProductFills(const std::vector<adjust::ProductFill>& fills, bool keepTypedExpiry);
+    void ShowProductFills(const std::vector<counting::ProductFill>& fills, bool keepTypedExpiry);
     void EmptyProductFigures();
     // Reads the figures of the product in the box again at the location in the combo's Tag,
     // keeping the typed count and expiry; empties them when it has no stock row there.
@@ -60,6 +61,13 @@ private:
     bool ConfirmCodeLikeCount(const QString& typed, const QString& count);
     // The balance changed under the posting: show it and ask whether to save anyway.
     bool AskSaveDespiteNewBalance(const QString& shownBefore);
+    // Asks whether a count that is a product code or barcode is meant as a count.
+    bool AskCodeLikeCount(const QString& typed);
+
+    // The transaction date follows the server's clock until the clerk sets it; a date set
+    // stays for the showing, and the window says that the counts are back-dated.
+    void FollowClock();
+    void TransDateSetByClerk();
 
     // Commands.
     void cmdOption_Click(int index);
@@ -76,6 +84,13 @@ private:
     std::optional<QString> m_figuresAt;
     // A code-like count the clerk confirmed, as the box holds it after its check.
     QString m_confirmedCount;
+    // The count as the clerk last typed it, before its check rounded it.
+    QString m_typedCount;
+    // The server's clock less the workstation's, read at the opening.
+    double m_serverAhead = 0;
+    QTimer m_clock;
+    bool m_dateSetByClerk = false;
+    bool m_followingClock = false; // the box is being set to the clock's time
 };
 
 } // namespace countwell

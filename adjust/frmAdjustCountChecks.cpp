@@ -1,8 +1,9 @@
 // The field checks of the window: each runs when the focus is about to leave its field.
-#include "adjust/EntryRules.h"
-#include "adjust/ProductCheck.h"
-#include "adjust/ProductScan.h"
 #include "adjust/frmAdjustCount.h"
+#include "counting/EntryRules.h"
+#include "counting/ProductCheck.h"
+#include "counting/ProductScan.h"
+#include "lookup/LookupChoice.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Validation.h"
 #include "platform/value/Error.h"
@@ -25,22 +26,23 @@ bool frmAdjustCount::ValidateLocationField() {
 }
 
 bool frmAdjustCount::ValidateProductCode() {
-    const QString code = adjust::trimBlanks(ui->txtProdCode->text());
+    const QString code = counting::trimBlanks(ui->txtProdCode->text());
     if (code.isEmpty()) {
         ui->txtProdName->clear();
         m_figuresAt.reset();
         return true;
     }
-    adjust::ProductFills fills;
+    counting::ProductFills fills;
     try {
-        const adjust::ProductScan scan = adjust::ReadProductCode(code, QDate::currentDate());
+        const counting::ProductScan scan = counting::ReadProductCode(code, QDate::currentDate());
         if (!scan.problem.isEmpty()) {
             MessageBox::show(scan.problem, MessageBox::OK, MessageBox::Exclamation);
             ui->txtProdCode->selectAll(); // the next scan replaces it
             return false;
         }
         const bool found =
-            adjust::CheckProduct(scan.code, ui->cboLocation->Text(), ui->cboLocation->Tag(), fills);
+            counting::CheckProduct(scan.code, ui->cboLocation->Text(), ui->cboLocation->Tag(),
+                                   lookup::chooseProduct, fills);
         ShowProductFills(fills, /*keepTypedExpiry=*/false);
         if (!found) {
             // A code found nowhere must not leave the last product's figures beside it.
@@ -50,7 +52,7 @@ bool frmAdjustCount::ValidateProductCode() {
             return false;
         }
         ui->txtBatch->setText(scan.batch);
-        if (scan.expiry) ui->txtExpiration->setText(adjust::expiryText(*scan.expiry));
+        if (scan.expiry) ui->txtExpiration->setText(counting::expiryText(*scan.expiry));
         m_figuresAt = ui->cboLocation->Tag();
         m_confirmedCount.clear();
         return true;
@@ -64,11 +66,12 @@ bool frmAdjustCount::ValidateProductCode() {
 
 bool frmAdjustCount::ValidateManualCount() {
     const QString typed = ui->txtManualCount->text();
-    const std::optional<QString> count = adjust::checkedManualCount(typed);
+    const std::optional<QString> count = counting::checkedManualCount(typed);
     if (!count) {
         MessageBox::show(QStringLiteral("Invalid entry..."));
         return false;
     }
+    if (ui->txtManualCount->isModified()) m_typedCount = counting::trimBlanks(typed);
     if (!ConfirmCodeLikeCount(typed, *count)) {
         ui->txtManualCount->selectAll();
         return false;
@@ -77,52 +80,50 @@ bool frmAdjustCount::ValidateManualCount() {
     return true;
 }
 
+// Only a count as long as a code is asked about here, with no statement; one that is a
+// product code or barcode of the item master is found by the save's own round trip.
 bool frmAdjustCount::ConfirmCodeLikeCount(const QString& typed, const QString& count) {
     if (count == QLatin1String("0") || count == m_confirmedCount) return true;
-    try {
-        if (!adjust::hasCodeLength(typed) &&
-            !adjust::IsItemCodeOrBarcode(adjust::trimBlanks(typed)))
-            return true;
-    } catch (const std::exception& e) {
-        MessageBox::show(platform::describe(e));
-        return false;
-    }
-    const QString question =
-        QStringLiteral("The count %1 looks like a scanned code (a barcode or product code), not "
-                       "a quantity. Save %1 as the count?")
-            .arg(adjust::trimBlanks(typed));
-    if (MessageBox::show(question, MessageBox::YesNo, MessageBox::Exclamation, {},
-                         MessageBox::Button2) != MessageBox::Result::Yes)
-        return false;
+    if (!counting::hasCodeLength(typed)) return true;
+    if (!AskCodeLikeCount(counting::trimBlanks(typed))) return false;
     m_confirmedCount = count;
     return true;
 }
 
+bool frmAdjustCount::AskCodeLikeCount(const QString& typed) {
+    const QString question =
+        QStringLiteral("The count %1 looks like a scanned code (a barcode or product code), not "
+                       "a quantity. Save %1 as the count?")
+            .arg(typed);
+    return MessageBox::show(question, MessageBox::YesNo, MessageBox::Exclamation, {},
+                            MessageBox::Button2) == MessageBox::Result::Yes;
+}
+
 bool frmAdjustCount::ValidateExpiration() {
-    if (adjust::isAcceptedExpiry(ui->txtExpiration->Text())) return true;
+    if (counting::isAcceptedExpiry(ui->txtExpiration->Text())) return true;
     MessageBox::show(QStringLiteral("Invalid expiration date..."));
     return false;
 }
 
-void frmAdjustCount::ShowProductFills(const adjust::ProductFills& fills, bool keepTypedExpiry) {
-    for (const adjust::ProductFill& f : fills) {
+void frmAdjustCount::ShowProductFills(const counting::ProductFills& fills, bool keepTypedExpiry) {
+    for (const counting::ProductFill& f : fills) {
         switch (f.box) {
-        case adjust::ProductBox::ProdCode:
+        case counting::ProductBox::ProdCode:
             ui->txtProdCode->setText(f.text);
             break;
-        case adjust::ProductBox::ProdName:
+        case counting::ProductBox::ProdName:
             ui->txtProdName->setText(f.text);
             break;
-        case adjust::ProductBox::ProdDesc:
+        case counting::ProductBox::ProdDesc:
             ui->txtProdDesc->setText(f.text);
             break;
-        case adjust::ProductBox::OnHand:
+        case counting::ProductBox::OnHand:
             ui->txtOnHand->setText(f.text);
             break;
-        case adjust::ProductBox::LastInventoryCount:
+        case counting::ProductBox::LastInventoryCount:
             ui->txtLastInventoryCount->setText(f.text);
             break;
-        case adjust::ProductBox::Expiration:
+        case counting::ProductBox::Expiration:
             if (!keepTypedExpiry || !ui->txtExpiration->isModified())
                 ui->txtExpiration->setText(f.text);
             break;
@@ -135,20 +136,20 @@ void frmAdjustCount::EmptyProductFigures() {
     ui->txtProdDesc->clear();
     ui->txtOnHand->clear();
     ui->txtLastInventoryCount->clear();
-    if (!ui->txtExpiration->isModified()) ui->txtExpiration->setText(adjust::kEmptyDateMask);
+    if (!ui->txtExpiration->isModified()) ui->txtExpiration->setText(counting::kEmptyDateMask);
 }
 
 bool frmAdjustCount::FiguresBelongElsewhere() const {
-    if (adjust::trimBlanks(ui->txtProdCode->text()).isEmpty()) return false;
+    if (counting::trimBlanks(ui->txtProdCode->text()).isEmpty()) return false;
     return m_figuresAt != ui->cboLocation->Tag();
 }
 
 bool frmAdjustCount::RecheckProduct() {
     const QString location = ui->cboLocation->Tag();
-    adjust::ProductFills fills;
+    counting::ProductFills fills;
     try {
         const bool stocked =
-            adjust::ReadFiguresAt(adjust::trimBlanks(ui->txtProdCode->text()), location, fills);
+            counting::ReadFiguresAt(counting::trimBlanks(ui->txtProdCode->text()), location, fills);
         m_figuresAt = location;
         if (!stocked) {
             EmptyProductFigures();

@@ -1,13 +1,15 @@
 // The window's commands: the cmdOption buttons and the reason lookup.
-#include "adjust/AdjustmentPosting.h"
 #include "adjust/CorrectionReport.h"
-#include "adjust/CountRules.h"
-#include "adjust/EntryRules.h"
+#include "adjust/CountQuestions.h"
 #include "adjust/frmAdjustCount.h"
+#include "counting/AdjustmentPosting.h"
+#include "counting/CountRules.h"
+#include "counting/EntryRules.h"
 #include "host/Context.h"
-#include "lookup/frmLookup.h"
+#include "lookup/LookupChoice.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/value/Error.h"
+#include "services/Clock.h"
 #include "ui_frmAdjustCount.h"
 
 namespace countwell {
@@ -46,14 +48,18 @@ void frmAdjustCount::Save() {
         RecheckProduct();
         return;
     }
-    const QDateTime picked = ui->txtTransDate->dateTime();
-    const platform::DateTime countDate =
-        platform::DateTime::fromDateAndTime(picked.date(), picked.time()).roundedToSecond();
-    if (!picked.isValid() || adjust::isAfterToday(countDate, platform::DateTime::today())) {
-        MessageBox::show(QStringLiteral("Invalid Transaction Date..."), MessageBox::OK,
-                         MessageBox::Critical);
-        ui->txtTransDate->setFocus(Qt::OtherFocusReason);
-        return;
+    // Untouched, the box only shows the clock: the posting dates the count when it runs.
+    std::optional<platform::DateTime> countDate;
+    if (m_dateSetByClerk) {
+        const QDateTime picked = ui->txtTransDate->dateTime();
+        countDate =
+            platform::DateTime::fromDateAndTime(picked.date(), picked.time()).roundedToSecond();
+        if (!picked.isValid() || counting::isAfterToday(*countDate, Clock::workstationToday())) {
+            MessageBox::show(QStringLiteral("Invalid Transaction Date..."), MessageBox::OK,
+                             MessageBox::Critical);
+            ui->txtTransDate->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
     if (ui->txtProdCode->text().isEmpty()) {
         MessageBox::show(QStringLiteral("Invalid Product code..."), MessageBox::OK,
@@ -61,13 +67,13 @@ void frmAdjustCount::Save() {
         ui->txtProdCode->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (adjust::isBlankJustification(ui->txtRemarks->toPlainText())) {
+    if (counting::isBlankJustification(ui->txtRemarks->toPlainText())) {
         MessageBox::show(QStringLiteral("Please include justification or reason for adjustment"),
                          MessageBox::OK, MessageBox::Information);
         return;
     }
     // An impossible date would be stored as no expiry, over the one already stored.
-    if (!adjust::isAcceptedExpiry(ui->txtExpiration->Text())) {
+    if (!counting::isAcceptedExpiry(ui->txtExpiration->Text())) {
         MessageBox::show(QStringLiteral("Invalid expiration date..."));
         ui->txtExpiration->setFocus(Qt::OtherFocusReason);
         return;
@@ -77,23 +83,50 @@ void frmAdjustCount::Save() {
         return;
     }
 
-    adjust::Adjustment a;
-    a.locationCode = adjust::trimBlanks(ui->cboLocation->Tag());
-    a.itemCode = adjust::trimBlanks(ui->txtProdCode->text());
-    a.documentNumber = adjust::trimBlanks(ui->txtDocNum->text());
+    counting::Adjustment a;
+    a.locationCode = counting::trimBlanks(ui->cboLocation->Tag());
+    a.itemCode = counting::trimBlanks(ui->txtProdCode->text());
+    a.documentNumber = counting::trimBlanks(ui->txtDocNum->text());
     a.countDate = countDate;
-    a.expiry = adjust::expiryValue(ui->txtExpiration->Text());
-    a.countedQuantity = adjust::countedQuantity(ui->txtManualCount->text());
+    a.expiry = counting::expiryValue(ui->txtExpiration->Text());
+    a.countedQuantity = counting::countedQuantity(ui->txtManualCount->text());
     a.userID = gUserID;
     a.justification = ui->txtRemarks->toPlainText();
+    const QString count = ui->txtManualCount->text();
+    if (count != QLatin1String("0") && count != m_confirmedCount) a.codeLikeCount = m_typedCount;
 
     for (;;) {
         a.shownOnHand = ui->txtOnHand->text();
-        a.logLine = adjust::postingLogLine(ui->txtOnHand->text(), ui->txtManualCount->text(),
-                                           ui->txtProdCode->text());
-        const adjust::PostingResult result = adjust::PostAdjustment(a);
-        if (result == adjust::PostingResult::Posted) break;
-        if (result == adjust::PostingResult::NoStockRow) {
+        a.logLine = counting::postingLogLine(ui->txtOnHand->text(), ui->txtManualCount->text(),
+                                             ui->txtProdCode->text());
+        counting::PostingDetails details;
+        const counting::PostingResult result = counting::PostAdjustment(a, &details);
+        if (result == counting::PostingResult::Posted) break;
+        if (result == counting::PostingResult::OlderThanLastCount) {
+            MessageBox::show(
+                counting::olderCountMessage(a.itemCode, ui->cboLocation->Text(), details),
+                MessageBox::OK, MessageBox::Exclamation);
+            return;
+        }
+        if (result == counting::PostingResult::UserNotAllowed) {
+            MessageBox::show(QStringLiteral("User %1 may not correct counts at location %2: the "
+                                            "user is unknown, inactive or not assigned there. "
+                                            "Nothing was saved.")
+                                 .arg(a.userID, ui->cboLocation->Text()),
+                             MessageBox::OK, MessageBox::Exclamation);
+            return;
+        }
+        if (result == counting::PostingResult::CountLooksLikeCode) {
+            if (!AskCodeLikeCount(a.codeLikeCount)) {
+                ui->txtManualCount->setFocus(Qt::OtherFocusReason);
+                ui->txtManualCount->selectAll();
+                return;
+            }
+            m_confirmedCount = count;
+            a.codeLikeCount.clear();
+            continue;
+        }
+        if (result == counting::PostingResult::NoStockRow) {
             MessageBox::show(QStringLiteral("Product %1 has no stock record at location %2, so its "
                                             "count cannot be corrected there. Nothing was saved.")
                                  .arg(a.itemCode, ui->cboLocation->Text()),
@@ -103,7 +136,7 @@ void frmAdjustCount::Save() {
         if (!AskSaveDespiteNewBalance(a.shownOnHand)) return;
     }
     MessageBox::show(
-        adjust::savedMessage(m_counting, ui->txtManualCount->text(), ui->txtOnHand->text()),
+        counting::savedMessage(m_counting, ui->txtManualCount->text(), ui->txtOnHand->text()),
         MessageBox::OK, MessageBox::Information);
     ClearEntry();
 }
@@ -145,18 +178,11 @@ void frmAdjustCount::IgnoreEntry() {
 void frmAdjustCount::cmdReason_Click() {
     try {
         frmLookup& dialog = frmLookup::instance();
-        dialog.setSearchString(adjust::trimLeadingBlanks(ui->txtRemarks->toPlainText()));
+        dialog.setSearchString(counting::trimLeadingBlanks(ui->txtRemarks->toPlainText()));
         dialog.setLookupType(kJustificationLookup);
-        dialog.Load();
-        if (dialog.blnExactMatch) {
-            gLookupResult = dialog.SearchString();
-            dialog.Unload();
-        } else {
-            dialog.ShowModal();
-        }
         // A lookup closed without a choice keeps what the clerk typed.
-        const QString chosen = gLookupResult.isNull() ? QString() : gLookupResult.toText();
-        if (!chosen.isEmpty()) ui->txtRemarks->setPlainText(chosen);
+        const std::optional<QString> chosen = lookup::takeChoice(dialog);
+        if (chosen && !chosen->isEmpty()) ui->txtRemarks->setPlainText(*chosen);
     } catch (const std::exception& e) {
         MessageBox::show(platform::describe(e));
     }

@@ -10,6 +10,10 @@
 //                       LocationID). SQLite keeps the procedures' bodies in table
 //                       cw_procedure; PostgreSQL has them as functions. PostgreSQL puts
 //                       everything in schema inventory, which must not exist yet.
+//   createStockTakeTables(c)
+//                       the stock-take documents' tables and the index of corrections by
+//                       document (db/*/stocktake.sql); createSchema makes them too. Safe
+//                       to run on a database that has them, or on an older one.
 //   loadDemoData(c)     the demo hospital pharmacy, into a database made by createSchema.
 //   generate(c, o, p)   a large data set for benchmarks, into an empty database: it makes
 //                       the schema itself, so that the indexes are built after the rows.
@@ -69,6 +73,7 @@ class Connection;
 namespace countwell::kit {
 
 void createSchema(platform::db::Connection& c);
+void createStockTakeTables(platform::db::Connection& c);
 void loadDemoData(platform::db::Connection& c);
 bool schemaExists(platform::db::Connection& c);
 void dropSchema(platform::db::Connection& c);

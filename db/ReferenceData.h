@@ -11,6 +11,7 @@ void insertReferenceData(platform::db::Connection& c, int locationCount);
 // The kit's parts, in the order a database is made.
 void createTables(platform::db::Connection& c);
 void createIndexes(platform::db::Connection& c);
+void createStockTakeTables(platform::db::Connection& c);
 void createProcedures(platform::db::Connection& c);
 
 } // namespace countwell::kit::detail

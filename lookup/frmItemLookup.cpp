@@ -28,6 +28,7 @@ struct frmItemLookup::Impl {
     QString locationCode;
     int16_t lookupType = 0;
     bool loaded = false;
+    std::optional<QString> choice; // Select's, since the last load
     // The single row of a search made while hidden: bound to the grid only if the
     // dialog shows, since callers take a single match without showing it.
     platform::db::RecordSet unbound;
@@ -76,6 +77,7 @@ bool frmItemLookup::isLoaded() const {
 void frmItemLookup::Load() {
     blnExactMatch = false;
     gLookupResult = QString();
+    d->choice.reset();
     // The location is the same from product to product; its box needs no new text layout.
     if (ui->txtLocation->text() != d->locationName) ui->txtLocation->setText(d->locationName);
     ui->txtSearch->setText(d->searchString);
@@ -83,10 +85,11 @@ void frmItemLookup::Load() {
     Search(d->searchString);
 }
 
-void frmItemLookup::ShowModal() {
+std::optional<QString> frmItemLookup::ShowModal() {
     if (!d->loaded) Load();
     exec();
     if (d->loaded) Unload();
+    return d->choice;
 }
 
 void frmItemLookup::showEvent(QShowEvent* e) {
@@ -197,7 +200,10 @@ void frmItemLookup::cmdSearch_Click() {
 }
 
 void frmItemLookup::cmdOptions_Click(int index) {
-    if (index == 1) gLookupResult = ui->grdLookup->text(ui->grdLookup->currentRow(), 0);
+    if (index == 1) {
+        d->choice = ui->grdLookup->text(ui->grdLookup->currentRow(), 0);
+        gLookupResult = *d->choice;
+    }
     Unload();
 }
 

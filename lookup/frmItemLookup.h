@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class frmItemLookup;
@@ -33,9 +34,10 @@ public:
 
     bool blnExactMatch = false;
 
-    void Load();      // loading: empties gLookupResult and runs the first search
-    void ShowModal(); // returns when the dialog has closed (and unloaded itself)
-    void Unload();    // hides and releases the result set
+    void Load(); // loading: empties gLookupResult and runs the first search
+    // Returns when the dialog has closed (and unloaded itself): Select's choice, or nothing.
+    std::optional<QString> ShowModal();
+    void Unload(); // hides and releases the result set
     bool isLoaded() const;
 
 private:

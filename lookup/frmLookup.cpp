@@ -21,6 +21,7 @@ struct frmLookup::Impl {
     int16_t lookupType = 0;
     QString searchString;
     bool loaded = false;
+    std::optional<QString> choice; // Select's, since the last load
 };
 
 frmLookup& frmLookup::instance() {
@@ -59,17 +60,19 @@ bool frmLookup::isLoaded() const {
 void frmLookup::Load() {
     blnExactMatch = false;
     gLookupResult = QString();
+    d->choice.reset();
     setWindowTitle(lookup::lookupCaption(d->lookupType));
     ui->txtSearch->setText(d->searchString);
     d->loaded = true;
     Search(d->searchString);
 }
 
-void frmLookup::ShowModal() {
+std::optional<QString> frmLookup::ShowModal() {
     if (!d->loaded) Load();
     ui->txtSearch->setFocus(Qt::ActiveWindowFocusReason);
     exec();
     if (d->loaded) Unload();
+    return d->choice;
 }
 
 void frmLookup::Unload() {
@@ -140,7 +143,8 @@ void frmLookup::cmdOptions_Click(int index) {
         platform::forms::RecordGrid* grid = ui->grdLookup;
         const int row = grid->currentRow();
         grid->setCurrentIndex(grid->model()->index(row, 1));
-        gLookupResult = grid->text(row, 1);
+        d->choice = grid->text(row, 1);
+        gLookupResult = *d->choice;
     }
     Unload();
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class frmLookup;
@@ -27,7 +28,8 @@ public:
     bool blnExactMatch = false;
 
     void Load();
-    void ShowModal();
+    // Returns when the dialog has closed (and unloaded itself): Select's choice, or nothing.
+    std::optional<QString> ShowModal();
     void Unload();
     bool isLoaded() const;
 

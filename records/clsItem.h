@@ -4,6 +4,7 @@
 #include "platform/value/Currency.h"
 #include "platform/value/DateTime.h"
 #include "records/Guard.h"
+#include "records/ProductChooser.h"
 
 #include <QObject>
 #include <QPointer>
@@ -218,11 +219,11 @@ public:
         return records::guardedRead(m.HMOMarkUp, "clsItem:HMOMarkUp Property Get");
     }
 
-    // Finds the product through the Product Search dialog (shown only when the code is
-    // not a single match) and loads its stock row at lstrLocationID. Errors reach the
-    // caller.
+    // Finds the product through the chooser (the window's shows the Product Search when the
+    // code is not a single match) and loads its stock row at lstrLocationID. Errors reach
+    // the caller.
     bool SearchItem(const QString& lstrItemCode, const QString& lstrLocationName,
-                    const QString& lstrLocationID);
+                    const QString& lstrLocationID, const records::ProductChooser& choose);
 
     bool IsFloor() const { return m.IsFloor; }
     void setIsFloor(bool v) { m.IsFloor = v; }

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/value/Currency.h"
 #include "records/Guard.h"
+#include "records/ProductChooser.h"
 
 #include <QObject>
 #include <QPointer>
@@ -247,9 +248,9 @@ public:
         return records::guardedRead(m.ItemID, "clsItemMaster:ItemID Property Get");
     }
 
-    // Finds the item through the Product Search dialog (shown only when the text is not
-    // a single match) and loads it. true only when an item was chosen and loaded.
-    bool SearchItem(const QString& lstrItemCode);
+    // Finds the item through the chooser (the window's shows the Product Search when the
+    // text is not a single match) and loads it. true only when an item was chosen and loaded.
+    bool SearchItem(const QString& lstrItemCode, const records::ProductChooser& choose);
 
     void setItemClassTag(const QString& v) { m.ItemClassTag = v; }
     QString ItemClassTag() const { return m.ItemClassTag; }

@@ -3,7 +3,6 @@
 #include "host/Context.h"
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
-#include "platform/forms/DataCombo.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/value/Error.h"
 
@@ -23,21 +22,6 @@ bool UserMayUseLocation(const QString& locationCode) {
         if (NullToDefault(rs.field("LocationID"), QString()).toText() == locationCode) return true;
     }
     return false;
-}
-
-void LoadLocation(platform::forms::DataCombo& combo) {
-    try {
-        auto& connection = HostConnection::SQLConnection();
-        combo.setTag(QString());
-        platform::db::RecordSet rs = connection.callProcedure(
-            QStringLiteral("Inventory"), QStringLiteral("sp_Inv_UserLocation"), {gUserID});
-        // No rows: the list stays as it was.
-        if (rs.hasAtLeast(1)) combo.setRowSource(rs, QStringLiteral("Location"));
-        // No site supplies a default location, so nothing is preselected.
-    } catch (const std::exception& e) {
-        MessageBox::show(QStringLiteral("Called from: Sub LoadLocation -") + platform::describe(e),
-                         MessageBox::OK, MessageBox::NoIcon);
-    }
 }
 
 bool ValidateLocation(const QString& locationName, QString& locationCode, bool checkAccess) {

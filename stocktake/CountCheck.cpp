@@ -1,7 +1,7 @@
 #include "stocktake/CountCheck.h"
 
-#include "adjust/EntryRules.h"
-#include "adjust/ProductScan.h"
+#include "counting/EntryRules.h"
+#include "counting/ProductScan.h"
 #include "host/Context.h"
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
@@ -99,7 +99,7 @@ bool checkLine(platform::db::Connection& c, const CountRun& run, const QSet<QStr
     if (in.code.isEmpty()) return refuse(QStringLiteral("no product code"));
 
     // A handheld scanner writes a pack's GS1 code as it types it into the window.
-    const adjust::ProductScan scan = adjust::ReadProductCode(in.code, run.countDate.date());
+    const counting::ProductScan scan = counting::ReadProductCode(in.code, run.countDate.date());
     if (!scan.problem.isEmpty()) return refuse(scan.problem.section(QStringLiteral("\n\n"), 0, 0));
     line.itemID = modMain::GetItemIDByBarcode(scan.code);
     platform::db::RecordSet row = c.query(kStockRow, {run.locationCode, line.itemID});
@@ -122,8 +122,8 @@ bool checkLine(platform::db::Connection& c, const CountRun& run, const QSet<QStr
 
     QString reason;
     if (!readCount(in.count, line.counted, reason)) return refuse(reason);
-    line.countedText = *adjust::checkedManualCount(QString::number(line.counted, 'f', 6));
-    line.counted = adjust::countedQuantity(line.countedText);
+    line.countedText = *counting::checkedManualCount(QString::number(line.counted, 'f', 6));
+    line.counted = counting::countedQuantity(line.countedText);
 
     // A line without an expiry takes the scanned one, else keeps the current one, as the
     // window shows them pre-filled.
@@ -135,9 +135,9 @@ bool checkLine(platform::db::Connection& c, const CountRun& run, const QSet<QStr
         return refuse(reason);
     }
 
-    line.justification = adjust::isBlankJustification(in.justification) ? run.defaultJustification
-                                                                        : in.justification;
-    if (adjust::isBlankJustification(line.justification))
+    line.justification = counting::isBlankJustification(in.justification) ? run.defaultJustification
+                                                                          : in.justification;
+    if (counting::isBlankJustification(line.justification))
         return refuse(QStringLiteral("no justification"));
     if (line.justification.size() > kJustificationMaxLength)
         return refuse(QStringLiteral("the justification is longer than %1 characters")

@@ -17,6 +17,9 @@ struct CountRun {
     QString documentNumber;
     QString defaultJustification; // a line's own justification wins over it
     platform::DateTime countDate; // to the second
+    // Each line is dated when it is posted, by the server's clock (countDate is then the
+    // moment the run began, for the checks and the listing).
+    bool datedWhenPosted = false;
 };
 
 // A counted line after its check, with what its posting needs and what the variance table

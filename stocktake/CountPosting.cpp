@@ -1,7 +1,7 @@
 #include "stocktake/CountPosting.h"
 
-#include "adjust/AdjustmentPosting.h"
-#include "adjust/EntryRules.h"
+#include "counting/AdjustmentPosting.h"
+#include "counting/EntryRules.h"
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
 #include "platform/value/Error.h"
@@ -40,11 +40,11 @@ PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
             return result;
         }
 
-        adjust::Adjustment a;
+        counting::Adjustment a;
         a.locationCode = run.locationCode;
         a.itemCode = line.itemID;
         a.documentNumber = run.documentNumber;
-        a.countDate = run.countDate;
+        if (!run.datedWhenPosted) a.countDate = run.countDate;
         a.expiry = line.expiry;
         a.countedQuantity = line.counted;
         a.userID = run.userID;
@@ -53,20 +53,30 @@ PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
         try {
             // The log line states the balance it replaced: one posted elsewhere since the
             // check is read again and the count posted over it, as counted.
-            adjust::PostingResult posted = adjust::PostingResult::BalanceChanged;
-            for (int attempt = 0; posted == adjust::PostingResult::BalanceChanged; ++attempt) {
+            counting::PostingResult posted = counting::PostingResult::BalanceChanged;
+            counting::PostingDetails details;
+            for (int attempt = 0; posted == counting::PostingResult::BalanceChanged; ++attempt) {
                 if (attempt > 0) line.onHand = currentOnHand(run.locationCode, line.itemID);
-                a.shownOnHand = adjust::onHandText(line.onHand);
-                a.logLine = adjust::postingLogLine(a.shownOnHand, line.countedText, line.itemID);
-                posted = adjust::PostAdjustment(a);
+                a.shownOnHand = counting::onHandText(line.onHand);
+                a.logLine = counting::postingLogLine(a.shownOnHand, line.countedText, line.itemID);
+                posted = counting::PostAdjustment(a, &details);
             }
             switch (posted) {
-            case adjust::PostingResult::NoStockRow:
+            case counting::PostingResult::NoStockRow:
                 line.status = Status::Refused;
                 line.reason = QStringLiteral("no stock row at the location any more");
                 break;
-            case adjust::PostingResult::AlreadyPosted:
+            case counting::PostingResult::AlreadyPosted:
                 line.status = Status::AlreadyPosted;
+                break;
+            case counting::PostingResult::OlderThanLastCount:
+                line.status = Status::Refused;
+                line.reason = counting::olderCountReason(details);
+                break;
+            case counting::PostingResult::UserNotAllowed:
+                line.status = Status::Refused;
+                line.reason = QStringLiteral("user %1 may not correct counts at the location")
+                                  .arg(run.userID);
                 break;
             default:
                 line.status = Status::Posted;

@@ -2,12 +2,11 @@
 
 #include "apps/hostobject/ExitCodes.h"
 
-#include "adjust/EntryRules.h"
 #include "apps/countwell-count/CountSession.h"
-#include "host/HostConnection.h"
-#include "platform/db/Connection.h"
+#include "counting/EntryRules.h"
 #include "platform/value/Conversions.h"
 #include "platform/value/Error.h"
+#include "services/Clock.h"
 #include "stocktake/CountCheck.h"
 #include "stocktake/CountFile.h"
 #include "stocktake/CountPosting.h"
@@ -49,11 +48,7 @@ void print(std::FILE* f, const QString& text) {
 
 // The count's date: --date in the window's form, or the server's clock.
 std::optional<DateTime> countDate(const CountOptions& o, QString* problem) {
-    if (o.date.isEmpty()) {
-        auto& c = countwell::HostConnection::SQLConnection();
-        platform::db::RecordSet rs = c.query(c.dialect().serverDateStatement());
-        return rs.field("CurDate").toDate().roundedToSecond();
-    }
+    if (o.date.isEmpty()) return countwell::Clock::serverNow();
     const QDateTime d =
         QLocale::c().toDateTime(o.date.simplified(), QStringLiteral("M/d/yyyy h:mm:ss AP"));
     if (!d.isValid()) {
@@ -64,7 +59,7 @@ std::optional<DateTime> countDate(const CountOptions& o, QString* problem) {
     }
     const DateTime when = DateTime::fromDateAndTime(d.date(), d.time());
     // The window refuses a count dated on a later day; so does the command.
-    if (countwell::adjust::isAfterToday(when, DateTime::today())) {
+    if (countwell::counting::isAfterToday(when, countwell::Clock::workstationToday())) {
         *problem = QStringLiteral("--date %1 lies on a later day than today").arg(o.date);
         return std::nullopt;
     }
@@ -164,6 +159,7 @@ int runImport(const CountOptions& o, std::FILE* out, std::FILE* err) {
         return kUsage;
     }
     run.countDate = *when;
+    run.datedWhenPosted = o.date.isEmpty();
 
     const auto read = countwell::stocktake::readCountFile(o.countFile);
     std::vector<CheckedLine> lines = countwell::stocktake::checkCounts(read, run);
@@ -181,6 +177,9 @@ int runImport(const CountOptions& o, std::FILE* out, std::FILE* err) {
     }
 
     const Tally before = tally(lines);
+    std::vector<bool> wasGood;
+    for (const CheckedLine& l : lines)
+        wasGood.push_back(l.status == Status::Good);
     const bool terminal = isatty(fileno(err));
     int shownPercent = -1;
     auto progress = [&](int done, int total) {
@@ -217,13 +216,13 @@ int runImport(const CountOptions& o, std::FILE* out, std::FILE* err) {
         printSummary(out, after);
         return kStopped;
     }
-    // Lines whose stock row went away meanwhile are refused now; name them too.
-    if (after.refused > before.refused) {
-        for (const CheckedLine& l : lines)
-            if (l.status == Status::Refused && l.reason.endsWith(QLatin1String("any more")))
-                print(out, QStringLiteral("refused: line %1 (%2): %3\n")
-                               .arg(l.source.lineNumber)
-                               .arg(l.source.code, l.reason));
+    // Lines the posting refused (a stock row gone, a later count) are named too.
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const CheckedLine& l = lines[i];
+        if (wasGood[i] && l.status == Status::Refused)
+            print(out, QStringLiteral("refused: line %1 (%2): %3\n")
+                           .arg(l.source.lineNumber)
+                           .arg(l.source.code, l.reason));
     }
     printSummary(out, after);
     print(

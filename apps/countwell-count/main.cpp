@@ -6,6 +6,7 @@
 #include "apps/countwell-count/SheetCommand.h"
 #include "apps/hostobject/ExitCodes.h"
 #include "apps/hostobject/QuietStart.h"
+#include "apps/version/BuildVersion.h"
 #include "platform/value/Error.h"
 
 #include <QGuiApplication>
@@ -24,6 +25,7 @@ void complain(const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (countwell::version::answer(argc, argv, "countwell-count")) return 0;
     // Fonts are needed to lay out a sheet, a screen is not.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     nameRuntimeFolder();

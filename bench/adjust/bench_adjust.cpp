@@ -11,15 +11,16 @@
 // The posting writes, so it works on a copy of the shared set (COUNTWELL_BENCH_ITEMS
 // overrides the shared set's path).
 
-#include "adjust/Adjustment.h"
-#include "adjust/AdjustmentPosting.h"
-#include "adjust/ProductCheck.h"
 #include "apps/hostobject/HostConnectionObject.h"
 #include "bench/support/BenchData.h"
 #include "bench/support/BenchPosting.h"
 #include "bench/support/BestTimes.h"
 #include "bench/support/RawRow.h"
+#include "counting/Adjustment.h"
+#include "counting/AdjustmentPosting.h"
+#include "counting/ProductCheck.h"
 #include "host/Context.h"
+#include "lookup/LookupChoice.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Shell.h"
@@ -38,7 +39,7 @@
 
 namespace {
 
-using countwell::adjust::Adjustment;
+using countwell::counting::Adjustment;
 using platform::db::Connection;
 using platform::db::ConnectionInfo;
 
@@ -151,16 +152,17 @@ public:
     Connection& connection() { return m_host->connection(); }
 
     bool checkProduct() {
-        countwell::adjust::ProductFills fills;
-        const bool found = countwell::adjust::CheckProduct(product.barcode, product.locationName,
-                                                           product.locationID, fills);
+        countwell::counting::ProductFills fills;
+        const bool found = countwell::counting::CheckProduct(
+            product.barcode, product.locationName, product.locationID,
+            countwell::lookup::chooseProduct, fills);
         benchmark::DoNotOptimize(fills.data());
         return found && fills.size() == 7;
     }
 
     bool post() {
         const Adjustment a = countwell::bench::benchAdjustment(product.locationID, product.itemID);
-        return countwell::adjust::PostAdjustment(a) == countwell::adjust::PostingResult::Posted;
+        return countwell::counting::PostAdjustment(a) == countwell::counting::PostingResult::Posted;
     }
 
     // What one call sends to the engine, after a first call has filled the caches.

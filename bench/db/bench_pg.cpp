@@ -11,9 +11,6 @@
 // libpq connection string with host and port, as `countwell-db create --postgres` took
 // it); COUNTWELL_BENCH_ITEMS the SQLite set.
 
-#include "adjust/Adjustment.h"
-#include "adjust/AdjustmentPosting.h"
-#include "adjust/ProductCheck.h"
 #include "apps/hostobject/HostConnectionObject.h"
 #include "bench/support/BenchData.h"
 #include "bench/support/BenchPosting.h"
@@ -21,8 +18,12 @@
 #include "bench/support/DelayProxy.h"
 #include "bench/support/PgReplay.h"
 #include "bench/support/ProcessMemory.h"
+#include "counting/Adjustment.h"
+#include "counting/AdjustmentPosting.h"
+#include "counting/ProductCheck.h"
 #include "host/Context.h"
 #include "lookup/ItemSearch.h"
+#include "lookup/LookupChoice.h"
 #include "lookup/frmItemLookup.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RecordSetModel.h"
@@ -97,15 +98,16 @@ public:
     Connection& connection() { return m_host->connection(); }
 
     bool checkProduct() {
-        countwell::adjust::ProductFills fills;
-        const bool found = countwell::adjust::CheckProduct(product.barcode, product.locationName,
-                                                           product.locationID, fills);
+        countwell::counting::ProductFills fills;
+        const bool found = countwell::counting::CheckProduct(
+            product.barcode, product.locationName, product.locationID,
+            countwell::lookup::chooseProduct, fills);
         return found && fills.size() == 7;
     }
 
     bool post() {
         const auto a = countwell::bench::benchAdjustment(product.locationID, product.itemID);
-        return countwell::adjust::PostAdjustment(a) == countwell::adjust::PostingResult::Posted;
+        return countwell::counting::PostAdjustment(a) == countwell::counting::PostingResult::Posted;
     }
 
     // The broad search as the product check loads it, then shown and painted once: the

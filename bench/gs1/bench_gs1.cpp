@@ -2,10 +2,10 @@
 // (GTIN-14 first, then its GTIN-13 form) beside a barcode typed as today, on the
 // 1,000,000-item SQLite set.
 
-#include "adjust/ProductScan.h"
 #include "apps/hostobject/HostConnectionObject.h"
 #include "bench/support/BenchData.h"
 #include "bench/support/BestTimes.h"
+#include "counting/ProductScan.h"
 #include "host/Context.h"
 #include "platform/db/Connection.h"
 #include "platform/gs1/ElementString.h"
@@ -39,6 +39,9 @@ BENCHMARK_CAPTURE(Parse, DataMatrix,
                       GS + "21X7K2M9Q4")
     ->Repetitions(5);
 BENCHMARK_CAPTURE(Parse, Printed, QStringLiteral("(01)04809930486801(17)270331(10)PC24117"))
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(Parse, DigitalLink,
+                  QStringLiteral("HTTPS://ID.GS1.ORG/01/04809930486801/10/PC24117?17=270331"))
     ->Repetitions(5);
 BENCHMARK_CAPTURE(Parse, CartonWithSkippedFields,
                   "]C1010480993048680111250105172703313103000150"
@@ -92,8 +95,8 @@ void ScannedPack(benchmark::State& state) {
                         "0PC24117");
     size_t k = 0;
     for (auto _ : state) {
-        const countwell::adjust::ProductScan scan =
-            countwell::adjust::ReadProductCode(scans[k++ % scans.size()], kToday);
+        const countwell::counting::ProductScan scan =
+            countwell::counting::ReadProductCode(scans[k++ % scans.size()], kToday);
         if (!scan.scanned) state.SkipWithError(scan.problem.toStdString().c_str());
     }
 }

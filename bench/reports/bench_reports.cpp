@@ -16,6 +16,7 @@
 #include "host/Context.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/reportengine/PrinterOutput.h"
 #include "platform/reportengine/RenderJob.h"
 #include "platform/reportengine/Report.h"
 #include "platform/value/DateTime.h"
@@ -206,7 +207,7 @@ void PrintPdf(benchmark::State& state) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
-        report->print(printer);
+        platform::report::printReport(*report, printer);
     }
     state.counters["MB"] = QFileInfo(file).size() / 1e6;
 }

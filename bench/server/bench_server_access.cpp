@@ -9,10 +9,10 @@
 // Needs the throwaway server of scripts/with-postgres, which makes the login:
 //   scripts/with-postgres build/default/bin/bench_server_access
 
-#include "adjust/Adjustment.h"
-#include "adjust/AdjustmentPosting.h"
 #include "apps/hostobject/HostConnectionObject.h"
 #include "bench/support/BestTimes.h"
+#include "counting/Adjustment.h"
+#include "counting/AdjustmentPosting.h"
 #include "db/Kit.h"
 #include "host/Context.h"
 #include "platform/db/Connection.h"
@@ -78,7 +78,7 @@ void Posting(benchmark::State& state) {
                               QStringLiteral("DEMO"), QStringLiteral("A"));
     countwell::gConnection = &host;
     countwell::gUserID = QStringLiteral("DEMO");
-    countwell::adjust::Adjustment a;
+    countwell::counting::Adjustment a;
     a.locationCode = QString::fromLatin1(countwell::kit::demo::MainPharmacy);
     a.itemCode = QString::fromLatin1(countwell::kit::demo::ItemWithBarcode);
     a.countDate = platform::DateTime::fromParts(2025, 6, 30, 17, 0, 0);
@@ -86,10 +86,10 @@ void Posting(benchmark::State& state) {
     a.countedQuantity = 120;
     a.userID = countwell::gUserID;
     a.justification = QStringLiteral("CYCLE COUNT");
-    a.logLine =
-        countwell::adjust::postingLogLine(QStringLiteral("118"), QStringLiteral("120"), a.itemCode);
+    a.logLine = countwell::counting::postingLogLine(QStringLiteral("118"), QStringLiteral("120"),
+                                                    a.itemCode);
     for (auto _ : state)
-        if (countwell::adjust::PostAdjustment(a) != countwell::adjust::PostingResult::Posted)
+        if (countwell::counting::PostAdjustment(a) != countwell::counting::PostingResult::Posted)
             state.SkipWithError("the posting found no stock row");
     countwell::gConnection = nullptr;
 }

@@ -12,10 +12,10 @@
 // Both write, so they work on a copy of the shared set in the build folder
 // (bench-stocktake-items.sqlite, made once); the sheet of 30,000 rows is location 02 with
 // all but 30,000 of its rows set inactive on that copy.
-#include "adjust/AdjustmentPosting.h"
 #include "apps/hostobject/HostConnectionObject.h"
 #include "bench/support/BenchData.h"
 #include "bench/support/BestTimes.h"
+#include "counting/AdjustmentPosting.h"
 #include "host/Context.h"
 #include "platform/db/Connection.h"
 #include "stocktake/CountCheck.h"
@@ -145,7 +145,7 @@ void WindowPosting(benchmark::State& state) {
     qsizetype next = 0;
     for (auto _ : state) {
         const QString item = items.at(many ? next++ % items.size() : 0);
-        countwell::adjust::Adjustment a;
+        countwell::counting::Adjustment a;
         a.locationCode = QStringLiteral("03");
         a.itemCode = item;
         a.countDate = platform::DateTime::now().roundedToSecond();
@@ -154,8 +154,8 @@ void WindowPosting(benchmark::State& state) {
         a.userID = QStringLiteral("BENCH");
         a.justification = QStringLiteral("CYCLE COUNT");
         a.logLine =
-            countwell::adjust::postingLogLine(QStringLiteral("118"), QStringLiteral("120"), item);
-        if (countwell::adjust::PostAdjustment(a) != countwell::adjust::PostingResult::Posted) {
+            countwell::counting::postingLogLine(QStringLiteral("118"), QStringLiteral("120"), item);
+        if (countwell::counting::PostAdjustment(a) != countwell::counting::PostingResult::Posted) {
             state.SkipWithError("no stock row");
             return;
         }

@@ -2,13 +2,13 @@
 
 // The correction that the posting benchmarks save, again and again, on one product.
 
-#include "adjust/Adjustment.h"
+#include "counting/Adjustment.h"
 #include "host/Context.h"
 
 namespace countwell::bench {
 
-inline adjust::Adjustment benchAdjustment(const QString& locationID, const QString& itemID) {
-    adjust::Adjustment a;
+inline counting::Adjustment benchAdjustment(const QString& locationID, const QString& itemID) {
+    counting::Adjustment a;
     a.locationCode = locationID;
     a.itemCode = itemID;
     a.countDate = platform::DateTime::fromParts(2025, 6, 30, 17, 0, 0);
@@ -16,7 +16,7 @@ inline adjust::Adjustment benchAdjustment(const QString& locationID, const QStri
     a.countedQuantity = 120;
     a.userID = gUserID;
     a.justification = QStringLiteral("CYCLE COUNT");
-    a.logLine = adjust::postingLogLine(QStringLiteral("118"), QStringLiteral("120"), itemID);
+    a.logLine = counting::postingLogLine(QStringLiteral("118"), QStringLiteral("120"), itemID);
     return a;
 }
 

@@ -1,9 +1,9 @@
 // Blind counts and the second look at a count far from the computer count, as the host asks.
 #include "tests/adjust/AdjustFixture.h"
 
-#include "adjust/CountRules.h"
 #include "adjust/frmAdjustCount.h"
 #include "apps/hostobject/HostConnectionObject.h"
+#include "counting/CountRules.h"
 #include "platform/value/Error.h"
 
 #include <QLineEdit>
@@ -31,7 +31,7 @@ TEST(CountRules, SecondLookOnlyBeyondTheShareAndMoreThanOneUnit) {
         {0, 500, -3, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(adjust::needsSecondLook(c.counted, c.computer, c.percent), c.asks)
+        EXPECT_EQ(counting::needsSecondLook(c.counted, c.computer, c.percent), c.asks)
             << c.counted << " against " << c.computer << " at " << c.percent << " %";
 }
 

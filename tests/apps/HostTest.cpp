@@ -69,7 +69,8 @@ TEST_F(Host, MakesAMissingDemoFileThenAsksForTheComponentToBeRegistered) {
         QString file;
     };
     const Case cases[] = {
-        {{"--sqlite", dir.filePath("named/new.sqlite")}, dir.filePath("named/new.sqlite")},
+        {{"--sqlite", dir.filePath("named/new.sqlite"), "--demo"},
+         dir.filePath("named/new.sqlite")},
         {{}, dir.filePath("data/Countwell/countwell-demo.sqlite")},
     };
     QProcessEnvironment environment = env;
@@ -112,7 +113,12 @@ TEST_F(Host, TellsWhatIsWrongWithTheDatabaseOrTheUser) {
         QStringList messages;
         int exitCode; // 3: the database failed; 1: it holds no such user
     };
+    const QString typo = dir.filePath(QStringLiteral("srv/stock/typo.sqlite"));
     const Case cases[] = {
+        // A mistyped path is refused: no demo database is made in its place.
+        {{"--sqlite", typo},
+         {"There is no database file " + typo, "countwell-host --sqlite " + typo + " --demo"},
+         3},
         {{"--sqlite", notADatabase}, {"Cannot open the database file " + notADatabase}, 3},
         {{"--sqlite", empty},
          {"holds no inventory tables", "countwell-db create --sqlite " + empty + " --demo"},
@@ -134,42 +140,51 @@ TEST_F(Host, TellsWhatIsWrongWithTheDatabaseOrTheUser) {
             EXPECT_TRUE(r.err.contains(message)) << r.err.toStdString();
         EXPECT_FALSE(r.err.contains(QStringLiteral("s3cret")));
     }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("srv"))));
 }
 
 // A real display, a clerk's keys: the host opens the window for the default user and
-// ends when it closes.
+// ends when it closes. Asked for demo data, the window's title says so.
 TEST_F(Host, OpensTheWindowAndEndsWhenTheClerkExits) {
     for (const char* tool : {"xvfb-run", "xdotool", "xauth"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed";
     registerComponent();
-    const QString demo = demoDatabase(QStringLiteral("demo.sqlite"));
-    const qsizetype before = log(demo).size();
+    for (const bool demoData : {false, true}) {
+        SCOPED_TRACE(demoData ? "--demo" : "a named database");
+        const QString demo =
+            demoDatabase(demoData ? QStringLiteral("asked.sqlite") : QStringLiteral("demo.sqlite"));
+        const qsizetype before = log(demo).size();
 
-    // The location is picked first: leaving the combo empty keeps the focus there.
-    const QString clerk = QStringLiteral(
-        "\"$HOST\" --sqlite \"$DB\" & host=$!\n"
-        "window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Adjust Physical Count$' "
-        "| head -n1)\n"
-        "[ -n \"$window\" ] || { kill $host; exit 10; }\n"
-        "xdotool windowfocus --sync \"$window\"\n"
-        "xdotool type --delay 30 'MAIN PHARMACY'\n"
-        "xdotool key Tab alt+x\n"
-        "wait $host\n");
-    QProcessEnvironment environment = env;
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("HOST"), kHost);
-    environment.insert(QStringLiteral("DB"), demo);
-    const ProcessResult r =
-        run(QStringLiteral("timeout"),
-            {QStringLiteral("60"), QStringLiteral("xvfb-run"), QStringLiteral("-a"),
-             QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp"),
-             QStringLiteral("sh"), QStringLiteral("-c"), clerk},
-            environment);
-    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-    EXPECT_EQ(log(demo).mid(before),
-              QList<LogLine>({{"DEMO", QStringLiteral("Open Adjust Physical Count")},
-                              {"DEMO", QStringLiteral("Close Adjust Physical Count")}}));
+        // The location is picked first: leaving the combo empty keeps the focus there.
+        const QString clerk = QStringLiteral(
+            "\"$HOST\" --sqlite \"$DB\" $DEMO & host=$!\n"
+            "window=$(timeout 30 xdotool search --sync --onlyvisible --name \"$TITLE\" "
+            "| head -n1)\n"
+            "[ -n \"$window\" ] || { kill $host; exit 10; }\n"
+            "xdotool windowfocus --sync \"$window\"\n"
+            "xdotool type --delay 30 'MAIN PHARMACY'\n"
+            "xdotool key Tab alt+x\n"
+            "wait $host\n");
+        QProcessEnvironment environment = env;
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.insert(QStringLiteral("HOST"), kHost);
+        environment.insert(QStringLiteral("DB"), demo);
+        environment.insert(QStringLiteral("DEMO"), demoData ? QStringLiteral("--demo") : QString());
+        environment.insert(QStringLiteral("TITLE"),
+                           demoData ? QStringLiteral("^Adjust Physical Count \\(demo data\\)$")
+                                    : QStringLiteral("^Adjust Physical Count$"));
+        const ProcessResult r =
+            run(QStringLiteral("timeout"),
+                {QStringLiteral("60"), QStringLiteral("xvfb-run"), QStringLiteral("-a"),
+                 QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp"),
+                 QStringLiteral("sh"), QStringLiteral("-c"), clerk},
+                environment);
+        ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_EQ(log(demo).mid(before),
+                  QList<LogLine>({{"DEMO", QStringLiteral("Open Adjust Physical Count")},
+                                  {"DEMO", QStringLiteral("Close Adjust Physical Count")}}));
+    }
 }
 
 // The counting options reach the component through the host object: a pack scanned with

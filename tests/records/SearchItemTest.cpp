@@ -1,6 +1,7 @@
 // SearchItem of both records through the Product Search dialog: a single match never
 // shows it; otherwise the user chooses in it or closes it.
 #include "db/Kit.h"
+#include "lookup/LookupChoice.h"
 #include "lookup/frmItemLookup.h"
 #include "platform/forms/RecordGrid.h"
 #include "records/clsItem.h"
@@ -83,7 +84,7 @@ protected:
 TEST_P(ItemSearch, SingleMatchLoadsWithoutShowingTheDialog) {
     DialogAnswer answer(pressEscape);
     clsItem item;
-    EXPECT_TRUE(item.SearchItem(Paracetamol, MainName, Main));
+    EXPECT_TRUE(item.SearchItem(Paracetamol, MainName, Main, lookup::chooseProduct));
     EXPECT_EQ(answer.shown, 0);
     EXPECT_FALSE(frmItemLookup::instance().isLoaded());
     EXPECT_EQ(gLookupResult.toText(), Paracetamol);
@@ -94,7 +95,7 @@ TEST_P(ItemSearch, SingleMatchLoadsWithoutShowingTheDialog) {
 TEST_P(ItemSearch, ChosenProductIsLoadedAtTheLocationCode) {
     DialogAnswer answer(choose(Paracetamol));
     clsItem item;
-    EXPECT_TRUE(item.SearchItem(QStringLiteral("para"), MainName, Main));
+    EXPECT_TRUE(item.SearchItem(QStringLiteral("para"), MainName, Main, lookup::chooseProduct));
     EXPECT_EQ(answer.shown, 1);
     EXPECT_EQ(answer.locationShown, MainName);
     EXPECT_EQ(item.ItemID(), Paracetamol);
@@ -106,7 +107,8 @@ TEST_P(ItemSearch, ClosedWithoutChoiceChangesNothing) {
     DialogAnswer answer(pressEscape);
     clsItem item;
     item.setOnHand(5);
-    EXPECT_FALSE(item.SearchItem(QStringLiteral("NO SUCH PRODUCT"), MainName, Main));
+    EXPECT_FALSE(
+        item.SearchItem(QStringLiteral("NO SUCH PRODUCT"), MainName, Main, lookup::chooseProduct));
     EXPECT_EQ(answer.shown, 1);
     EXPECT_EQ(item.ItemID(), QString());
     EXPECT_EQ(item.OnHand(), 5.0);
@@ -118,7 +120,7 @@ TEST_P(ItemSearch, ItemMasterSearchesTheWholeMaster) {
     master.setActiveConnection(&hostConnection());
     {
         DialogAnswer answer(pressEscape);
-        EXPECT_TRUE(master.SearchItem(Paracetamol));
+        EXPECT_TRUE(master.SearchItem(Paracetamol, lookup::chooseProduct));
         EXPECT_EQ(answer.shown, 0);
         EXPECT_EQ(master.ItemName(), "PARACETAMOL 500MG TABLET");
     }
@@ -126,14 +128,14 @@ TEST_P(ItemSearch, ItemMasterSearchesTheWholeMaster) {
         // Chosen: the product the record holds costs no query.
         DialogAnswer answer(choose(Paracetamol));
         const quint64 before = statements();
-        EXPECT_TRUE(master.SearchItem(QStringLiteral("para")));
+        EXPECT_TRUE(master.SearchItem(QStringLiteral("para"), lookup::chooseProduct));
         EXPECT_EQ(answer.shown, 1);
         EXPECT_EQ(answer.locationShown, QString());
         EXPECT_EQ(statements(), before + 1); // the dialog's search only
     }
     {
         DialogAnswer answer(pressEscape);
-        EXPECT_FALSE(master.SearchItem(QStringLiteral("para")));
+        EXPECT_FALSE(master.SearchItem(QStringLiteral("para"), lookup::chooseProduct));
         EXPECT_EQ(answer.shown, 1);
         EXPECT_EQ(master.ItemID(), Paracetamol);
     }

@@ -105,6 +105,10 @@ TEST_P(CountImport, PreviewNamesEveryBadLineAndWritesNothing) {
              "10LOT9,4,,",
          Status::Good, ""},
         {"(01)04809930486802(17)270331,4,,", Status::Refused, "check digit"},
+        // A scanner that sends symbology identifiers; a pack's Digital Link.
+        {"]E0" + barcodeOf("000018") + ",5,,", Status::Good, ""},
+        {"https://id.gs1.org/01/0" + barcodeOf("000019") + "/10/L4?17=271231,6,,", Status::Good,
+         ""},
     };
     QString csv;
     for (const Case& c : cases)
@@ -130,9 +134,12 @@ TEST_P(CountImport, PreviewNamesEveryBadLineAndWritesNothing) {
     EXPECT_EQ(lines[1].expiry.toDate(), DateTime::fromParts(2027, 1, 31));
     EXPECT_EQ(lines[2].countedText, "13");
     EXPECT_EQ(lines[2].counted, 13.0);
-    const CheckedLine& scanned = lines[cases.size() - 2];
+    const CheckedLine& scanned = lines[cases.size() - 4];
     EXPECT_EQ(scanned.itemID, "000017");
     EXPECT_EQ(scanned.expiry.toDate(), DateTime::fromParts(2027, 3, 31));
+    EXPECT_EQ(lines[cases.size() - 2].itemID, "000018");
+    EXPECT_EQ(lines[cases.size() - 1].itemID, "000019");
+    EXPECT_EQ(lines[cases.size() - 1].expiry.toDate(), DateTime::fromParts(2027, 12, 31));
     EXPECT_EQ(written(), before);
 }
 

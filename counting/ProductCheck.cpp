@@ -1,13 +1,13 @@
-#include "adjust/ProductCheck.h"
+#include "counting/ProductCheck.h"
 
-#include "adjust/EntryRules.h"
+#include "counting/EntryRules.h"
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
 #include "records/clsItem.h"
 #include "records/clsItemMaster.h"
 #include "services/modMain.h"
 
-namespace countwell::adjust {
+namespace countwell::counting {
 
 namespace {
 
@@ -24,13 +24,14 @@ void appendFigures(clsItem& item, ProductFills& fills) {
 } // namespace
 
 bool CheckProduct(const QString& trimmedCode, const QString& locationName,
-                  const QString& locationID, ProductFills& fills) {
+                  const QString& locationID, const records::ProductChooser& choose,
+                  ProductFills& fills) {
     clsItem item;
     item.setActiveConnection(&HostConnection::SQLConnection());
 
     const QString code = modMain::GetItemIDByBarcode(trimmedCode);
     fills.push_back({ProductBox::ProdCode, code});
-    if (!item.SearchItem(code, locationName, locationID)) return false;
+    if (!item.SearchItem(code, locationName, locationID, choose)) return false;
     appendFigures(item, fills);
     return true;
 }
@@ -52,4 +53,4 @@ bool IsItemCodeOrBarcode(const QString& trimmedText) {
         .hasAtLeast(1);
 }
 
-} // namespace countwell::adjust
+} // namespace countwell::counting

@@ -1,4 +1,4 @@
-#include "adjust/EntryRules.h"
+#include "counting/EntryRules.h"
 
 #include "platform/value/Conversions.h"
 
@@ -7,7 +7,7 @@
 #include <QDate>
 #include <cmath>
 
-namespace countwell::adjust {
+namespace countwell::counting {
 
 using platform::DateTime;
 using platform::Value;
@@ -97,4 +97,4 @@ QString expiryText(DateTime expiry) {
                            : platform::format(Value(expiry), QStringLiteral("mm/dd/yyyy"));
 }
 
-} // namespace countwell::adjust
+} // namespace countwell::counting

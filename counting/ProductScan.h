@@ -6,9 +6,7 @@
 #include <QString>
 #include <optional>
 
-class QLineEdit;
-
-namespace countwell::adjust {
+namespace countwell::counting {
 
 // What the product code box holds: a code as typed, or a GS1 element string scanned off a
 // pack, which names the product by its GTIN and may carry its expiry and batch.
@@ -21,16 +19,14 @@ struct ProductScan {
     QString batch;
 };
 
-// Reads the trimmed, non-empty text of the product code box. A text that marks itself as an
-// element string (a symbology identifier, a group separator, the printed form) and is
+// Reads the trimmed, non-empty text of the product code box. A scanner's symbology
+// identifier is read and left off; an EAN or UPC is resolved as a GTIN. A text that marks
+// itself as an element string (a GS1 symbology identifier, a group separator, the printed
+// form, a Digital Link) and is
 // malformed, names no GTIN or a GTIN no product carries, is refused. Unmarked digits that
 // merely look like one are read as one only when all of it parses and the GTIN is known;
 // otherwise they stay a code as typed. The GTIN is resolved as a barcode first as it is
 // and then in its GTIN-13 form. Database errors reach the caller.
 ProductScan ReadProductCode(const QString& trimmedCode, QDate today);
 
-// Scanners send the group separator (character 29) as Ctrl+]; a line edit drops control
-// characters, so the box is made to take it.
-void acceptGroupSeparator(QLineEdit* box);
-
-} // namespace countwell::adjust
+} // namespace countwell::counting

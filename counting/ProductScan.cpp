@@ -1,15 +1,13 @@
-#include "adjust/ProductScan.h"
+#include "counting/ProductScan.h"
 
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
 #include "platform/gs1/ElementString.h"
+#include "platform/gs1/Symbology.h"
 #include "records/clsItemMaster.h"
 #include "services/modMain.h"
 
-#include <QKeyEvent>
-#include <QLineEdit>
-
-namespace countwell::adjust {
+namespace countwell::counting {
 
 namespace {
 
@@ -24,12 +22,25 @@ bool isItsOwnBarcode(const QString& code) {
 
 // The form of the GTIN that some product has as its barcode, or empty.
 QString knownBarcode(const QString& gtin) {
-    const QString forms[] = {gtin, gs1::gtin13(gtin)};
+    const QStringList forms = gs1::gtinForms(gtin);
     for (const QString& form : forms)
-        if (!form.isEmpty() && modMain::GetItemIDByBarcode(form) != form) return form;
+        if (modMain::GetItemIDByBarcode(form) != form) return form;
     for (const QString& form : forms)
-        if (!form.isEmpty() && isItsOwnBarcode(form)) return form;
+        if (isItsOwnBarcode(form)) return form;
     return {};
+}
+
+// An EAN or UPC names its product by the GTIN in its digits; one no product carries in any
+// form stays the digits, a code as typed.
+ProductScan retailCode(const QString& digits) {
+    ProductScan scan;
+    scan.code = digits;
+    if (!gs1::hasValidCheckDigit(digits)) return scan;
+    if (const QString barcode = knownBarcode(digits.rightJustified(14, u'0')); !barcode.isEmpty()) {
+        scan.code = barcode;
+        scan.scanned = true;
+    }
+    return scan;
 }
 
 ProductScan refused(const QString& problem) {
@@ -38,30 +49,14 @@ ProductScan refused(const QString& problem) {
     return scan;
 }
 
-class GroupSeparatorKey : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (ev->type() != QEvent::KeyPress) return false;
-        auto* ke = static_cast<QKeyEvent*>(ev);
-        const bool ctrlBracket = ke->key() == Qt::Key_BracketRight &&
-                                 (ke->modifiers() & Qt::ControlModifier) &&
-                                 !(ke->modifiers() & Qt::AltModifier);
-        if (!ctrlBracket && ke->text() != QString(gs1::kGroupSeparator)) return false;
-        auto* box = static_cast<QLineEdit*>(obj);
-        if (box->isReadOnly()) return false;
-        box->insert(QString(gs1::kGroupSeparator));
-        return true;
-    }
-};
-
 } // namespace
 
 ProductScan ReadProductCode(const QString& trimmedCode, QDate today) {
+    const gs1::Symbology symbology = gs1::symbologyOf(trimmedCode);
+    if (symbology.symbol == gs1::Symbol::Retail) return retailCode(symbology.data);
     ProductScan plain;
-    plain.code = trimmedCode;
+    // A plain symbol's identifier is no part of the code it carries.
+    plain.code = symbology.symbol == gs1::Symbol::Data ? symbology.data.trimmed() : trimmedCode;
     const gs1::Marking marking = gs1::marking(trimmedCode);
     if (marking == gs1::Marking::None) return plain;
     // Digits without a mark may be an ordinary code; only a complete, known scan is one.
@@ -99,8 +94,4 @@ ProductScan ReadProductCode(const QString& trimmedCode, QDate today) {
     return scan;
 }
 
-void acceptGroupSeparator(QLineEdit* box) {
-    box->installEventFilter(new GroupSeparatorKey(box));
-}
-
-} // namespace countwell::adjust
+} // namespace countwell::counting

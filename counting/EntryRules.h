@@ -7,7 +7,7 @@
 #include <optional>
 
 // The rules behind the window's fields, apart from the widgets.
-namespace countwell::adjust {
+namespace countwell::counting {
 
 // The text without its leading and trailing space characters.
 QString trimBlanks(const QString& text);
@@ -48,4 +48,4 @@ QString expiryText(platform::DateTime expiry);       // the empty mask for the z
 
 inline const QString kEmptyDateMask = QStringLiteral("  /  /    ");
 
-} // namespace countwell::adjust
+} // namespace countwell::counting
