@@ -54,7 +54,9 @@ void PdfObjects::object(int id, const QByteArray& body) {
 }
 
 void PdfObjects::stream(int id, const QByteArray& dictionary, const QByteArray& data) {
-    const QByteArray packed = qCompress(data).mid(4); // a plain zlib stream, without Qt's prefix
+    // zlib's fastest level: content streams of text operators pack nearly as well at it,
+    // in a third of the time.
+    const QByteArray packed = qCompress(data, 1).mid(4); // a plain zlib stream, without Qt's prefix
     m_offsets[id - 1] = m_written;
     write(QByteArray::number(id) + " 0 obj\n<<" + dictionary + " /Filter /FlateDecode /Length " +
           QByteArray::number(packed.size()) + ">>\nstream\n");

@@ -12,7 +12,7 @@
 #include <QDateTime>
 #include <QHash>
 
-#include <set>
+#include <algorithm>
 
 namespace platform::report {
 
@@ -21,19 +21,31 @@ namespace {
 // The characters of each cluster of a run, by the cluster's first index: from it to the
 // next cluster's start in the text (or the run's end).
 QHash<int, QString> clusterTexts(const QString& text, const ShapedRun& run) {
-    std::set<int> starts;
+    std::vector<int> starts;
+    starts.reserve(run.glyphs.size());
     for (const ShapedGlyph& g : run.glyphs)
-        starts.insert(g.cluster);
+        starts.push_back(g.cluster);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     QHash<int, QString> out;
-    for (auto it = starts.begin(); it != starts.end(); ++it) {
-        const auto next = std::next(it);
-        const int end = next == starts.end() ? run.end : *next;
-        out.insert(*it, text.mid(*it, end - *it));
+    out.reserve(qsizetype(starts.size()));
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const int end = i + 1 < starts.size() ? starts[i + 1] : run.end;
+        out.insert(starts[i], text.mid(starts[i], end - starts[i]));
     }
     return out;
 }
 
 } // namespace
+
+// A line as content, from its left end on the baseline: `text` follows the first
+// position ("x y Td") inside a text object; `outlines` are drawn in the line's own space.
+struct EncodedLine {
+    double x = 0;
+    double y = 0;
+    QByteArray text;
+    QByteArray outlines;
+};
 
 struct PdfDocument::Writer {
     Writer(const ReportFonts& f, const QPageLayout& layout, QString t, Sink sink)
@@ -46,7 +58,7 @@ struct PdfDocument::Writer {
     }
 
     PdfFont& fontFor(const FontFace& face);
-    void text(QByteArray& out, const ShapedLine& line, double left, double baseline);
+    EncodedLine encode(const ShapedLine& line);
     void textItem(QByteArray& out, const PageItem& item, const QString& text);
     QByteArray content(const Page& page, int pageNumber, const QString& totalPages);
 
@@ -60,6 +72,7 @@ struct PdfDocument::Writer {
     int pageCount = 0;
     std::vector<std::unique_ptr<PdfFont>> embedded;
     QHash<const FontFace*, PdfFont*> byFace;
+    QHash<QString, EncodedLine> encoded[9]; // per text style
 };
 
 PdfFont& PdfDocument::Writer::fontFor(const FontFace& face) {
@@ -110,17 +123,19 @@ QStringList clusterShares(const QString& text, const std::vector<ShapedGlyph>& g
 
 } // namespace
 
-// Each run is one text object, written in the order of the characters (right-to-left
-// glyphs from the right), so that readers that follow the content stream read the text as
-// written; each glyph at its place, shifted where shaping moved it off its advance. A run
-// whose clusters are not one glyph each also carries its characters as ActualText.
-void PdfDocument::Writer::text(QByteArray& out, const ShapedLine& line, double left,
-                               double baseline) {
+// The runs in the order of the characters (right-to-left glyphs from the right), so that
+// readers that follow the content stream read the text as written; each glyph at its
+// place, shifted where shaping moved it off its advance. A run whose clusters are not one
+// glyph each also carries its characters as ActualText.
+EncodedLine PdfDocument::Writer::encode(const ShapedLine& line) {
+    EncodedLine out;
     std::vector<const ShapedRun*> logical;
     for (const ShapedRun& run : line.runs)
         logical.push_back(&run);
     std::sort(logical.begin(), logical.end(),
               [](const ShapedRun* a, const ShapedRun* b) { return a->start < b->start; });
+    bool first = true;
+    double lineX = 0, lineY = 0; // where the last segment began
     for (const ShapedRun* run : logical) {
         if (!run->face || run->glyphs.empty()) continue;
         PdfFont& font = fontFor(*run->face);
@@ -134,6 +149,11 @@ void PdfDocument::Writer::text(QByteArray& out, const ShapedLine& line, double l
             size_t end = i + 1;
             while (end < glyphs.size() && glyphs[end].cluster == glyphs[i].cluster)
                 ++end;
+            if (end == i + 1) { // the usual case: a glyph for its characters
+                codes[i] = font.code(glyphs[i].id, clusters.value(glyphs[i].cluster), &exact);
+                i = end;
+                continue;
+            }
             const QStringList shares =
                 clusterShares(clusters.value(glyphs[i].cluster), glyphs, i, end);
             for (size_t g = i; g < end; ++g) {
@@ -143,54 +163,80 @@ void PdfDocument::Writer::text(QByteArray& out, const ShapedLine& line, double l
             }
             i = end;
         }
+        QByteArray& t = out.text;
         // Right-to-left text stays without: readers that order by position reverse it.
-        if (!exact && !run->rightToLeft)
-            out += "/Span << /ActualText " +
-                   pdfText(line.text.mid(run->start, run->end - run->start)) + " >> BDC\n";
-        out += "BT /F" + QByteArray::number(font.number()) + ' ';
-        pdfNumber(out, run->size);
-        out += "Tf\n";
+        const bool actual = !exact && !run->rightToLeft;
+        if (actual)
+            t += "/Span << /ActualText " +
+                 pdfText(line.text.mid(run->start, run->end - run->start)) + " >> BDC ";
+        t += "/F" + QByteArray::number(font.number()) + ' ';
+        pdfNumber(t, run->size);
+        t += "Tf ";
         const double toText = 1000.0 / run->size;
         bool open = false;
-        double at = 0, rise = 0;
-        QByteArray outlines;
+        double at = 0;
         for (size_t i = 0; i < glyphs.size(); ++i) {
             const ShapedGlyph& g = glyphs[i];
-            const double x = left + g.x, y = baseline + g.y;
             if (!drawn[i]) {
                 const double scale = run->size / run->face->unitsPerEm;
-                outlines += "q ";
-                for (double v : {scale, 0.0, 0.0, scale, x, y})
-                    pdfNumber(outlines, v);
-                outlines += "cm " + glyphOutline(*run->face, g.id) + "Q\n";
+                out.outlines += "q ";
+                for (double v : {scale, 0.0, 0.0, scale, g.x, g.y})
+                    pdfNumber(out.outlines, v);
+                out.outlines += "cm " + glyphOutline(*run->face, g.id) + "Q ";
                 continue;
             }
-            if (!open || std::abs(y - rise) > 0.001) {
-                if (open) out += ">] TJ\n";
-                out += "1 0 0 1 ";
-                pdfNumber(out, x);
-                pdfNumber(out, y);
-                out += "Tm [<";
+            if (!open || std::abs(g.y - lineY) > 0.001) {
+                if (open) t += ">] TJ ";
+                if (first) {
+                    out.x = g.x;
+                    out.y = g.y;
+                    first = false;
+                } else {
+                    pdfNumber(t, g.x - lineX);
+                    pdfNumber(t, g.y - lineY);
+                    t += "Td ";
+                }
+                lineX = g.x;
+                lineY = g.y;
+                t += "[<";
                 open = true;
-                rise = y;
-            } else if (const double shift = (x - at) * toText; std::abs(shift) >= 0.5) {
-                out += "> ";
-                pdfNumber(out, -shift);
-                out += '<';
+            } else if (const double shift = (g.x - at) * toText; std::abs(shift) >= 0.5) {
+                t += "> ";
+                pdfNumber(t, -shift);
+                t += '<';
             }
-            pdfHex4(out, codes[i]);
-            at = x + font.width(g.id) / toText;
+            pdfHex4(t, codes[i]);
+            at = g.x + font.width(g.id) / toText;
         }
-        out += open ? ">] TJ ET\n" : "ET\n";
-        out += outlines;
-        if (!exact && !run->rightToLeft) out += "EMC\n";
+        if (open) t += ">] TJ ";
+        if (actual) t += "EMC ";
     }
+    return out;
 }
 
+// Lines are encoded once per text: a report repeats its codes, names, dates and captions.
 void PdfDocument::Writer::textItem(QByteArray& out, const PageItem& item, const QString& text) {
     const double ascent = fonts.ascent(item.style);
+    QHash<QString, EncodedLine>& known = encoded[int(item.style)];
     placeLines(fonts, shapes, item, text, 0.5, [&](const ShapedLine& line, QPointF topLeft) {
-        this->text(out, line, topLeft.x(), sheet.height() - (topLeft.y() + ascent));
+        auto it = known.constFind(line.text);
+        if (it == known.cend()) {
+            if (known.size() > 20000) known.clear(); // a long report's rows
+            it = known.insert(line.text, encode(line));
+        }
+        const double left = topLeft.x(), baseline = sheet.height() - (topLeft.y() + ascent);
+        if (!it->text.isEmpty()) {
+            out += "BT ";
+            pdfNumber(out, left + it->x);
+            pdfNumber(out, baseline + it->y);
+            out += "Td " + it->text + "ET\n";
+        }
+        if (!it->outlines.isEmpty()) {
+            out += "q 1 0 0 1 ";
+            pdfNumber(out, left);
+            pdfNumber(out, baseline);
+            out += "cm " + it->outlines + "Q\n";
+        }
     });
 }
 
