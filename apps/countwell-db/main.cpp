@@ -7,9 +7,9 @@
 
 #include "apps/countwell-db/CreateCommand.h"
 #include "apps/countwell-db/GrantCommand.h"
-#include "apps/hostobject/ExitCodes.h"
 #include "apps/countwell-db/UpgradeCommand.h"
 #include "apps/hostobject/CommandLine.h"
+#include "apps/hostobject/ExitCodes.h"
 #include "apps/version/BuildVersion.h"
 
 #include <QCoreApplication>
