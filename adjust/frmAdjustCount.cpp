@@ -4,10 +4,13 @@
 #include "adjust/FieldBehaviour.h"
 #include "adjust/GroupSeparatorKey.h"
 #include "counting/CountRules.h"
+#include "counting/EntryRules.h"
 #include "counting/ProductScan.h"
 #include "host/Context.h"
+#include "platform/forms/Accessibility.h"
 #include "platform/forms/ApplicationScope.h"
 #include "platform/forms/DefaultButton.h"
+#include "platform/forms/FocusRing.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Twips.h"
 #include "platform/forms/Validation.h"
@@ -54,11 +57,17 @@ frmAdjustCount::frmAdjustCount(QWidget* parent)
     adjust::limitLength(ui->txtRemarks, kRemarksMaxLength);
     adjust::installEntryKeys(this);
     platform::forms::DefaultButton::manage(this);
+    for (QLabel* caption : {ui->Label1_0, ui->Label1_1, ui->Label1_2, ui->Label1_3, ui->Label1_7})
+        platform::forms::markRequired(caption);
+    ui->lblLocationProblem->setPalette(ui->Label1_0->palette());
+    platform::forms::nameComboEditors(this);
+    platform::forms::FocusRing::install(this);
 
     Validation::attach(ui->cboLocation, [this] { return ValidateLocationField(); });
     Validation::attach(ui->txtProdCode, [this] { return ValidateProductCode(); });
     Validation::attach(ui->txtManualCount, [this] { return ValidateManualCount(); });
     Validation::attach(ui->txtExpiration, [this] { return ValidateExpiration(); });
+    Validation::attach(ui->txtRemarks, [this] { return ValidateRemarks(); });
     // A field that keeps failing its check must not keep the clerk in the window.
     Validation::setCausesValidation(ui->cmdOption_1, false);
 
@@ -96,14 +105,17 @@ void frmAdjustCount::Load() {
     m_serverAhead = server.days() - Clock::workstationNow().days();
     m_dateSetByClerk = false;
     ui->txtTransDate->setStyleSheet(QString());
-    ui->txtTransDate->setAccessibleDescription(QString());
+    platform::forms::setDescriptionPart(ui->txtTransDate, platform::forms::DescriptionPart::Problem,
+                                        QString());
     ui->lblBackDated->setVisible(false);
     FollowClock();
     m_clock.start();
 
     modMain::LoadLocation(*ui->cboLocation);
-    // The regional settings may have changed since the last showing.
-    adjust::fitGeneralDate(ui->txtLastInventoryCount);
+    ShowLocationProblem({});
+    m_countedThisSession.clear();
+    m_recountAsked.clear();
+    adjust::fitDateTime(ui->txtLastInventoryCount, counting::kWindowDateTime);
     ClearEntry();
     // The clerk picks the location first.
     ui->cboLocation->setFocus(Qt::OtherFocusReason);
@@ -127,7 +139,8 @@ void frmAdjustCount::TransDateSetByClerk() {
     if (m_dateSetByClerk) return;
     m_dateSetByClerk = true;
     ui->txtTransDate->setStyleSheet(kBackDatedLook);
-    ui->txtTransDate->setAccessibleDescription(ui->lblBackDated->text());
+    platform::forms::setDescriptionPart(ui->txtTransDate, platform::forms::DescriptionPart::Problem,
+                                        ui->lblBackDated->text());
     ui->lblBackDated->setVisible(true);
 }
 
@@ -150,6 +163,8 @@ void frmAdjustCount::ClearEntry() {
     ui->txtBatch->clear();
     m_figuresAt.reset();
     m_confirmedCount.clear();
+    m_loadedItem.clear();
+    DescribeFigures();
     m_typedCount.clear();
     if (ui->txtProdCode->isEnabled() && ui->txtProdCode->isVisible())
         ui->txtProdCode->setFocus(Qt::OtherFocusReason);

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace Ui {
@@ -47,10 +49,19 @@ private:
     bool ValidateProductCode();
     bool ValidateManualCount();
     bool ValidateExpiration();
+    bool ValidateRemarks();
 
     // The product's figures on screen. A typed expiry stays when keepTypedExpiry is set.
     void ShowProductFills(const std::vector<counting::ProductFill>& fills, bool keepTypedExpiry);
     void EmptyProductFigures();
+    // What a screen reader says with the manual count: the figures on screen, none in a
+    // blind count.
+    void DescribeFigures();
+    // The short text beside the location combo (and its accessible description) while the
+    // name typed is no location the clerk can count at; empty text removes it.
+    void ShowLocationProblem(const QString& problem);
+    // A new product in the boxes: the count, a typed expiry and the batch of the last one go.
+    void ForgetEntryOfLastProduct();
     // Reads the figures of the product in the box again at the location in the combo's Tag,
     // keeping the typed count and expiry; empties them when it has no stock row there.
     // false when it has none (or the read failed, which is shown).
@@ -84,6 +95,13 @@ private:
     std::optional<QString> m_figuresAt;
     // A code-like count the clerk confirmed, as the box holds it after its check.
     QString m_confirmedCount;
+    // The item code whose figures are on screen; empty while none are.
+    QString m_loadedItem;
+    // Products (location code, item code) counted, or asked to be counted again, since the
+    // window opened: in a blind count the next count of one of them is a recount.
+    using Counted = std::pair<QString, QString>;
+    std::set<Counted> m_countedThisSession;
+    std::set<Counted> m_recountAsked;
     // The count as the clerk last typed it, before its check rounded it.
     QString m_typedCount;
     // The server's clock less the workstation's, read at the opening.

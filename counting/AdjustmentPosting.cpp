@@ -173,7 +173,7 @@ QString postingLogLine(const QString& onHand, const QString& manualCount,
 }
 
 QString historyPurpose(const Adjustment& a) {
-    return a.justification;
+    return a.recount ? a.justification + QStringLiteral(" (RECOUNT)") : a.justification;
 }
 
 PostingResult PostAdjustment(const Adjustment& a, PostingDetails* details) {

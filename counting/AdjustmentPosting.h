@@ -40,7 +40,8 @@ struct PostingDetails {
 // rules run here. Any error rolls everything back and reaches the caller.
 PostingResult PostAdjustment(const Adjustment& adjustment, PostingDetails* details = nullptr);
 
-// The history's purpose for a correction: the justification as typed.
+// The history's purpose for a correction: the justification as typed, and " (RECOUNT)" after
+// it for a recount.
 QString historyPurpose(const Adjustment& adjustment);
 
 // Why a count older than the last one was refused, for a list of refused lines:

@@ -186,8 +186,9 @@ BENCHMARK(RawRows)->Unit(benchmark::kMillisecond)->Repetitions(5);
 void FirstPage(benchmark::State& state) {
     data();
     for (auto _ : state) {
-        countwell::modReport::PrepareReport(reportFile(), {Location, QString()});
-        countwell::modReport::ShowReport(false, QStringLiteral("Correction Report"));
+        countwell::modReport::ShowReport(
+            countwell::modReport::PrepareReport(reportFile(), {Location, QString()}), false,
+            QStringLiteral("Correction Report"));
         state.PauseTiming();
         if (!platform::forms::MessageBox::shown().isEmpty() || !countwell::gReport) {
             state.SkipWithError("the report did not open");

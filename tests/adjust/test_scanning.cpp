@@ -272,6 +272,30 @@ TEST_P(AdjustScanning, TheClerkCanChangeTheScannedExpiryAndTheBatchGoesWithThePr
     EXPECT_EQ(stockRow("01", "000250").at("expirydate").toDate(), dt(2029, 12, 31));
 }
 
+// The count, a typed expiry and the batch belong to the product they were entered for; the
+// justification is the clerk's for the whole shelf.
+TEST_P(AdjustScanning, AnotherProductEmptiesTheCountExpiryAndBatchOfTheLast) {
+    QStringList first, next;
+    inWindow([&] {
+        pickLocation("MAIN PHARMACY");
+        scan("]d2010400638133393110AB1");
+        type("77");
+        pressEnter();
+        type("12312029");
+        click("txtRemarks");
+        type("SHELF B4");
+        first = {text("txtManualCount"), text("txtExpiration"), text("txtBatch")};
+        click("txtProdCode");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        type("000500");
+        pressEnter();
+        next = {text("txtProdName"), text("txtManualCount"), text("txtExpiration"),
+                text("txtBatch"), text("txtRemarks")};
+    });
+    EXPECT_EQ(first, QStringList({"77", "12/31/2029", "AB1"}));
+    EXPECT_EQ(next, QStringList({"PARACETAMOL 500MG TAB", "0", "  /  /    ", "", "SHELF B4"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AdjustScanning, countwell::testing::allEngines(),
                          countwell::testing::engineName);
 

@@ -190,7 +190,7 @@ TEST_F(Host, OpensTheWindowAndEndsWhenTheClerkExits) {
 // The counting options reach the component through the host object: a pack scanned with
 // Ctrl+] as its group separator, a count far from the computer count refused once (Enter
 // answers the default, No, and the focus goes back to the count), recounted and saved.
-TEST_F(Host, BlindCountWithTheVarianceQuestionUnderRealKeys) {
+TEST_F(Host, BlindCountFarOffIsCountedAgainUnderRealKeys) {
     for (const char* tool : {"xvfb-run", "xdotool", "xauth"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed";
@@ -215,7 +215,7 @@ TEST_F(Host, BlindCountWithTheVarianceQuestionUnderRealKeys) {
         "xdotool type --delay 30 'SHELF COUNT'\n"
         "xdotool key alt+s; sleep 1; xdotool key Return; sleep 1\n"
         "xdotool type --delay 30 '2'\n"
-        "xdotool key alt+s; sleep 1; xdotool key alt+y; sleep 1; xdotool key Return; sleep 1\n"
+        "xdotool key alt+s; sleep 1; xdotool key Return; sleep 1\n"
         "xdotool key alt+x\n"
         "wait $host\n");
     QProcessEnvironment environment = env;
@@ -233,8 +233,8 @@ TEST_F(Host, BlindCountWithTheVarianceQuestionUnderRealKeys) {
     ASSERT_EQ(lines.size(), 3) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[0].activity, "Open Adjust Physical Count");
     EXPECT_TRUE(lines[1].activity.startsWith("Update Physical Count From "));
-    // The count typed after the No is the one saved: the question came, and No saved nothing.
-    EXPECT_TRUE(lines[1].activity.endsWith(" to 2 Product Code:000001"))
+    // The far count was counted again, not saved: the second figure is the count.
+    EXPECT_TRUE(lines[1].activity.endsWith(" to 2 Product Code:000001 (recount)"))
         << lines[1].activity.toStdString();
     EXPECT_EQ(lines[2].activity, "Close Adjust Physical Count");
 }
