@@ -30,6 +30,14 @@ Outcome run(const QString& program, const QStringList& args) {
     return countwell::testing::runCommand(program, args);
 }
 
+QString correctionReport() {
+    return reportstest::correctionReportFile();
+}
+
+QString countSheetReport() {
+    return QStringLiteral(COUNT_SHEET_REPORT_FILE);
+}
+
 // A demo database, with what a test adds to it.
 struct Database {
     Database() {
@@ -47,6 +55,19 @@ struct Database {
         countwell::reports::prepareReport(file, parameters, host.get(),
                                           [&](std::shared_ptr<Report> p) { r = std::move(p); });
         return r;
+    }
+    // The count sheet of location 01 as countwell-count opens its stock-take: the report,
+    // prepared on the stock-take's number.
+    std::shared_ptr<Report> countSheet() {
+        const Outcome made = countwell::testing::runCommand(
+            QStringLiteral(COUNTWELL_COUNT_PROGRAM),
+            {"sheet", "--sqlite", file, "--location", "01", "--export",
+             dir.filePath(QStringLiteral("opened.pdf"))});
+        EXPECT_EQ(made.exitCode, 0) << made.all().toStdString();
+        auto rs = connection().query("SELECT DocumentNumber FROM {Inventory.tbInvStockTake} "
+                                     "WHERE LocationID = '01'");
+        return report(countSheetReport(),
+                      {"01", "MAIN PHARMACY", rs["DocumentNumber"].toText(), Value(false), "name"});
     }
     QString exportPdf(const std::shared_ptr<Report>& report, const QString& name) {
         const QString path = dir.filePath(name);
@@ -83,14 +104,6 @@ struct Database {
     QString file;
     std::unique_ptr<HostConnectionObject> host;
 };
-
-QString correctionReport() {
-    return reportstest::correctionReportFile();
-}
-
-QString countSheetReport() {
-    return QStringLiteral(COUNT_SHEET_REPORT_FILE);
-}
 
 // The texts of the pages that are wider than their box, so would print cut: none, or the
 // first few.
@@ -176,9 +189,9 @@ TEST(ReportPdf, SmallFilesForTheDemoAndForTenThousandCorrections) {
     EXPECT_EQ(reportstest::pdfPages(demo), 3);
     EXPECT_LT(sizeOf(demo), 60 * 1024);
     // The count sheet of the main pharmacy, which Qt's writer made in 110 KB.
-    const QString sheet = db.exportPdf(
-        db.report(countSheetReport(), {"01", "MAIN PHARMACY", "CS-1", Value(false), "name"}),
-        "sheet.pdf");
+    auto sheetReport = db.countSheet();
+    const QString sheet = db.exportPdf(sheetReport, "sheet.pdf");
+    EXPECT_GE(reportstest::pdfPages(sheet), 10);
     EXPECT_LT(sizeOf(sheet), 110 * 1024);
 
     db.addCorrections(10000);
@@ -193,8 +206,7 @@ TEST(ReportColumns, HoldTheLongestValuesOfTheDemoAndOfTenThousandCorrections) {
     Database db;
     db.connection().execute("UPDATE {Inventory.tbInvent} SET OnHand = OnHand + 0.25 WHERE "
                             "LocationID = '01' AND ItemID = '000028'");
-    auto sheet = db.report(countSheetReport(),
-                           {"01", "MAIN PHARMACY", "CS-01-20270102-010028", Value(false), "name"});
+    auto sheet = db.countSheet();
     auto sheetJob = sheet->render();
     sheetJob->runToEnd();
     EXPECT_EQ(cutTexts(*sheetJob), "");
