@@ -103,8 +103,9 @@ TEST_F(ComRegistry, RegisterCommandSetsADamagedRegistryAsideOnlyWhenAsked) {
     };
     write(cut);
 
+    // A registry that does not read is a file failure.
     const ProcessResult refused = registerCommand({TEST_COMPONENT_FILE});
-    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.exitCode, 3);
     EXPECT_TRUE(refused.err.contains("is damaged")) << refused.err.toStdString();
 
     const ProcessResult replaced = registerCommand({"--replace-damaged", TEST_COMPONENT_FILE});
