@@ -16,10 +16,13 @@ struct ConnectionInfo {
     // SQLite only: a missing file is refused unless this is set, so that a mistyped
     // path cannot quietly open a new, empty database.
     bool createIfMissing = false;
+    // PostgreSQL: a statement that gets no answer for this long ends, and the connection
+    // with it (the link is taken for dead); 0 waits as long as the server takes.
+    int answerTimeoutSeconds = 30;
 
-    static ConnectionInfo sqlite(const QString& file) { return {Engine::SQLite, file, {}, false}; }
+    static ConnectionInfo sqlite(const QString& file) { return {Engine::SQLite, file, {}, false, 30}; }
     static ConnectionInfo postgres(const QString& conninfo, const QString& password = {}) {
-        return {Engine::PostgreSQL, conninfo, password, false};
+        return {Engine::PostgreSQL, conninfo, password, false, 30};
     }
 };
 
