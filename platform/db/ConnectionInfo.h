@@ -20,7 +20,9 @@ struct ConnectionInfo {
     // with it (the link is taken for dead); 0 waits as long as the server takes.
     int answerTimeoutSeconds = 30;
 
-    static ConnectionInfo sqlite(const QString& file) { return {Engine::SQLite, file, {}, false, 30}; }
+    static ConnectionInfo sqlite(const QString& file) {
+        return {Engine::SQLite, file, {}, false, 30};
+    }
     static ConnectionInfo postgres(const QString& conninfo, const QString& password = {}) {
         return {Engine::PostgreSQL, conninfo, password, false, 30};
     }

@@ -444,6 +444,12 @@ const char* const DateStyleSetting = "SET DateStyle = 'ISO, MDY'";
 const char* const TransactionSettings =
     "SELECT set_config('lock_timeout', '5s', true), set_config('jit', 'off', true)";
 
+// A paged read holds its transaction open while the clerk looks at the first page; the
+// idle limit a site gives the workstations (countwell-db grant) is meant for the row locks
+// of a posting, which a read holds none of.
+const char* const ReadSettings =
+    "SELECT set_config('idle_in_transaction_session_timeout', '15min', true)";
+
 // "host:port" of the server in use (of several listed, the one that answered).
 QString serverName(PGconn* c) {
     const QString host = QString::fromUtf8(PQhost(c));
@@ -480,6 +486,7 @@ PostgresBackend::PostgresBackend(QByteArray conninfo, QByteArray password, int a
     m_alwaysUnnamed = qEnvironmentVariableIsSet("COUNTWELL_PG_UNNAMED");
     m_beginRead.sql = "BEGIN READ ONLY";
     m_localSettings.sql = TransactionSettings;
+    m_readSettings.sql = ReadSettings;
     m_commit.sql = "COMMIT";
     m_rollback.sql = "ROLLBACK";
 }
@@ -495,11 +502,20 @@ void PostgresBackend::connect() {
     // A link that goes silent (a pulled cable, a NAT that forgot the connection) is noticed
     // within seconds instead of never; the connection string may say otherwise, since its
     // keys (expanded from dbname) come after these.
-    const char* keys[] = {"connect_timeout", "keepalives", "keepalives_idle",
-                          "keepalives_interval", "keepalives_count", "tcp_user_timeout",
-                          "dbname", "password", "client_encoding", nullptr};
-    const char* values[] = {"15", "1", "10", "5", "3", "20000", m_conninfo.constData(),
-                            m_password.isEmpty() ? nullptr : m_password.constData(), "UTF8",
+    const char* keys[] = {"connect_timeout",  "keepalives",
+                          "keepalives_idle",  "keepalives_interval",
+                          "keepalives_count", "tcp_user_timeout",
+                          "dbname",           "password",
+                          "client_encoding",  nullptr};
+    const char* values[] = {"15",
+                            "1",
+                            "10",
+                            "5",
+                            "3",
+                            "20000",
+                            m_conninfo.constData(),
+                            m_password.isEmpty() ? nullptr : m_password.constData(),
+                            "UTF8",
                             nullptr};
     PGconn* c = PQconnectdbParams(keys, values, /*expand_dbname=*/1);
     if (PQstatus(c) != CONNECTION_OK) {
@@ -707,8 +723,8 @@ std::vector<PGresult*> PostgresBackend::exchange(std::vector<PostgresCall>& call
     if (broken) {
         for (PGresult* r : results)
             PQclear(r);
-        const QString text = m_timedOut ? noAnswerText()
-                                        : QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        const QString text =
+            m_timedOut ? noAnswerText() : QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
         for (PostgresCall& c : all)
             c.text->generation = 0;
         PQfinish(m_conn);
@@ -745,6 +761,7 @@ QByteArray PostgresBackend::newName(const char* prefix) {
 void PostgresBackend::cursorOpened() {
     if (!m_readTransaction) {
         defer(callOf(m_beginRead, {}));
+        defer(callOf(m_readSettings, {}));
         m_readTransaction = true;
     }
     ++m_openCursors;

@@ -91,7 +91,7 @@ private:
     quint64 m_names = 0;
     quint64 m_roundTrips = 0;
     std::vector<PostgresCall> m_pending;
-    PostgresText m_begin, m_beginRead, m_commit, m_rollback, m_localSettings;
+    PostgresText m_begin, m_beginRead, m_commit, m_rollback, m_localSettings, m_readSettings;
     QByteArray m_beginSql;
     bool m_userTransaction = false;
     bool m_lostTransaction = false;  // broke inside a transaction: rollback() ends it
@@ -101,11 +101,11 @@ private:
     bool m_serverEnded = false; // the server said it ends the session
     int m_answerSeconds = 30;   // 0: wait as long as the server takes
     bool m_alwaysUnnamed = false;
-    bool m_pooled = false;      // statements and settings keep nothing on the server connection
+    bool m_pooled = false; // statements and settings keep nothing on the server connection
     bool m_settingsInTransaction = false; // the server's open transaction has them
     bool m_standby = false;
     bool m_timedOut = false; // the last exchange got no answer in time
-    QString m_where; // host:port, for messages
+    QString m_where;         // host:port, for messages
 };
 
 } // namespace platform::db
