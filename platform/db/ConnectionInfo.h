@@ -19,12 +19,16 @@ struct ConnectionInfo {
     // PostgreSQL: a statement that gets no answer for this long ends, and the connection
     // with it (the link is taken for dead); 0 waits as long as the server takes.
     int answerTimeoutSeconds = 30;
+    // PostgreSQL: a pooler in transaction mode stands in front of the server, where it is
+    // not seen by itself (see PostgresBackend): no statement or setting is kept on the
+    // server connection between transactions.
+    bool behindPooler = false;
 
     static ConnectionInfo sqlite(const QString& file) {
-        return {Engine::SQLite, file, {}, false, 30};
+        return {Engine::SQLite, file, {}, false, 30, false};
     }
     static ConnectionInfo postgres(const QString& conninfo, const QString& password = {}) {
-        return {Engine::PostgreSQL, conninfo, password, false, 30};
+        return {Engine::PostgreSQL, conninfo, password, false, 30, false};
     }
 };
 

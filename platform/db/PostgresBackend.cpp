@@ -476,6 +476,7 @@ bool behindPooler(PGconn* c, const PGresult* ports) {
 std::unique_ptr<Backend> PostgresBackend::open(const ConnectionInfo& info) {
     std::unique_ptr<PostgresBackend> b(new PostgresBackend(
         info.target.toUtf8(), info.password.toUtf8(), info.answerTimeoutSeconds));
+    b->m_alwaysUnnamed = info.behindPooler;
     b->connect();
     return b;
 }
@@ -483,7 +484,6 @@ std::unique_ptr<Backend> PostgresBackend::open(const ConnectionInfo& info) {
 PostgresBackend::PostgresBackend(QByteArray conninfo, QByteArray password, int answerSeconds)
     : m_conninfo(std::move(conninfo)), m_password(std::move(password)),
       m_answerSeconds(answerSeconds) {
-    m_alwaysUnnamed = qEnvironmentVariableIsSet("COUNTWELL_PG_UNNAMED");
     m_beginRead.sql = "BEGIN READ ONLY";
     m_localSettings.sql = TransactionSettings;
     m_readSettings.sql = ReadSettings;
