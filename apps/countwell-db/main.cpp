@@ -3,7 +3,9 @@
 //   countwell-db create --sqlite FILE (--demo | --items N) [--force]
 //   countwell-db create --postgres CONNINFO (--demo | --items N) [--force]
 //   countwell-db grant --postgres CONNINFO --role NAME [--login]
+//   countwell-db check --postgres CONNINFO
 
+#include "apps/countwell-db/CheckCommand.h"
 #include "apps/countwell-db/CreateCommand.h"
 #include "apps/countwell-db/GrantCommand.h"
 #include "apps/hostobject/CommandLine.h"
@@ -21,6 +23,7 @@ const char Usage[] =
     "  countwell-db create --sqlite FILE (--demo | --items N) [options]\n"
     "  countwell-db create --postgres CONNINFO (--demo | --items N) [options]\n"
     "  countwell-db grant --postgres CONNINFO --role NAME [--login]\n"
+    "  countwell-db check --postgres CONNINFO\n"
     "\n"
     "Makes the Countwell inventory database: the tables, their indexes and the stored\n"
     "procedures, filled with the demo hospital pharmacy (--demo) or with a large generated\n"
@@ -44,12 +47,20 @@ const char Usage[] =
     "it as the schema's owner, and again after every create, which drops all grants.\n"
     "  --role NAME           the role; made when missing, without a password\n"
     "  --login               a role made here may log in (its password is set on the\n"
-    "                        server, never on this command line)\n";
+    "                        server, never on this command line)\n"
+    "\n"
+    "check looks at a site's setup as the login of the connection string sees it (give it a\n"
+    "workstation's): the server's version, TLS and its certificate, the login's rights\n"
+    "against what grant gives, the schema's indexes, a read-only standby, a pooler in\n"
+    "front, the timeouts. One line each, ok or what to do; exit code 1 when there is\n"
+    "something to do.\n";
 
 struct Parsed {
     countwell::dbtool::CreateRequest request;
     bool grant = false;
     countwell::dbtool::GrantRequest grantRequest;
+    bool check = false;
+    countwell::dbtool::CheckRequest checkRequest;
     bool help = false;
     QString error;
 };
@@ -71,6 +82,11 @@ Parsed parse(const QStringList& args) {
     if (!args.isEmpty() && args.first() == QStringLiteral("grant")) {
         p.grant = true;
         p.error = countwell::dbtool::parseGrant(args.mid(1), p.grantRequest);
+        return p;
+    }
+    if (!args.isEmpty() && args.first() == QStringLiteral("check")) {
+        p.check = true;
+        p.error = countwell::dbtool::parseCheck(args.mid(1), p.checkRequest);
         return p;
     }
     if (args.isEmpty() || args.first() != QStringLiteral("create")) {
@@ -150,9 +166,12 @@ int main(int argc, char** argv) {
     args.removeFirst();
     Parsed p = parse(args);
     // As the other commands: a password on the command line is seen by every process list.
-    const bool postgres = p.grant || p.request.engine == platform::db::Engine::PostgreSQL;
-    if (p.error.isEmpty() && postgres &&
-        commandline::carriesPassword(p.grant ? p.grantRequest.target : p.request.target))
+    const bool postgres =
+        p.grant || p.check || p.request.engine == platform::db::Engine::PostgreSQL;
+    const QString& target = p.grant   ? p.grantRequest.target
+                            : p.check ? p.checkRequest.target
+                                      : p.request.target;
+    if (p.error.isEmpty() && postgres && commandline::carriesPassword(target))
         p.error = QStringLiteral("the connection string must not carry the password: set "
                                  "PGPASSWORD instead.");
     if (p.help) {
@@ -166,6 +185,10 @@ int main(int argc, char** argv) {
     if (p.grant) {
         p.grantRequest.password = qEnvironmentVariable("PGPASSWORD");
         return countwell::dbtool::grant(p.grantRequest, out, err);
+    }
+    if (p.check) {
+        p.checkRequest.password = qEnvironmentVariable("PGPASSWORD");
+        return countwell::dbtool::check(p.checkRequest, out, err);
     }
     p.request.password = qEnvironmentVariable("PGPASSWORD");
     return countwell::dbtool::create(p.request, out, err);

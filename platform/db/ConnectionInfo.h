@@ -32,4 +32,14 @@ struct ConnectionInfo {
     }
 };
 
+// What a site's own check looks at in an open server connection.
+struct LinkFacts {
+    QString server; // host:port in use
+    bool encrypted = false;
+    QString protocol;    // TLS version
+    QString sslmode;     // as the client used it
+    bool pooled = false; // statements unnamed, settings per transaction
+    bool standby = false;
+};
+
 } // namespace platform::db

@@ -561,6 +561,23 @@ Error PostgresBackend::lostError() const {
                                 "it was saved."));
 }
 
+LinkFacts PostgresBackend::linkFacts() const {
+    LinkFacts f;
+    f.server = m_where;
+    f.pooled = m_pooled;
+    f.standby = m_standby;
+    if (!m_conn) return f;
+    f.encrypted = PQsslInUse(m_conn) == 1;
+    if (const char* p = PQsslAttribute(m_conn, "protocol")) f.protocol = QString::fromUtf8(p);
+    if (PQconninfoOption* options = PQconninfo(m_conn)) {
+        for (PQconninfoOption* o = options; o->keyword; ++o)
+            if (qstrcmp(o->keyword, "sslmode") == 0 && o->val)
+                f.sslmode = QString::fromUtf8(o->val);
+        PQconninfoFree(options);
+    }
+    return f;
+}
+
 QString PostgresBackend::noAnswerText() const {
     return QStringLiteral("The database server %1 did not answer within %2 seconds, so the "
                           "connection to it was closed.")

@@ -54,6 +54,7 @@ public:
     bool cursorsHoldSnapshot() const override { return false; }
     quint64 roundTrips() const override { return m_roundTrips; }
     void* nativeHandle() const override { return m_conn; }
+    LinkFacts linkFacts() const override;
 
     static QString source() { return QStringLiteral("PostgreSQL"); }
 
