@@ -28,13 +28,12 @@ void PrintCorrectionReport(const QString& locationCode, const QString& documentN
     using platform::forms::MousePointer;
     MousePointer::setHourglass();
     try {
-        {
-            const QList<platform::Value> parameters{counting::trimBlanks(locationCode),
-                                                    counting::trimBlanks(documentNumber)};
+        const QList<platform::Value> parameters{counting::trimBlanks(locationCode),
+                                                counting::trimBlanks(documentNumber)};
+        modReport::ShowReport(
             modReport::PrepareReport(libraryFolder() + QStringLiteral("/rptCorrection.rpt"),
-                                     parameters);
-        }
-        modReport::ShowReport(false, QStringLiteral("Correction Report"));
+                                     parameters),
+            false, QStringLiteral("Correction Report"));
     } catch (...) {
         MousePointer::setDefault();
         throw;

@@ -146,12 +146,13 @@ void limitLength(QPlainTextEdit* box, int maxLength) {
                      });
 }
 
-void fitGeneralDate(QLineEdit* box) {
+void fitDateTime(QLineEdit* box, const QString& pattern) {
     int widest = 0;
     for (int hour : {10, 22}) {
         for (int month : {10, 11, 12}) {
-            const QString text = platform::formatGeneralDate(
-                platform::DateTime::fromParts(2026, month, 28, hour, 58, 58));
+            const QString text = platform::format(
+                platform::Value(platform::DateTime::fromParts(2026, month, 28, hour, 58, 58)),
+                pattern);
             widest = std::max(widest, box->fontMetrics().horizontalAdvance(text));
         }
     }

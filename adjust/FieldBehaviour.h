@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPalette>
+#include <QString>
 
 class QAbstractSpinBox;
 class QDateTimeEdit;
@@ -31,9 +32,9 @@ void selectOnEntry(QLineEdit* box);
 // inserts only what still fits.
 void limitLength(QPlainTextEdit* box, int maxLength);
 
-// A box at least as wide as the longest text the workstation's general date format gives
-// (two-digit months, days and hours, either half of the day), so that no digit is cut.
-void fitGeneralDate(QLineEdit* box);
+// A box at least as wide as the longest text a date-time pattern gives (two-digit months,
+// days and hours, either half of the day), so that no digit is cut.
+void fitDateTime(QLineEdit* box, const QString& pattern);
 
 // A read-only box drawn with another background, so it does not look like a field to fill.
 void showReadOnly(QLineEdit* box, QPalette::ColorRole background, QPalette::ColorRole text);

@@ -4,17 +4,22 @@
 #include "adjust/FieldBehaviour.h"
 #include "adjust/GroupSeparatorKey.h"
 #include "counting/CountRules.h"
+#include "counting/EntryRules.h"
 #include "counting/ProductScan.h"
 #include "host/Context.h"
+#include "platform/forms/Accessibility.h"
 #include "platform/forms/ApplicationScope.h"
 #include "platform/forms/DefaultButton.h"
+#include "platform/forms/FocusRing.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Twips.h"
 #include "platform/forms/Validation.h"
 #include "platform/value/Error.h"
+#include "services/Clock.h"
 #include "services/modMain.h"
 #include "ui_frmAdjustCount.h"
 
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -25,7 +30,10 @@ using platform::forms::Validation;
 
 namespace {
 constexpr int kRemarksMaxLength = 255;
-}
+constexpr int kClockTickMs = 1000;
+const QString kBackDatedLook =
+    QStringLiteral("QDateTimeEdit { background-color: rgb(255, 236, 179); font-weight: bold; }");
+} // namespace
 
 frmAdjustCount& frmAdjustCount::instance() {
     static QPointer<frmAdjustCount> window;
@@ -49,11 +57,17 @@ frmAdjustCount::frmAdjustCount(QWidget* parent)
     adjust::limitLength(ui->txtRemarks, kRemarksMaxLength);
     adjust::installEntryKeys(this);
     platform::forms::DefaultButton::manage(this);
+    for (QLabel* caption : {ui->Label1_0, ui->Label1_1, ui->Label1_2, ui->Label1_3, ui->Label1_7})
+        platform::forms::markRequired(caption);
+    ui->lblLocationProblem->setPalette(ui->Label1_0->palette());
+    platform::forms::nameComboEditors(this);
+    platform::forms::FocusRing::install(this);
 
     Validation::attach(ui->cboLocation, [this] { return ValidateLocationField(); });
     Validation::attach(ui->txtProdCode, [this] { return ValidateProductCode(); });
     Validation::attach(ui->txtManualCount, [this] { return ValidateManualCount(); });
     Validation::attach(ui->txtExpiration, [this] { return ValidateExpiration(); });
+    Validation::attach(ui->txtRemarks, [this] { return ValidateRemarks(); });
     // A field that keeps failing its check must not keep the clerk in the window.
     Validation::setCausesValidation(ui->cmdOption_1, false);
 
@@ -63,6 +77,12 @@ frmAdjustCount::frmAdjustCount(QWidget* parent)
         connect(options[index], &QPushButton::clicked, this,
                 [this, index] { cmdOption_Click(index); });
     connect(ui->cmdReason, &QPushButton::clicked, this, [this] { cmdReason_Click(); });
+
+    m_clock.setInterval(kClockTickMs);
+    connect(&m_clock, &QTimer::timeout, this, [this] { FollowClock(); });
+    connect(ui->txtTransDate, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (!m_followingClock) TransDateSetByClerk();
+    });
 }
 
 frmAdjustCount::~frmAdjustCount() = default;
@@ -82,21 +102,50 @@ void frmAdjustCount::Load() {
 
     modMain::GetServerDate();
     const platform::DateTime server = platform::Value(gServerDate).toDate().roundedToSecond();
-    // The latest moment of the last showing must not clamp a later server day.
-    ui->txtTransDate->clearMaximumDateTime();
-    ui->txtTransDate->setDateTime(server.toQDateTime());
-    ui->txtTransDate->setMaximumDateTime(
-        platform::DateTime::fromDateAndTime(server.date(), QTime(23, 59, 59)).toQDateTime());
+    m_serverAhead = server.days() - Clock::workstationNow().days();
+    m_dateSetByClerk = false;
+    ui->txtTransDate->setStyleSheet(QString());
+    platform::forms::setDescriptionPart(ui->txtTransDate, platform::forms::DescriptionPart::Problem,
+                                        QString());
+    ui->lblBackDated->setVisible(false);
+    FollowClock();
+    m_clock.start();
 
     modMain::LoadLocation(*ui->cboLocation);
-    // The regional settings may have changed since the last showing.
-    adjust::fitGeneralDate(ui->txtLastInventoryCount);
+    ShowLocationProblem({});
+    m_countedThisSession.clear();
+    m_recountAsked.clear();
+    adjust::fitDateTime(ui->txtLastInventoryCount, counting::kWindowDateTime);
     ClearEntry();
     // The clerk picks the location first.
     ui->cboLocation->setFocus(Qt::OtherFocusReason);
 }
 
+void frmAdjustCount::FollowClock() {
+    // A clerk in the box is about to set it.
+    if (m_dateSetByClerk || ui->txtTransDate->hasFocus()) return;
+    const platform::DateTime now =
+        platform::DateTime(Clock::workstationNow().days() + m_serverAhead).roundedToSecond();
+    m_followingClock = true;
+    // The latest moment of the last showing (or day) must not clamp a later server day.
+    ui->txtTransDate->clearMaximumDateTime();
+    ui->txtTransDate->setDateTime(now.toQDateTime());
+    ui->txtTransDate->setMaximumDateTime(
+        platform::DateTime::fromDateAndTime(now.date(), QTime(23, 59, 59)).toQDateTime());
+    m_followingClock = false;
+}
+
+void frmAdjustCount::TransDateSetByClerk() {
+    if (m_dateSetByClerk) return;
+    m_dateSetByClerk = true;
+    ui->txtTransDate->setStyleSheet(kBackDatedLook);
+    platform::forms::setDescriptionPart(ui->txtTransDate, platform::forms::DescriptionPart::Problem,
+                                        ui->lblBackDated->text());
+    ui->lblBackDated->setVisible(true);
+}
+
 void frmAdjustCount::Unload() {
+    m_clock.stop();
     try {
         modMain::SaveUserLog(QStringLiteral("Close Adjust Physical Count"));
     } catch (const std::exception& e) {
@@ -114,6 +163,9 @@ void frmAdjustCount::ClearEntry() {
     ui->txtBatch->clear();
     m_figuresAt.reset();
     m_confirmedCount.clear();
+    m_loadedItem.clear();
+    DescribeFigures();
+    m_typedCount.clear();
     if (ui->txtProdCode->isEnabled() && ui->txtProdCode->isVisible())
         ui->txtProdCode->setFocus(Qt::OtherFocusReason);
 }

@@ -9,6 +9,7 @@
 #include "lookup/LookupChoice.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/value/Error.h"
+#include "services/Clock.h"
 #include "ui_frmAdjustCount.h"
 
 namespace countwell {
@@ -47,14 +48,18 @@ void frmAdjustCount::Save() {
         RecheckProduct();
         return;
     }
-    const QDateTime picked = ui->txtTransDate->dateTime();
-    const platform::DateTime countDate =
-        platform::DateTime::fromDateAndTime(picked.date(), picked.time()).roundedToSecond();
-    if (!picked.isValid() || counting::isAfterToday(countDate, platform::DateTime::today())) {
-        MessageBox::show(QStringLiteral("Invalid Transaction Date..."), MessageBox::OK,
-                         MessageBox::Critical);
-        ui->txtTransDate->setFocus(Qt::OtherFocusReason);
-        return;
+    // Untouched, the box only shows the clock: the posting dates the count when it runs.
+    std::optional<platform::DateTime> countDate;
+    if (m_dateSetByClerk) {
+        const QDateTime picked = ui->txtTransDate->dateTime();
+        countDate =
+            platform::DateTime::fromDateAndTime(picked.date(), picked.time()).roundedToSecond();
+        if (!picked.isValid() || counting::isAfterToday(*countDate, Clock::workstationToday())) {
+            MessageBox::show(QStringLiteral("Invalid Transaction Date..."), MessageBox::OK,
+                             MessageBox::Critical);
+            ui->txtTransDate->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
     if (ui->txtProdCode->text().isEmpty()) {
         MessageBox::show(QStringLiteral("Invalid Product code..."), MessageBox::OK,
@@ -73,7 +78,27 @@ void frmAdjustCount::Save() {
         ui->txtExpiration->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!adjust::ConfirmCount(m_counting, ui->txtManualCount->text(), ui->txtOnHand->text())) {
+    const Counted product{counting::trimBlanks(ui->cboLocation->Tag()),
+                          counting::trimBlanks(ui->txtProdCode->text())};
+    bool recount = false;
+    if (m_counting.blindCount) {
+        // The clerk learns of neither figure; a count far from the computer's is counted
+        // again, and that second figure is the count, whatever it is.
+        recount = m_countedThisSession.count(product) || m_recountAsked.count(product);
+        if (!recount &&
+            counting::needsSecondLook(counting::countedQuantity(ui->txtManualCount->text()),
+                                      counting::countedQuantity(ui->txtOnHand->text()),
+                                      m_counting.varianceConfirm)) {
+            m_recountAsked.insert(product);
+            MessageBox::show(QStringLiteral("Please count this product again and type the "
+                                            "second count. It will be saved as the count."),
+                             MessageBox::OK, MessageBox::Information);
+            ui->txtManualCount->clear();
+            ui->txtManualCount->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    } else if (!adjust::ConfirmCount(m_counting, ui->txtManualCount->text(),
+                                     ui->txtOnHand->text())) {
         ui->txtManualCount->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -87,13 +112,42 @@ void frmAdjustCount::Save() {
     a.countedQuantity = counting::countedQuantity(ui->txtManualCount->text());
     a.userID = gUserID;
     a.justification = ui->txtRemarks->toPlainText();
+    a.recount = recount;
+    const QString count = ui->txtManualCount->text();
+    if (count != QLatin1String("0") && count != m_confirmedCount) a.codeLikeCount = m_typedCount;
 
     for (;;) {
         a.shownOnHand = ui->txtOnHand->text();
         a.logLine = counting::postingLogLine(ui->txtOnHand->text(), ui->txtManualCount->text(),
-                                             ui->txtProdCode->text());
-        const counting::PostingResult result = counting::PostAdjustment(a);
+                                             ui->txtProdCode->text()) +
+                    (recount ? QStringLiteral(" (recount)") : QString());
+        counting::PostingDetails details;
+        const counting::PostingResult result = counting::PostAdjustment(a, &details);
         if (result == counting::PostingResult::Posted) break;
+        if (result == counting::PostingResult::OlderThanLastCount) {
+            MessageBox::show(
+                counting::olderCountMessage(a.itemCode, ui->cboLocation->Text(), details),
+                MessageBox::OK, MessageBox::Exclamation);
+            return;
+        }
+        if (result == counting::PostingResult::UserNotAllowed) {
+            MessageBox::show(QStringLiteral("User %1 may not correct counts at location %2: the "
+                                            "user is unknown, inactive or not assigned there. "
+                                            "Nothing was saved.")
+                                 .arg(a.userID, ui->cboLocation->Text()),
+                             MessageBox::OK, MessageBox::Exclamation);
+            return;
+        }
+        if (result == counting::PostingResult::CountLooksLikeCode) {
+            if (!AskCodeLikeCount(a.codeLikeCount)) {
+                ui->txtManualCount->setFocus(Qt::OtherFocusReason);
+                ui->txtManualCount->selectAll();
+                return;
+            }
+            m_confirmedCount = count;
+            a.codeLikeCount.clear();
+            continue;
+        }
         if (result == counting::PostingResult::NoStockRow) {
             MessageBox::show(QStringLiteral("Product %1 has no stock record at location %2, so its "
                                             "count cannot be corrected there. Nothing was saved.")
@@ -103,10 +157,13 @@ void frmAdjustCount::Save() {
         }
         if (!AskSaveDespiteNewBalance(a.shownOnHand)) return;
     }
-    MessageBox::show(
-        counting::savedMessage(m_counting, ui->txtManualCount->text(), ui->txtOnHand->text()),
-        MessageBox::OK, MessageBox::Information);
+    if (m_counting.blindCount) m_countedThisSession.insert(product);
+    // Even in a blind count: the figure it replaced would give the count away.
+    MessageBox::show(QStringLiteral("Update successful."), MessageBox::OK, MessageBox::Information);
     ClearEntry();
+    // The product is gone from the window: so are its expiry and last count.
+    ui->txtExpiration->setText(counting::kEmptyDateMask);
+    ui->txtLastInventoryCount->clear();
 }
 
 bool frmAdjustCount::AskSaveDespiteNewBalance(const QString& shownBefore) {
@@ -131,7 +188,9 @@ bool frmAdjustCount::AskSaveDespiteNewBalance(const QString& shownBefore) {
 void frmAdjustCount::ExitWindow() {
     if (!ui->txtProdCode->text().isEmpty() &&
         MessageBox::show(QStringLiteral("Are you sure you want to exit w/o saving?"),
-                         MessageBox::YesNo) == MessageBox::Result::No)
+                         MessageBox::YesNo, MessageBox::NoIcon, {},
+                         // A scanner's Enter must not throw the entry away.
+                         MessageBox::Button2) == MessageBox::Result::No)
         return;
     close();
 }

@@ -41,6 +41,11 @@ foreach(script postinst prerm postrm)
                                   GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endforeach()
 
+# Each build of a later commit is a later version, so that installing it upgrades.
+include(GitVersion)
+countwell_git_version(COUNTWELL_VERSION ${CMAKE_SOURCE_DIR})
+set(CPACK_PACKAGE_VERSION ${COUNTWELL_VERSION})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME countwell)
 set(CPACK_PACKAGE_VENDOR Countwell)
@@ -52,8 +57,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The build keeps its debugging symbols; the package goes without (3 MB installed, not 115).
 set(CPACK_STRIP_FILES ON)
-# The database drivers are loaded at run time, so shlibdeps cannot see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_BINARY_DIR}/packaging/postinst ${CMAKE_BINARY_DIR}/packaging/prerm
     ${CMAKE_BINARY_DIR}/packaging/postrm)

@@ -5,6 +5,7 @@
 #include "component/clsInventory.h"
 #include "platform/com/ComponentClass.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/MessageBoxWindow.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ QObject* createInventory() {
     // Boxes without a title of their own show the library's. Set here rather than at
     // load, when the forms layer's own statics may not be made yet.
     platform::forms::MessageBox::setApplicationTitle(QStringLiteral("Countwell"));
+    platform::forms::showMessageBoxesAsWindows();
     return new countwell::clsInventory;
 }
 

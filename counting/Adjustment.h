@@ -4,16 +4,19 @@
 #include "platform/value/Value.h"
 
 #include <QString>
+#include <optional>
 
 namespace countwell::counting {
 
 // One physical count correction, as the window hands it to the posting.
 struct Adjustment {
-    QString locationCode;         // trimmed
-    QString itemCode;             // trimmed
-    QString documentNumber;       // trimmed
-    platform::DateTime countDate; // to the second
-    platform::Value expiry;       // a date without time, or null
+    QString locationCode;   // trimmed
+    QString itemCode;       // trimmed
+    QString documentNumber; // trimmed
+    // To the second, when the clerk set it on purpose (or a stock-take names it); none: the
+    // count is dated when it is posted, by the server's clock.
+    std::optional<platform::DateTime> countDate;
+    platform::Value expiry; // a date without time, or null
     double countedQuantity = 0;
     QString userID;
     QString justification; // as typed
@@ -24,6 +27,11 @@ struct Adjustment {
     // A stock-take posts a product once per document: the posting refuses, under the lock,
     // when the location already has a history row of the product under this document number.
     bool oncePerDocument = false;
+    // The count as typed, while it may be a scanned code the clerk has not confirmed as a
+    // count; empty: not checked. The posting refuses while it is a product code or barcode.
+    QString codeLikeCount;
+    // A second count of the product (the history's purpose says so; see historyPurpose).
+    bool recount = false;
 };
 
 // The activity text of a posting: the computer count and the manual count as shown,

@@ -1,9 +1,12 @@
 #include "counting/AdjustmentPosting.h"
 
 #include "counting/EntryRules.h"
+#include "counting/ProductCheck.h"
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
+#include "platform/value/Conversions.h"
 #include "platform/value/Error.h"
+#include "services/Clock.h"
 #include "services/modMain.h"
 
 namespace countwell::counting {
@@ -11,10 +14,24 @@ namespace countwell::counting {
 namespace {
 
 using platform::Value;
+using platform::db::Connection;
+
+// The rule the server's posting keeps: an active user, assigned to the location or granted
+// every one. The host's own access code is not believed here.
+const QString kUserMayPost = QStringLiteral(
+    "SELECT 1 FROM {Inventory.tbInvUser} U WHERE U.UserID = ?"
+    " AND (U.Status IS NULL OR U.Status <> 'I')"
+    " AND (U.AccessCode = 'A' OR EXISTS (SELECT 1 FROM {Inventory.tbInvUserLocation} L"
+    " WHERE L.UserID = U.UserID AND L.LocationID = ?))");
 
 // Reading the row under its lock also tells whether there is one to correct.
-const QString kLockStockRow = QStringLiteral(
-    "SELECT OnHand FROM {Inventory.tbInvent} WHERE LocationID = ? AND ItemID = ? {forupdate}");
+const QString kLockStockRow =
+    QStringLiteral("SELECT OnHand, LastInventoryCount FROM {Inventory.tbInvent}"
+                   " WHERE LocationID = ? AND ItemID = ? {forupdate}");
+
+const QString kLaterCountUser = QStringLiteral(
+    "SELECT UserID FROM {Inventory.tbInvAdjustment} WHERE LocationID = ? AND ItemID = ?"
+    " AND TransDate = ? ORDER BY AdjustmentID DESC");
 
 // The history row takes the old balance from the stock row before the update changes it.
 const QString kInsertHistory = QStringLiteral(
@@ -25,22 +42,17 @@ const QString kInsertHistory = QStringLiteral(
     " FROM {Inventory.tbInvent} A LEFT OUTER JOIN {Inventory.tbInvMaster} B ON A.ItemID = B.ItemID"
     " WHERE A.ItemID = :item AND A.LocationID = :location");
 
-// A count older than the last one only sets the expiry; otherwise the stock becomes the count
-// carried forward by the stock card movements booked after it.
+// An older count was refused under the lock: the stock becomes the count carried forward by
+// the stock card movements booked after it.
 const QString kUpdateStock = QStringLiteral(
     "UPDATE {Inventory.tbInvent} SET"
-    " OnHand = CASE WHEN LastInventoryCount > :when THEN COALESCE(OnHand, 0)"
-    " ELSE :counted + COALESCE((SELECT SUM(CASE"
+    " OnHand = :counted + COALESCE((SELECT SUM(CASE"
     " WHEN S.SummaryCode IN ('PU', 'RT', 'PC', 'CC') THEN S.Quantity"
     " WHEN S.SummaryCode IN ('WD', 'RS', 'PH', 'CS') THEN -S.Quantity"
     " ELSE 0 END)"
     " FROM {Inventory.tbInvStockCard} S"
-    " WHERE S.LocationID = :location AND S.ItemID = :item AND S.TransDate > :when), 0) END,"
-    " ManualCount = CASE WHEN LastInventoryCount > :when THEN COALESCE(ManualCount, 0)"
-    " ELSE :counted END,"
-    " LastInventoryCount = CASE WHEN LastInventoryCount IS NULL OR LastInventoryCount < :when"
-    " THEN :when ELSE LastInventoryCount END,"
-    " ExpiryDate = :expiry"
+    " WHERE S.LocationID = :location AND S.ItemID = :item AND S.TransDate > :when), 0),"
+    " ManualCount = :counted, LastInventoryCount = :when, ExpiryDate = :expiry"
     " WHERE LocationID = :location AND ItemID = :item");
 
 const QString kPostedUnderDocument =
@@ -52,11 +64,104 @@ const QString kInsertStockCard = QStringLiteral(
     " ItemType, Quantity, Balance, UserID, Consumption_Date)"
     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
+const QString kDateTimePattern = QStringLiteral("mm/dd/yyyy Hh:Nn:ss AM/PM");
+
 // Compared as the window shows a balance, so that 12 and 12.0 are one figure.
-bool balanceChanged(const platform::db::RecordSet& lockedRow, const QString& shownOnHand) {
+bool balanceChanged(const Value& locked, const QString& shownOnHand) {
     if (shownOnHand.isEmpty()) return false;
-    const double locked = platform::nullTo(lockedRow.field("OnHand"), Value(0.0)).toDouble();
-    return onHandText(locked) != shownOnHand;
+    return onHandText(platform::nullTo(locked, Value(0.0)).toDouble()) != shownOnHand;
+}
+
+platform::DateTime dateOrZero(const Value& v) {
+    return v.isNull() || v.isEmpty() ? platform::DateTime() : v.toDate();
+}
+
+PostingResult postInProcess(Connection& c, const Adjustment& a, PostingDetails& d) {
+    const Value location(a.locationCode);
+    const Value item(a.itemCode);
+    const Value counted(a.countedQuantity);
+
+    platform::db::Transaction tx(c, /*writeLock=*/true);
+    if (c.query(kUserMayPost, {a.userID, location}).eof()) return PostingResult::UserNotAllowed;
+    if (!a.codeLikeCount.isEmpty() && IsItemCodeOrBarcode(a.codeLikeCount))
+        return PostingResult::CountLooksLikeCode;
+    Value lockedOnHand;
+    {
+        const platform::db::RecordSet row = c.query(kLockStockRow, {location, item});
+        if (row.eof()) return PostingResult::NoStockRow; // rolled back: nothing was written
+        lockedOnHand = row.field("OnHand");
+        d.laterCount = dateOrZero(row.field("LastInventoryCount"));
+    }
+    // Once the lock is held: the moment the count is applied.
+    d.countDate = a.countDate ? *a.countDate : Clock::serverNow();
+    if (!d.laterCount.isZero() && d.laterCount > d.countDate) {
+        const platform::db::RecordSet by = c.query(kLaterCountUser, {location, item, d.laterCount});
+        if (!by.eof()) d.laterCountUser = platform::nullTo(by.field("UserID"), QString()).toText();
+        return PostingResult::OlderThanLastCount;
+    }
+    if (balanceChanged(lockedOnHand, a.shownOnHand)) return PostingResult::BalanceChanged;
+    if (a.oncePerDocument &&
+        !c.query(kPostedUnderDocument, {location, item, a.documentNumber}).eof())
+        return PostingResult::AlreadyPosted;
+
+    const Value when(d.countDate);
+    c.executeLaterNamed(kInsertHistory, {{"location", location},
+                                         {"item", item},
+                                         {"document", a.documentNumber},
+                                         {"when", when},
+                                         {"counted", counted},
+                                         {"user", a.userID},
+                                         {"expiry", a.expiry},
+                                         {"purpose", historyPurpose(a)}});
+    c.executeLaterNamed(kUpdateStock, {{"when", when},
+                                       {"counted", counted},
+                                       {"location", location},
+                                       {"item", item},
+                                       {"expiry", a.expiry}});
+    c.executeLater(kInsertStockCard, {location, item, when, a.documentNumber, "AD", "P", counted,
+                                      counted, a.userID, a.expiry});
+    modMain::SaveUserLogLater(a.logLine);
+    tx.commit();
+    return PostingResult::Posted;
+}
+
+Value textOrNull(const QString& text) {
+    return text.isEmpty() ? Value::null() : Value(text);
+}
+
+PostingResult resultOf(const QString& text) {
+    static const std::pair<const char*, PostingResult> results[] = {
+        {"posted", PostingResult::Posted},
+        {"no stock row", PostingResult::NoStockRow},
+        {"balance changed", PostingResult::BalanceChanged},
+        {"already posted", PostingResult::AlreadyPosted},
+        {"older than the last count", PostingResult::OlderThanLastCount},
+        {"user not allowed", PostingResult::UserNotAllowed},
+        {"count looks like a code", PostingResult::CountLooksLikeCode}};
+    for (const auto& [name, result] : results)
+        if (text == QLatin1String(name)) return result;
+    throw platform::Error(platform::Error::DatabaseError, QStringLiteral("Countwell"),
+                          QStringLiteral("The database's posting answered \"%1\", which this "
+                                         "version does not know. Nothing is known to be saved.")
+                              .arg(text));
+}
+
+// One round trip: the server's function does the whole posting in its own transaction.
+PostingResult postOnServer(Connection& c, const Adjustment& a, PostingDetails& d) {
+    const Value shown =
+        a.shownOnHand.isEmpty() ? Value::null() : Value(countedQuantity(a.shownOnHand));
+    const platform::db::RecordSet rs = c.callProcedure(
+        QStringLiteral("Inventory"), QStringLiteral("sp_Inv_PostAdjustment"),
+        {a.locationCode, a.itemCode, a.documentNumber,
+         a.countDate ? Value(*a.countDate) : Value::null(), a.countedQuantity, a.userID, a.expiry,
+         historyPurpose(a), a.logLine, shown, textOrNull(a.codeLikeCount), a.oncePerDocument});
+    if (rs.eof())
+        throw platform::Error(platform::Error::DatabaseError, QStringLiteral("Countwell"),
+                              QStringLiteral("The database's posting gave no answer."));
+    d.countDate = dateOrZero(rs.field("CountDate"));
+    d.laterCount = dateOrZero(rs.field("LaterCount"));
+    d.laterCountUser = platform::nullTo(rs.field("LaterCountUser"), QString()).toText();
+    return resultOf(rs.field("Result").toText());
 }
 
 } // namespace
@@ -67,43 +172,19 @@ QString postingLogLine(const QString& onHand, const QString& manualCount,
            manualCount + QStringLiteral(" Product Code:") + productCode;
 }
 
-// A server costs two round trips: the lock (with the transaction's start), then every
-// write with the commit.
-PostingResult PostAdjustment(const Adjustment& a) {
-    platform::db::Connection& connection = HostConnection::SQLConnection();
-    const Value location(a.locationCode);
-    const Value item(a.itemCode);
-    const Value counted(a.countedQuantity);
-    const Value when(a.countDate);
+QString historyPurpose(const Adjustment& a) {
+    return a.recount ? a.justification + QStringLiteral(" (RECOUNT)") : a.justification;
+}
 
+PostingResult PostAdjustment(const Adjustment& a, PostingDetails* details) {
+    Connection& connection = HostConnection::SQLConnection();
+    PostingDetails d;
     try {
-        platform::db::Transaction tx(connection, /*writeLock=*/true);
-        {
-            const platform::db::RecordSet row = connection.query(kLockStockRow, {location, item});
-            if (row.eof()) return PostingResult::NoStockRow; // rolled back: nothing was written
-            if (balanceChanged(row, a.shownOnHand)) return PostingResult::BalanceChanged;
-        }
-        if (a.oncePerDocument &&
-            !connection.query(kPostedUnderDocument, {location, item, a.documentNumber}).eof())
-            return PostingResult::AlreadyPosted;
-
-        connection.executeLaterNamed(kInsertHistory, {{"location", location},
-                                                      {"item", item},
-                                                      {"document", a.documentNumber},
-                                                      {"when", when},
-                                                      {"counted", counted},
-                                                      {"user", a.userID},
-                                                      {"expiry", a.expiry},
-                                                      {"purpose", a.justification}});
-        connection.executeLaterNamed(kUpdateStock, {{"when", when},
-                                                    {"counted", counted},
-                                                    {"location", location},
-                                                    {"item", item},
-                                                    {"expiry", a.expiry}});
-        connection.executeLater(kInsertStockCard, {location, item, when, a.documentNumber, "AD",
-                                                   "P", counted, counted, a.userID, a.expiry});
-        modMain::SaveUserLogLater(a.logLine);
-        tx.commit();
+        const PostingResult result = connection.dialect().engine() == platform::db::Engine::SQLite
+                                         ? postInProcess(connection, a, d)
+                                         : postOnServer(connection, a, d);
+        if (details) *details = d;
+        return result;
     } catch (const platform::Error& e) {
         if (e.number() != platform::Error::LockTimeout) throw;
         throw platform::Error(
@@ -112,7 +193,26 @@ PostingResult PostAdjustment(const Adjustment& a) {
                            "Nothing was saved; save again in a moment.")
                 .arg(a.itemCode, a.locationCode));
     }
-    return PostingResult::Posted;
+}
+
+QString olderCountReason(const PostingDetails& d) {
+    const QString when = platform::format(Value(d.laterCount), kDateTimePattern);
+    const QString by =
+        d.laterCountUser.isEmpty() ? when : when + QStringLiteral(" by ") + d.laterCountUser;
+    return QStringLiteral("a later count is recorded (%1); this count would not change the stock")
+        .arg(by);
+}
+
+QString olderCountMessage(const QString& itemCode, const QString& locationName,
+                          const PostingDetails& d) {
+    const QString when = platform::format(Value(d.laterCount), kDateTimePattern);
+    const QString by = d.laterCountUser.isEmpty()
+                           ? QString()
+                           : QStringLiteral(" by user %1").arg(d.laterCountUser);
+    return QStringLiteral("Product %1 at %2 was counted later, on %3%4, than this count of %5. "
+                          "Saved, it would not change the stock. Nothing was saved.")
+        .arg(itemCode, locationName, when, by,
+             platform::format(Value(d.countDate), kDateTimePattern));
 }
 
 } // namespace countwell::counting

@@ -4,22 +4,52 @@
 
 namespace countwell::counting {
 
+// Every result but Posted leaves nothing written.
 enum class PostingResult {
     Posted,
     // The product has no stock row at the location (the location changed after the product
-    // was checked): nothing was written.
+    // was checked).
     NoStockRow,
     // The locked balance is not the computer count shown (another workstation posted since it
-    // was read): nothing was written.
+    // was read).
     BalanceChanged,
     // Asked for once per document, and the document already corrected the product at the
-    // location (another run of the same sheet): nothing was written.
+    // location (another run of the same sheet).
     AlreadyPosted,
+    // The stock row's last count is later than this count's date: applied, it would leave
+    // the stock as it is while the history said otherwise (see PostingDetails).
+    OlderThanLastCount,
+    // The user code is unknown, inactive (Status "I"), or neither assigned to the location
+    // nor granted every location (AccessCode "A").
+    UserNotAllowed,
+    // codeLikeCount is a product code or barcode: the clerk has to confirm it as a count.
+    CountLooksLikeCode,
+};
+
+// What the posting found, beside its result.
+struct PostingDetails {
+    platform::DateTime countDate;  // the count date posted, or the one refused
+    platform::DateTime laterCount; // OlderThanLastCount: the stock row's last count
+    QString laterCountUser;        // and the user of its history row; empty when none
 };
 
 // Posts a correction on the host connection: the history row, the stock row, the stock card
 // row and the activity log line, in one transaction that holds the stock row's lock from
-// before it is read. Any error rolls everything back and reaches the caller.
-PostingResult PostAdjustment(const Adjustment& adjustment);
+// before it is read, and checks the rules above under that lock. On PostgreSQL it is one
+// call of the kit's sp_Inv_PostAdjustment, which also keeps the login; on SQLite the same
+// rules run here. Any error rolls everything back and reaches the caller.
+PostingResult PostAdjustment(const Adjustment& adjustment, PostingDetails* details = nullptr);
+
+// The history's purpose for a correction: the justification as typed, and " (RECOUNT)" after
+// it for a recount.
+QString historyPurpose(const Adjustment& adjustment);
+
+// Why a count older than the last one was refused, for a list of refused lines:
+// "a later count is recorded (04/02/2025 10:00:00 AM by 10023); this count would not change
+// the stock".
+QString olderCountReason(const PostingDetails& details);
+// The same as the window says it, naming the product and location and that nothing was saved.
+QString olderCountMessage(const QString& itemCode, const QString& locationName,
+                          const PostingDetails& details);
 
 } // namespace countwell::counting

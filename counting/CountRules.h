@@ -1,7 +1,5 @@
 #pragma once
 
-#include "host/CountingOptions.h"
-
 #include <QString>
 
 // How the host's counting options change a count: a blind count and a second look at a
@@ -14,10 +12,5 @@ bool needsSecondLook(double counted, double computer, double percent);
 
 // A difference with its sign: "+3", "-2", "0".
 QString signedText(double difference);
-
-// What a successful save says; in a blind count also the count, the computer count it
-// replaced and the difference.
-QString savedMessage(const CountingOptions& options, const QString& manualCount,
-                     const QString& onHand);
 
 } // namespace countwell::counting

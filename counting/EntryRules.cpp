@@ -89,7 +89,8 @@ QString onHandText(double onHand) {
 }
 
 QString lastCountText(DateTime lastCount) {
-    return lastCount.isZero() ? QString() : Value(lastCount).toText();
+    // As the transaction date shows, whatever the workstation's own date format.
+    return lastCount.isZero() ? QString() : platform::format(Value(lastCount), kWindowDateTime);
 }
 
 QString expiryText(DateTime expiry) {

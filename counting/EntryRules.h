@@ -43,9 +43,12 @@ bool isBlankJustification(const QString& text);
 
 // The figures a product check shows, as text.
 QString onHandText(double onHand);
-QString lastCountText(platform::DateTime lastCount); // empty for the zero date-time
+QString lastCountText(platform::DateTime lastCount); // empty for the zero date-time; the
+                                                     // window's date and time
 QString expiryText(platform::DateTime expiry);       // the empty mask for the zero date-time
 
 inline const QString kEmptyDateMask = QStringLiteral("  /  /    ");
+// The window's date and time: "03/31/2025 05:00:00 PM".
+inline const QString kWindowDateTime = QStringLiteral("mm/dd/yyyy hh:Nn:ss AM/PM");
 
 } // namespace countwell::counting

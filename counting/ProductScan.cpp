@@ -3,6 +3,7 @@
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
 #include "platform/gs1/ElementString.h"
+#include "platform/gs1/Symbology.h"
 #include "records/clsItemMaster.h"
 #include "services/modMain.h"
 
@@ -21,12 +22,25 @@ bool isItsOwnBarcode(const QString& code) {
 
 // The form of the GTIN that some product has as its barcode, or empty.
 QString knownBarcode(const QString& gtin) {
-    const QString forms[] = {gtin, gs1::gtin13(gtin)};
+    const QStringList forms = gs1::gtinForms(gtin);
     for (const QString& form : forms)
-        if (!form.isEmpty() && modMain::GetItemIDByBarcode(form) != form) return form;
+        if (modMain::GetItemIDByBarcode(form) != form) return form;
     for (const QString& form : forms)
-        if (!form.isEmpty() && isItsOwnBarcode(form)) return form;
+        if (isItsOwnBarcode(form)) return form;
     return {};
+}
+
+// An EAN or UPC names its product by the GTIN in its digits; one no product carries in any
+// form stays the digits, a code as typed.
+ProductScan retailCode(const QString& digits) {
+    ProductScan scan;
+    scan.code = digits;
+    if (!gs1::hasValidCheckDigit(digits)) return scan;
+    if (const QString barcode = knownBarcode(digits.rightJustified(14, u'0')); !barcode.isEmpty()) {
+        scan.code = barcode;
+        scan.scanned = true;
+    }
+    return scan;
 }
 
 ProductScan refused(const QString& problem) {
@@ -38,8 +52,11 @@ ProductScan refused(const QString& problem) {
 } // namespace
 
 ProductScan ReadProductCode(const QString& trimmedCode, QDate today) {
+    const gs1::Symbology symbology = gs1::symbologyOf(trimmedCode);
+    if (symbology.symbol == gs1::Symbol::Retail) return retailCode(symbology.data);
     ProductScan plain;
-    plain.code = trimmedCode;
+    // A plain symbol's identifier is no part of the code it carries.
+    plain.code = symbology.symbol == gs1::Symbol::Data ? symbology.data.trimmed() : trimmedCode;
     const gs1::Marking marking = gs1::marking(trimmedCode);
     if (marking == gs1::Marking::None) return plain;
     // Digits without a mark may be an ordinary code; only a complete, known scan is one.

@@ -19,8 +19,10 @@ struct ProductScan {
     QString batch;
 };
 
-// Reads the trimmed, non-empty text of the product code box. A text that marks itself as an
-// element string (a symbology identifier, a group separator, the printed form) and is
+// Reads the trimmed, non-empty text of the product code box. A scanner's symbology
+// identifier is read and left off; an EAN or UPC is resolved as a GTIN. A text that marks
+// itself as an element string (a GS1 symbology identifier, a group separator, the printed
+// form, a Digital Link) and is
 // malformed, names no GTIN or a GTIN no product carries, is refused. Unmarked digits that
 // merely look like one are read as one only when all of it parses and the GTIN is known;
 // otherwise they stay a code as typed. The GTIN is resolved as a barcode first as it is

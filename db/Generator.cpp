@@ -2,6 +2,7 @@
 #include "db/Kit.h"
 #include "db/ReferenceData.h"
 #include "db/RowWriter.h"
+#include "db/SchemaVersion.h"
 #include "db/Scripts.h"
 #include "db/Work.h"
 #include "platform/db/Connection.h"
@@ -183,6 +184,7 @@ void generate(Connection& c, const GeneratorOptions& o, const Progress& progress
     detail::createIndexes(c);
     detail::createStockTakeTables(c);
     detail::createProcedures(c);
+    detail::recordSchemaVersion(c);
     say(QStringLiteral("Gathering statistics"));
     c.executeScript(scripts::text(dir + QStringLiteral("finish.sql")));
     work.commit();

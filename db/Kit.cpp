@@ -1,6 +1,7 @@
 #include "db/Kit.h"
 
 #include "db/ReferenceData.h"
+#include "db/SchemaVersion.h"
 #include "db/Scripts.h"
 #include "db/Work.h"
 #include "platform/db/Connection.h"
@@ -32,18 +33,26 @@ void createProcedures(Connection& c) {
     }
     for (const scripts::Procedure& p : scripts::sqliteProcedures())
         c.execute(
-            QStringLiteral("INSERT INTO cw_procedure (name, parameters, body) VALUES (?, ?, ?)"),
+            // An upgrade puts the kit's bodies back in place of the older ones.
+            QStringLiteral(
+                "INSERT OR REPLACE INTO cw_procedure (name, parameters, body) VALUES (?, ?, ?)"),
             {p.name, p.parameters, p.body});
 }
 
 } // namespace detail
 
 void createSchema(Connection& c) {
+    // The kit's files make only what is missing, for the upgrade; a new schema starts empty.
+    if (schemaExists(c))
+        throw platform::Error(platform::Error::DatabaseError, QStringLiteral("countwell-db"),
+                              QStringLiteral("The database already holds the inventory tables; "
+                                             "countwell-db upgrade brings them forward."));
     Work work(c);
     detail::createTables(c);
     detail::createIndexes(c);
     detail::createStockTakeTables(c);
     detail::createProcedures(c);
+    detail::recordSchemaVersion(c);
     work.commit();
 }
 

@@ -2,7 +2,9 @@
 
 #include "platform/value/Error.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace countwell::kit::scripts {
@@ -63,6 +65,56 @@ std::vector<Procedure> sqliteProcedures() {
         list.push_back({QLatin1String(name), parameters.join(u','), statement(file)});
     }
     return list;
+}
+
+namespace {
+
+platform::Error badStep(const QString& what) {
+    return platform::Error(platform::Error::InvalidProcedureCall, QStringLiteral("countwell-db"),
+                           what);
+}
+
+std::vector<UpgradeStep> stepsIn(const QString& folder) {
+    static const QRegularExpression name(QStringLiteral("^([0-9]{3})-[a-z0-9-]+\\.sql$"));
+    std::vector<UpgradeStep> steps;
+    const QString dir = folder + QStringLiteral("/upgrade");
+    for (const QString& file : QDir(Root + dir).entryList(QDir::Files, QDir::Name)) {
+        const auto match = name.match(file);
+        if (!match.hasMatch())
+            throw badStep(
+                QStringLiteral("The upgrade step %1/%2 is not named NNN-what.sql.").arg(dir, file));
+        const int number = match.captured(1).toInt();
+        const int expected = int(steps.size()) + 2;
+        if (number != expected)
+            throw badStep(QStringLiteral("The upgrade step %1/%2 should be number %3: steps run "
+                                         "from 002 up without a gap or a repeat.")
+                              .arg(dir, file)
+                              .arg(expected, 3, 10, QLatin1Char('0')));
+        steps.push_back({number, dir + u'/' + file});
+    }
+    return steps;
+}
+
+} // namespace
+
+std::vector<UpgradeStep> upgradeSteps(platform::db::Engine engine) {
+    const QString folder = folderOf(engine);
+    std::vector<UpgradeStep> steps = stepsIn(folder);
+    // A step missing from one engine would leave its databases a version behind.
+    for (platform::db::Engine other :
+         {platform::db::Engine::SQLite, platform::db::Engine::PostgreSQL}) {
+        if (other == engine) continue;
+        const QString otherFolder = folderOf(other);
+        const std::vector<UpgradeStep> others = stepsIn(otherFolder);
+        if (others.size() != steps.size())
+            throw badStep(QStringLiteral("The %1 kit has %2 upgrade steps and the %3 kit %4: "
+                                         "every step needs a file in both.")
+                              .arg(folder)
+                              .arg(steps.size())
+                              .arg(otherFolder)
+                              .arg(others.size()));
+    }
+    return steps;
 }
 
 } // namespace countwell::kit::scripts

@@ -28,4 +28,14 @@ struct Procedure {
 };
 std::vector<Procedure> sqliteProcedures();
 
+// The upgrade steps of an engine's kit (<engine>/upgrade/NNN-what.sql), by number from 2
+// up: step N brings a database of version N-1 to version N. Numbers must run without a
+// gap or a repeat, and both kits must have the same ones; otherwise an error names the
+// file at fault.
+struct UpgradeStep {
+    int number;
+    QString file; // e.g. "sqlite/upgrade/002-name-indexes.sql"
+};
+std::vector<UpgradeStep> upgradeSteps(platform::db::Engine engine);
+
 } // namespace countwell::kit::scripts

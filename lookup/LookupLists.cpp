@@ -14,7 +14,8 @@ namespace {
 
 const char* const kActive = "(Status IS NULL OR Status <> 'I')";
 const char* const kHasPurpose = "Purpose IS NOT NULL AND Purpose <> ''";
-const char* const kPurposeColumns = "COALESCE(Purpose, '') AS \"Code\", Purpose AS \"PurposeID\"";
+const char* const kPurposeColumns =
+    "COALESCE(Purpose, '') AS \"Code\", Purpose AS \"Justification\"";
 
 // clang-format off
 const LookupList kLists[] = {

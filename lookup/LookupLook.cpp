@@ -3,11 +3,13 @@
 #include "lookup/LookupKeys.h"
 #include "platform/db/RecordSetModel.h"
 #include "platform/forms/DefaultButton.h"
+#include "platform/forms/FocusRing.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/RecordGrid.h"
 
 #include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -34,6 +36,13 @@ QIcon searchIcon() {
 }
 
 void prepareGrid(platform::forms::RecordGrid* grid) {
+    grid->recordSetModel()->setSpokenHeaders({
+        {QStringLiteral("OnHand"), QStringLiteral("On hand")},
+        {QStringLiteral("ItemClassificationName"), QStringLiteral("Classification")},
+        {QStringLiteral("ItemName"), QStringLiteral("Item name")},
+        {QStringLiteral("GenericName"), QStringLiteral("Generic name")},
+        {QStringLiteral("CardTypeID"), QStringLiteral("Card type code")},
+    });
     grid->verticalHeader()->setMinimumSectionSize(1);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     // Queued: the view is in the middle of its own work when a fetch fails.
@@ -61,6 +70,21 @@ void wireLookupDialog(QDialog* dialog, const LookupControls& c, const std::funct
                          [option, b] { option(b->property("index").toInt()); });
     QObject::connect(c.grdLookup, &QAbstractItemView::doubleClicked, dialog,
                      [option] { option(1); });
+    platform::forms::FocusRing::install(dialog);
+}
+
+QString noRowsText(const char* nothing, const QString& searchText) {
+    const QString searched = searchText.trimmed();
+    return searched.isEmpty()
+               ? QStringLiteral("%1.").arg(QLatin1String(nothing))
+               : QStringLiteral("%1 for \"%2\".").arg(QLatin1String(nothing), searched);
+}
+
+void showNoRows(QDialog* dialog, const LookupControls& c, const QString& text) {
+    c.lblNoRows->setText(text);
+    c.lblNoRows->setVisible(!text.isEmpty());
+    dialog->setAccessibleDescription(text);
+    c.cmdOptions_0->setAccessibleDescription(text);
 }
 
 } // namespace countwell::lookup

@@ -43,8 +43,8 @@ frmItemLookup::frmItemLookup(QWidget* parent)
     : QDialog(parent), d(std::make_unique<Impl>()), ui(std::make_unique<Ui::frmItemLookup>()) {
     ui->setupUi(this);
     lookup::wireLookupDialog(
-        this, {ui->txtSearch, ui->cmdSearch, ui->grdLookup, ui->cmdOptions_0, ui->cmdOptions_1},
-        [this] { cmdSearch_Click(); }, [this](int index) { cmdOptions_Click(index); });
+        this, controls(), [this] { cmdSearch_Click(); },
+        [this](int index) { cmdOptions_Click(index); });
     // The name and description tell products apart: they take the room the others leave.
     ui->grdLookup->setFillColumns({1, 2});
 }
@@ -118,6 +118,11 @@ void frmItemLookup::reject() {
     cmdOptions_Click(0);
 }
 
+lookup::LookupControls frmItemLookup::controls() const {
+    return {ui->txtSearch,    ui->cmdSearch,    ui->grdLookup,
+            ui->cmdOptions_0, ui->cmdOptions_1, ui->lblNoRows};
+}
+
 void frmItemLookup::setGridReachable(bool reachable) {
     ui->grdLookup->setTabStop(reachable);
     ui->cmdOptions_1->setEnabled(reachable);
@@ -136,8 +141,10 @@ bool frmItemLookup::Search(const QString& text) {
                             : connection.query(statement.text, statement.params);
         if (!rs.hasAtLeast(1)) {
             setGridReachable(false);
+            lookup::showNoRows(this, controls(), lookup::noRowsText("No product found", text));
             return false;
         }
+        lookup::showNoRows(this, controls(), {});
         const bool single = !rs.hasAtLeast(2);
         if (single) {
             blnExactMatch = true;

@@ -2,6 +2,8 @@
 
 #include "platform/db/RecordSet.h"
 
+#include "lookup/LookupLook.h"
+
 #include <QDialog>
 #include <QString>
 #include <cstdint>
@@ -48,6 +50,7 @@ private:
     // SearchString. Errors are shown, not raised.
     bool Search(const QString& text);
     void setGridReachable(bool reachable);
+    lookup::LookupControls controls() const;
     void bindGrid(const platform::db::RecordSet& rs);
     void fitWidthToColumns();
     void reject() override; // Escape and the close control act as the cancel button

@@ -33,8 +33,8 @@ frmLookup::frmLookup(QWidget* parent)
     : QDialog(parent), d(std::make_unique<Impl>()), ui(std::make_unique<Ui::frmLookup>()) {
     ui->setupUi(this);
     lookup::wireLookupDialog(
-        this, {ui->txtSearch, ui->cmdSearch, ui->grdLookup, ui->cmdOptions_0, ui->cmdOptions_1},
-        [this] { cmdSearch_Click(); }, [this](int index) { cmdOptions_Click(index); });
+        this, controls(), [this] { cmdSearch_Click(); },
+        [this](int index) { cmdOptions_Click(index); });
     ui->txtSearch->installEventFilter(this);
 }
 
@@ -100,6 +100,11 @@ bool frmLookup::eventFilter(QObject* watched, QEvent* e) {
     return QDialog::eventFilter(watched, e);
 }
 
+lookup::LookupControls frmLookup::controls() const {
+    return {ui->txtSearch,    ui->cmdSearch,    ui->grdLookup,
+            ui->cmdOptions_0, ui->cmdOptions_1, ui->lblNoRows};
+}
+
 void frmLookup::setGridReachable(bool reachable) {
     ui->grdLookup->setTabStop(reachable);
     ui->cmdOptions_1->setEnabled(reachable);
@@ -121,6 +126,8 @@ bool frmLookup::Search(const QString& text) {
             result = true;
         }
         setGridReachable(result);
+        lookup::showNoRows(this, controls(),
+                           result ? QString() : lookup::noRowsText("Nothing found", text));
         ui->grdLookup->setRecordSet(rs);
         ui->grdLookup->setColumnWidthTwips(0, 5000);
     } catch (const platform::Error& e) {

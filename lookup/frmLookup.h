@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lookup/LookupLook.h"
+
 #include <QDialog>
 #include <QString>
 #include <cstdint>
@@ -41,6 +43,7 @@ private:
     // SearchString. Errors are shown, not raised.
     bool Search(const QString& text);
     void setGridReachable(bool reachable);
+    lookup::LookupControls controls() const;
     void reject() override; // Escape and the close control act as the cancel button
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

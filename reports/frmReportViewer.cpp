@@ -17,6 +17,8 @@
 
 namespace countwell {
 
+using platform::forms::MessageBox;
+
 namespace {
 
 frmReportViewer::FileDialogResponder& fileDialogResponder() {
@@ -31,8 +33,9 @@ constexpr int PanelMargin = 8;
 
 } // namespace
 
-frmReportViewer::frmReportViewer(QWidget* owner)
-    : QWidget(owner, Qt::Window), ui(std::make_unique<Ui::frmReportViewer>()) {
+frmReportViewer::frmReportViewer(std::shared_ptr<platform::report::Report> report, QWidget* owner)
+    : QWidget(owner, Qt::Window), ui(std::make_unique<Ui::frmReportViewer>()),
+      m_report(std::move(report)) {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     ui->pctMore->hide();
@@ -84,14 +87,22 @@ void frmReportViewer::showNonModal() {
 
 void frmReportViewer::Form_Load() {
     m_loaded = true;
+    const std::shared_ptr<platform::report::Report> report = std::exchange(m_report, nullptr);
+    if (!report) {
+        MessageBox::show(QStringLiteral("There is no report to show."));
+        close();
+        return;
+    }
     try {
-        m_shown = gReport;
-        ui->CRViewer1->setReportSource(gReport);
+        m_shown = report;
+        ui->CRViewer1->setReportSource(report);
         ui->CRViewer1->Zoom(1);
         ui->CRViewer1->setDisplayGroupTree(m_showGroupTree);
         ui->CRViewer1->setEnableGroupTree(m_showGroupTree);
         ui->CRViewer1->ViewReport();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        MessageBox::show(
+            QStringLiteral("The report cannot be shown: %1").arg(platform::describe(e)));
         close();
     }
 }

@@ -18,17 +18,18 @@ class frmReportViewer;
 
 namespace countwell {
 
-// Shows the report in gReport, prints it and exports it to a spreadsheet or a rich text
-// file. A new window per report: set ShowGroupTree, then the caption (which loads the
-// window and binds the viewer to gReport), then show it. A window that cannot bind
-// unloads itself at once without a word; unloading sets gReport to nothing, for every
-// window that shares it. The window deletes itself when it is closed. When the window
-// that owns it (the adjustment window) closes, the viewer stays open, and its report's
-// temporary copy of the report file is removed.
+// Shows the report it is made for, prints it and exports gReport (the report prepared
+// last) to a spreadsheet or a rich text file. A new window per report: set ShowGroupTree,
+// then the caption (which loads the window and binds the viewer to its report), then show
+// it. A window that cannot bind says why in a message box and unloads itself at once;
+// unloading sets gReport to nothing, for every window that shares it. The window deletes itself
+// when it is closed. When the window that owns it (the adjustment window) closes, the viewer stays
+// open, and its report's temporary copy of the report file is removed.
 class frmReportViewer : public QWidget {
     Q_OBJECT
 public:
-    explicit frmReportViewer(QWidget* owner = nullptr);
+    explicit frmReportViewer(std::shared_ptr<platform::report::Report> report,
+                             QWidget* owner = nullptr);
     ~frmReportViewer() override;
 
     // Read once, when the window loads: set it before the caption.
@@ -72,7 +73,8 @@ private:
     std::unique_ptr<Ui::frmReportViewer> ui;
     QFileDialog* dlgOpen;
     QAction* m_actMore = nullptr;
-    std::weak_ptr<platform::report::Report> m_shown; // the report bound at load
+    std::shared_ptr<platform::report::Report> m_report; // until it is bound at load
+    std::weak_ptr<platform::report::Report> m_shown;    // the report bound at load
     bool m_showGroupTree = false;
     bool m_loaded = false;
     bool m_unloaded = false;

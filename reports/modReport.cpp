@@ -21,21 +21,30 @@ void showError(const std::exception& e) {
 
 } // namespace
 
-void PrepareReport(const QString& ReportFile, const QList<platform::Value>& ReportParameters) {
+std::shared_ptr<platform::report::Report>
+PrepareReport(const QString& ReportFile, const QList<platform::Value>& ReportParameters) {
+    std::shared_ptr<platform::report::Report> prepared;
     try {
-        reports::prepareReport(
-            ReportFile, ReportParameters, gConnection.data(),
-            [](std::shared_ptr<platform::report::Report> report) { gReport = std::move(report); });
+        reports::prepareReport(ReportFile, ReportParameters, gConnection.data(),
+                               [&](std::shared_ptr<platform::report::Report> report) {
+                                   gReport = report;
+                                   prepared = std::move(report);
+                               });
+        return prepared;
     } catch (const std::exception& e) {
         showError(e);
+        return nullptr;
     }
 }
 
-void ShowReport(bool ShowGroupTree, const QString& WindowCaption) {
+void ShowReport(std::shared_ptr<platform::report::Report> report, bool ShowGroupTree,
+                const QString& WindowCaption) {
+    if (!report) return;
     try {
         // The caller's window is modal: a viewer owned by it stays usable beside it
         // (a window without an owner would be blocked until the modal window closes).
-        QPointer<frmReportViewer> viewer(new frmReportViewer(QApplication::activeModalWidget()));
+        QPointer<frmReportViewer> viewer(
+            new frmReportViewer(std::move(report), QApplication::activeModalWidget()));
         viewer->setShowGroupTree(ShowGroupTree);
         viewer->setCaption(WindowCaption);
         if (viewer) viewer->showNonModal();

@@ -3,7 +3,6 @@
 #include "host/Context.h"
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
-#include "platform/forms/DataCombo.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/value/Error.h"
 
@@ -25,42 +24,30 @@ bool UserMayUseLocation(const QString& locationCode) {
     return false;
 }
 
-void LoadLocation(platform::forms::DataCombo& combo) {
-    try {
-        auto& connection = HostConnection::SQLConnection();
-        combo.setTag(QString());
-        platform::db::RecordSet rs = connection.callProcedure(
-            QStringLiteral("Inventory"), QStringLiteral("sp_Inv_UserLocation"), {gUserID});
-        // No rows: the list stays as it was.
-        if (rs.hasAtLeast(1)) combo.setRowSource(rs, QStringLiteral("Location"));
-        // No site supplies a default location, so nothing is preselected.
-    } catch (const std::exception& e) {
-        MessageBox::show(QStringLiteral("Called from: Sub LoadLocation -") + platform::describe(e),
-                         MessageBox::OK, MessageBox::NoIcon);
-    }
+std::optional<QString> LocationCodeByName(const QString& locationName) {
+    platform::db::RecordSet rs = HostConnection::SQLConnection().query(
+        QStringLiteral(
+            "SELECT * FROM {Inventory.tbInvLocation} WHERE {name(Location)} = {name(?)}"),
+        {locationName});
+    if (rs.eof()) return std::nullopt;
+    return NullToDefault(rs.field("LocationID"), QString()).toText();
 }
 
 bool ValidateLocation(const QString& locationName, QString& locationCode, bool checkAccess) {
     try {
-        auto& connection = HostConnection::SQLConnection();
-        platform::db::RecordSet rs = connection.query(
-            QStringLiteral(
-                "SELECT * FROM {Inventory.tbInvLocation} WHERE {name(Location)} = {name(?)}"),
-            {locationName});
-        if (rs.eof()) {
+        const std::optional<QString> code = LocationCodeByName(locationName);
+        if (!code) {
             locationCode.clear();
             return false;
         }
-        const QString code = NullToDefault(rs.field("LocationID"), QString()).toText();
-        rs.close();
-        if (checkAccess && !UserMayUseLocation(code)) {
+        if (checkAccess && !UserMayUseLocation(*code)) {
             locationCode.clear();
             MessageBox::show(
                 QStringLiteral("You are not assigned to location %1.").arg(locationName),
                 MessageBox::OK, MessageBox::Exclamation);
             return false;
         }
-        locationCode = code;
+        locationCode = *code;
         return true;
     } catch (const std::exception& e) {
         MessageBox::show(platform::describe(e), MessageBox::OK, MessageBox::NoIcon);

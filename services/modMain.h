@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace platform::forms {
 class DataCombo;
@@ -24,6 +25,10 @@ void SaveUserLogLater(const QString& activity);
 
 // Fills the combo with the current user's locations; shows its own errors.
 void LoadLocation(platform::forms::DataCombo& combo);
+
+// The code of the location of that name (compared as names are), none when there is no such
+// location. Errors reach the caller.
+std::optional<QString> LocationCodeByName(const QString& locationName);
 
 // Turns a location name into its code. With the access check requested, a location
 // the user is not assigned to fails (unless gAccessCode grants every location).

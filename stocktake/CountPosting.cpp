@@ -44,7 +44,7 @@ PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
         a.locationCode = run.locationCode;
         a.itemCode = line.itemID;
         a.documentNumber = run.documentNumber;
-        a.countDate = run.countDate;
+        if (!run.datedWhenPosted) a.countDate = run.countDate;
         a.expiry = line.expiry;
         a.countedQuantity = line.counted;
         a.userID = run.userID;
@@ -54,11 +54,12 @@ PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
             // The log line states the balance it replaced: one posted elsewhere since the
             // check is read again and the count posted over it, as counted.
             counting::PostingResult posted = counting::PostingResult::BalanceChanged;
+            counting::PostingDetails details;
             for (int attempt = 0; posted == counting::PostingResult::BalanceChanged; ++attempt) {
                 if (attempt > 0) line.onHand = currentOnHand(run.locationCode, line.itemID);
                 a.shownOnHand = counting::onHandText(line.onHand);
                 a.logLine = counting::postingLogLine(a.shownOnHand, line.countedText, line.itemID);
-                posted = counting::PostAdjustment(a);
+                posted = counting::PostAdjustment(a, &details);
             }
             switch (posted) {
             case counting::PostingResult::NoStockRow:
@@ -67,6 +68,15 @@ PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
                 break;
             case counting::PostingResult::AlreadyPosted:
                 line.status = Status::AlreadyPosted;
+                break;
+            case counting::PostingResult::OlderThanLastCount:
+                line.status = Status::Refused;
+                line.reason = counting::olderCountReason(details);
+                break;
+            case counting::PostingResult::UserNotAllowed:
+                line.status = Status::Refused;
+                line.reason = QStringLiteral("user %1 may not correct counts at the location")
+                                  .arg(run.userID);
                 break;
             default:
                 line.status = Status::Posted;

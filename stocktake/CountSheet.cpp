@@ -23,7 +23,7 @@ QString sheetNumber(const QString& locationCode, platform::DateTime made) {
 SheetResult writeCountSheet(const SheetRequest& request, QObject* host, const QString& reportFile) {
     const QString name = locationName(request.locationCode);
     SheetResult result;
-    result.sheetNumber = sheetNumber(request.locationCode, platform::DateTime::now());
+    result.sheetNumber = request.sheetNumber;
 
     std::shared_ptr<platform::report::Report> report;
     reports::prepareReport(

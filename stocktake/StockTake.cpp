@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/value/Conversions.h"
 #include "platform/value/Error.h"
+#include "services/Clock.h"
 #include "services/modMain.h"
 #include "stocktake/CountPosting.h"
 #include "stocktake/CountSheet.h"
@@ -32,15 +33,6 @@ Error refusal(const QString& description) {
 
 Connection& db() {
     return HostConnection::SQLConnection();
-}
-
-// The snapshot's moment, to the whole second below: a movement booked within that second
-// is dated at it, not after it, and is already in the on hand the snapshot reads.
-DateTime serverNow(Connection& c) {
-    QDateTime now =
-        c.query(c.dialect().serverDateStatement()).field("CurDate").toDate().toQDateTime();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    return DateTime::fromQDateTime(now);
 }
 
 const QString kDocumentColumns = QStringLiteral(
@@ -187,14 +179,15 @@ Document openStockTake(const OpenRequest& request) {
             .eof())
         throw Error(Error::ItemNotFound, QStringLiteral("Stock-take"),
                     QStringLiteral("There is no location with the code \"%1\".").arg(location));
-    requireLocationAccess(location);
+    // The count sheet command opens one without a user, as it always printed sheets.
+    if (!gUserID.isEmpty()) requireLocationAccess(location);
 
     platform::db::Transaction tx(c, /*writeLock=*/true);
     if (const auto running = stockTakeInProgress(location))
         throw refusal(QStringLiteral("Location %1 already has stock-take %2 in progress (%3): "
                                      "finish or cancel it first.")
                           .arg(location, running->number, statusText(running->status)));
-    const DateTime snapshot = serverNow(c);
+    const DateTime snapshot = Clock::serverNow();
     // Within one second a cancelled stock-take's number is taken: the next gets a suffix.
     QString number = sheetNumber(location, snapshot);
     for (int n = 2; c.query(QStringLiteral("SELECT 1 FROM {Inventory.tbInvStockTake}"
@@ -529,7 +522,8 @@ PostRun postStockTake(const QString& number, const PostRequest& request,
             out.outcome = PostedLine::Outcome::Refused;
             out.reason = toPost[i].reason;
             break;
-        case CheckedLine::Status::Good: // not reached: the run stopped before it
+        case CheckedLine::Status::Held: // not given to the posting
+        case CheckedLine::Status::Good: // the run stopped before it
             out.outcome = PostedLine::Outcome::Uncounted;
             out.reason = QStringLiteral("not posted: the run stopped");
             break;

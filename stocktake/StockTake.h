@@ -97,7 +97,8 @@ struct DocumentLine {
 };
 
 // Opens a stock-take of the request's location, numbered "CS-<location>-<yyyyMMdd-HHmmss>"
-// from the snapshot, by gUserID, who must be allowed at the location. The snapshot (each
+// from the snapshot, by gUserID, who must be allowed at the location (no user: no check,
+// for the count sheet command). The snapshot (each
 // covered product's on hand and expiry) and the document are written in one transaction.
 // Refused when the location already has one in progress (open, counted or approved) or
 // when the filter covers no product.

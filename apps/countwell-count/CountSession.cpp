@@ -1,6 +1,7 @@
 #include "apps/countwell-count/CountSession.h"
 
 #include "apps/hostobject/HostConnectionObject.h"
+#include "db/SchemaVersion.h"
 #include "host/Context.h"
 #include "platform/db/Connection.h"
 #include "platform/value/Error.h"
@@ -31,6 +32,7 @@ CountSession::CountSession(const CountOptions& o, const QString& user) {
                 QStringLiteral("The database file \"%1\" does not exist.").arg(o.sqliteFile));
         connection = Connection::open(ConnectionInfo::sqlite(o.sqliteFile));
     }
+    countwell::kit::requireCurrentSchema(*connection);
     QString accessCode;
     if (!user.isEmpty()) {
         platform::db::RecordSet row = connection->query(

@@ -1,57 +1,25 @@
 #include "apps/countwell-count/ImportCommand.h"
 
+#include "apps/countwell-count/CommandOutput.h"
 #include "apps/countwell-count/CountSession.h"
+#include "apps/countwell-count/DocumentCommands.h"
 #include "counting/EntryRules.h"
-#include "host/HostConnection.h"
-#include "platform/db/Connection.h"
-#include "platform/value/Conversions.h"
 #include "platform/value/Error.h"
-#include "stocktake/CountCheck.h"
-#include "stocktake/CountFile.h"
 #include "stocktake/CountPosting.h"
+#include "stocktake/SheetImport.h"
 
 #include <QLocale>
-#include <QRegularExpression>
-#include <csignal>
-#include <unistd.h>
 
 namespace {
 
-using countwell::stocktake::CheckedLine;
+using namespace countwell::stocktake;
+using namespace countoutput;
 using platform::DateTime;
 using Status = CheckedLine::Status;
 
-constexpr int kRefused = 1, kUsage = 2, kStopped = 3;
-
-// Ctrl+C during a long posting stops after the line being posted, so that the summary can
-// say how far it got; a second one ends the program at once.
-volatile std::sig_atomic_t gStopRequested = 0;
-
-void requestStop(int signal) {
-    gStopRequested = 1;
-    std::signal(signal, SIG_DFL);
-}
-
-QString money(double v) {
-    return QLocale::c().toString(v, 'f', 2);
-}
-
-QString quantity(double v) {
-    return platform::format(platform::Value(v), QStringLiteral("#######0.00000"))
-        .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
-}
-
-void print(std::FILE* f, const QString& text) {
-    std::fputs(text.toUtf8().constData(), f);
-}
-
-// The count's date: --date in the window's form, or the server's clock.
-std::optional<DateTime> countDate(const CountOptions& o, QString* problem) {
-    if (o.date.isEmpty()) {
-        auto& c = countwell::HostConnection::SQLConnection();
-        platform::db::RecordSet rs = c.query(c.dialect().serverDateStatement());
-        return rs.field("CurDate").toDate().roundedToSecond();
-    }
+// --date in the window's form; none when not given. *problem says what is wrong with it.
+std::optional<DateTime> givenDate(const CountOptions& o, QString* problem) {
+    if (o.date.isEmpty()) return std::nullopt;
     const QDateTime d =
         QLocale::c().toDateTime(o.date.simplified(), QStringLiteral("M/d/yyyy h:mm:ss AP"));
     if (!d.isValid()) {
@@ -69,44 +37,61 @@ std::optional<DateTime> countDate(const CountOptions& o, QString* problem) {
     return when;
 }
 
-void printVariance(std::FILE* out, const std::vector<CheckedLine>& lines) {
-    print(out, QStringLiteral("%1  %2  %3  %4  %5  %6  %7\n")
+QString label(const CheckedLine& l) {
+    return QStringLiteral("line %1 (%2)")
+        .arg(l.source.lineNumber)
+        .arg(l.source.code.isEmpty() ? QStringLiteral("no code") : excerpt(l.source.code));
+}
+
+void printVariance(std::FILE* out, const std::vector<CheckedLine>& lines, bool document) {
+    print(out, QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9\n")
                    .arg(QStringLiteral("Line"), 5)
                    .arg(QStringLiteral("Code"), -14)
                    .arg(QStringLiteral("Name"), -36)
                    .arg(QStringLiteral("Computer"), 10)
                    .arg(QStringLiteral("Counted"), 10)
+                   .arg(QStringLiteral("Since"), 8)
+                   .arg(QStringLiteral("To post"), 10)
                    .arg(QStringLiteral("Difference"), 10)
                    .arg(QStringLiteral("Value"), 12));
     for (const CheckedLine& l : lines) {
         if (l.status == Status::Refused) continue;
-        QString name = l.name.left(36);
-        print(out, QStringLiteral("%1  %2  %3  %4  %5  %6  %7%8\n")
+        QString marks;
+        if (l.movementsSince > 0) marks += QStringLiteral("  moved since the snapshot");
+        if (l.status == Status::AlreadyPosted) marks += QStringLiteral("  already posted");
+        if (l.status == Status::Held) marks += QStringLiteral("  held for a recount");
+        if (l.recount) marks += QStringLiteral("  recount");
+        print(out, QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9%10\n")
                        .arg(l.source.lineNumber, 5)
                        .arg(l.itemID, -14)
-                       .arg(name, -36)
+                       .arg(l.name.left(36), -36)
                        .arg(quantity(l.onHand), 10)
                        .arg(l.countedText, 10)
+                       .arg(document ? quantity(l.movedSince) : QString(), 8)
+                       .arg(quantity(l.toPost()), 10)
                        .arg(quantity(l.difference()), 10)
                        .arg(money(l.differenceValue()), 12)
-                       .arg(l.status == Status::AlreadyPosted ? QStringLiteral("  already posted")
-                                                              : QString()));
+                       .arg(marks));
     }
 }
 
-void printRefused(std::FILE* out, const std::vector<CheckedLine>& lines) {
+void printRefusedAndHeld(std::FILE* out, const std::vector<CheckedLine>& lines) {
     for (const CheckedLine& l : lines) {
-        if (l.status != Status::Refused) continue;
-        print(out, QStringLiteral("refused: line %1 (%2): %3\n")
-                       .arg(l.source.lineNumber)
-                       .arg(l.source.code.isEmpty() ? QStringLiteral("no code") : l.source.code,
-                            l.reason));
+        if (l.status == Status::Refused)
+            print(out, QStringLiteral("refused: %1: %2\n").arg(label(l), l.reason));
+        else if (l.status == Status::Held)
+            print(out, QStringLiteral("held: %1: %2\n").arg(label(l), l.reason));
     }
+}
+
+void printUncounted(std::FILE* out, const ImportCheck& check) {
+    for (const DocumentLine& l : check.uncounted)
+        print(out, QStringLiteral("not counted: %1 %2\n").arg(l.itemID, l.name));
 }
 
 struct Tally {
     int lines = 0, good = 0, unchanged = 0, over = 0, under = 0, refused = 0, already = 0,
-        posted = 0;
+        posted = 0, held = 0;
     double net = 0;
 };
 
@@ -122,6 +107,10 @@ Tally tally(const std::vector<CheckedLine>& lines) {
             ++t.already;
             continue;
         }
+        if (l.status == Status::Held) {
+            ++t.held;
+            continue;
+        }
         if (l.status == Status::Posted) ++t.posted;
         ++t.good;
         const double d = l.difference();
@@ -131,9 +120,10 @@ Tally tally(const std::vector<CheckedLine>& lines) {
     return t;
 }
 
-void printSummary(std::FILE* out, const Tally& t) {
+void printSummary(std::FILE* out, const Tally& t, const ImportCheck& check) {
     print(out, QStringLiteral("%1 lines: %2 good (%3 unchanged, %4 over, %5 under), %6 refused, "
-                              "%7 already posted; net value of the differences %8\n")
+                              "%7 already posted, %8 held for a recount; net value of the "
+                              "differences %9\n")
                    .arg(t.lines)
                    .arg(t.good)
                    .arg(t.unchanged)
@@ -141,68 +131,29 @@ void printSummary(std::FILE* out, const Tally& t) {
                    .arg(t.under)
                    .arg(t.refused)
                    .arg(t.already)
+                   .arg(t.held)
                    .arg(money(t.net)));
+    if (check.run.document)
+        print(out, QStringLiteral("%1 products of stock-take %2 are not counted yet.\n")
+                       .arg(check.uncounted.size())
+                       .arg(check.run.document->number));
 }
 
-} // namespace
-
-int runImport(const CountOptions& o, std::FILE* out, std::FILE* err) {
-    using countwell::stocktake::CountRun;
-    CountSession session(o, o.user);
-    CountRun run;
-    run.locationCode = o.location;
-    run.userID = o.user;
-    run.documentNumber = o.document;
-    run.defaultJustification = o.justification;
-    const QString locationName = countwell::stocktake::checkLocation(o.location);
-    QString problem;
-    const std::optional<DateTime> when = countDate(o, &problem);
-    if (!when) {
-        print(err, QStringLiteral("countwell-count: %1\n").arg(problem));
-        return kUsage;
-    }
-    run.countDate = *when;
-
-    const auto read = countwell::stocktake::readCountFile(o.countFile);
-    std::vector<CheckedLine> lines = countwell::stocktake::checkCounts(read, run);
-    print(out, QStringLiteral("Counted sheet %1 for %2 %3, document %4, dated %5\n")
-                   .arg(o.countFile, o.location, locationName, o.document,
-                        platform::format(platform::Value(run.countDate),
-                                         QStringLiteral("mm/dd/yyyy hh:Nn:ss AM/PM"))));
-    printVariance(out, lines);
-    printRefused(out, lines);
-
-    if (!o.post) {
-        printSummary(out, tally(lines));
-        print(out, QStringLiteral("Nothing was posted (no --post).\n"));
-        return tally(lines).refused > 0 ? kRefused : 0;
-    }
-
+// Counts posted outside a stock-take, as before stock-takes were documents.
+int postLoose(ImportCheck& check, std::FILE* out, std::FILE* err) {
+    std::vector<CheckedLine>& lines = check.lines;
     const Tally before = tally(lines);
-    const bool terminal = isatty(fileno(err));
-    int shownPercent = -1;
-    auto progress = [&](int done, int total) {
-        if (!terminal || total < 50) return;
-        const int percent = done * 100 / total;
-        if (percent == shownPercent && done != total) return;
-        shownPercent = percent;
-        print(err, QStringLiteral("\rposting: %1 of %2 lines (%3%)%4")
-                       .arg(done)
-                       .arg(total)
-                       .arg(percent)
-                       .arg(done == total ? QStringLiteral("\n") : QString()));
-        std::fflush(err);
-    };
-    gStopRequested = 0;
-    const auto previousInterrupt = std::signal(SIGINT, requestStop);
-    const auto previousTerminate = std::signal(SIGTERM, requestStop);
-    const auto posting =
-        countwell::stocktake::postCounts(lines, run, progress, [] { return gStopRequested != 0; });
-    std::signal(SIGINT, previousInterrupt);
-    std::signal(SIGTERM, previousTerminate);
+    std::vector<bool> wasGood;
+    for (const CheckedLine& l : lines)
+        wasGood.push_back(l.status == Status::Good);
+    ProgressLine progress(err);
+    PostingProgress posting;
+    withStopRequest([&](const std::function<bool()>& stop) {
+        posting = postCounts(lines, check.run, std::ref(progress), stop);
+    });
     const Tally after = tally(lines);
     if (posting.stoppedAt) {
-        if (terminal && shownPercent >= 0) print(err, QStringLiteral("\n"));
+        progress.finish();
         const CheckedLine& failed = lines[*posting.stoppedAt];
         print(err, QStringLiteral("countwell-count: posting stopped at line %1 (%2): %3\n")
                        .arg(failed.source.lineNumber)
@@ -212,20 +163,88 @@ int runImport(const CountOptions& o, std::FILE* out, std::FILE* err) {
                        .arg(failed.source.lineNumber)
                        .arg(posting.posted)
                        .arg(before.good));
-        printSummary(out, after);
-        return kStopped;
+        printSummary(out, after, check);
+        return kFailed;
     }
-    // Lines whose stock row went away meanwhile are refused now; name them too.
-    if (after.refused > before.refused) {
-        for (const CheckedLine& l : lines)
-            if (l.status == Status::Refused && l.reason.endsWith(QLatin1String("any more")))
-                print(out, QStringLiteral("refused: line %1 (%2): %3\n")
-                               .arg(l.source.lineNumber)
-                               .arg(l.source.code, l.reason));
+    // Lines refused by the posting itself (the stock row gone, a later count) are named too.
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (wasGood[i] && lines[i].status == Status::Refused)
+            print(out, QStringLiteral("refused: %1: %2\n").arg(label(lines[i]), lines[i].reason));
+    printSummary(out, after, check);
+    print(out, QStringLiteral("Posted %1 lines under document %2.\n")
+                   .arg(posting.posted)
+                   .arg(check.run.documentNumber));
+    return after.refused + after.held > 0 ? kRefused : kDone;
+}
+
+} // namespace
+
+int runImport(const CountOptions& o, std::FILE* out, std::FILE* err) {
+    CountSession session(o, o.user);
+    const QString locationName = checkLocation(o.location);
+    QString problem;
+    ImportRequest request;
+    request.file = o.countFile;
+    request.locationCode = o.location;
+    request.documentNumber = o.document;
+    request.justification = o.justification;
+    request.countDate = givenDate(o, &problem);
+    if (!problem.isEmpty()) {
+        print(err, QStringLiteral("countwell-count: %1\n").arg(problem));
+        return kUsage;
     }
-    printSummary(out, after);
-    print(
-        out,
-        QStringLiteral("Posted %1 lines under document %2.\n").arg(posting.posted).arg(o.document));
-    return after.refused > 0 ? kRefused : 0;
+    request.allowLarge = o.allowLarge;
+    if (!o.confirmVariance.isEmpty() && o.confirmVariance.toDouble() > 0)
+        request.variancePercent = o.confirmVariance.toDouble();
+
+    ImportCheck check = checkImport(request);
+    if (!check.usage.isEmpty()) {
+        print(err, QStringLiteral("countwell-count: %1\n").arg(check.usage));
+        return kUsage;
+    }
+    if (!check.refusal.isEmpty()) {
+        print(err, QStringLiteral("countwell-count: %1\n").arg(check.refusal));
+        return kRefused;
+    }
+    const bool document = check.run.document.has_value();
+    print(out, QStringLiteral("Counted sheet %1 (%2) for %3 %4, %5 %6, dated %7%8\n")
+                   .arg(o.countFile, check.content.encoding, o.location, locationName,
+                        document ? QStringLiteral("stock-take") : QStringLiteral("document"),
+                        check.run.documentNumber, dateText(platform::Value(check.run.countDate)),
+                        document ? QStringLiteral(" (its snapshot)") : QString()));
+    printVariance(out, check.lines, document);
+    printRefusedAndHeld(out, check.lines);
+    printUncounted(out, check);
+    const Tally before = tally(check.lines);
+
+    if (!o.post) {
+        printSummary(out, before, check);
+        print(out, QStringLiteral("Nothing was posted (no --post).\n"));
+        return before.refused + before.held > 0 ? kRefused : kDone;
+    }
+    // A stock-take is posted whole or not at all while a line of it is wrong.
+    if (before.refused > 0 && !o.skipRefused) {
+        printSummary(out, before, check);
+        print(out, QStringLiteral("Nothing was posted: %1 lines are refused. Mend them and run "
+                                  "it again, or post the good lines with --skip-refused.\n")
+                       .arg(before.refused));
+        return kRefused;
+    }
+    if (!document) return postLoose(check, out, err);
+
+    recordImport(check);
+    const Document d = findStockTake(check.run.document->number);
+    if (d.approvalRequired && d.status != DocumentStatus::Approved) {
+        printSummary(out, before, check);
+        print(out, QStringLiteral("The counts are recorded on stock-take %1, which requires "
+                                  "approval by a user who did not count it before it is posted "
+                                  "(countwell-count approve, then countwell-count post).\n")
+                       .arg(d.number));
+        return kRefused;
+    }
+    QHash<QString, QString> labels;
+    for (const CheckedLine& l : check.lines)
+        if (l.status != Status::Refused) labels.insert(l.itemID, label(l));
+    printSummary(out, before, check);
+    return postAndReport(d, o, labels, out, err);
 }

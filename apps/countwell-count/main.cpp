@@ -2,8 +2,10 @@
 // counts. See CountOptions::usage().
 
 #include "apps/countwell-count/CountOptions.h"
+#include "apps/countwell-count/DocumentCommands.h"
 #include "apps/countwell-count/ImportCommand.h"
 #include "apps/countwell-count/SheetCommand.h"
+#include "apps/version/BuildVersion.h"
 #include "platform/value/Error.h"
 
 #include <QGuiApplication>
@@ -22,6 +24,7 @@ void complain(const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (countwell::version::answer(argc, argv, "countwell-count")) return 0;
     // Fonts are needed to lay out a sheet, a screen is not.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -30,16 +33,34 @@ int main(int argc, char** argv) {
     const auto options = CountOptions::parse(app.arguments().mid(1), &problem);
     if (!options) {
         complain(problem);
-        std::fputs(CountOptions::usage(), stderr);
+        std::fputs(CountOptions::usage().toUtf8().constData(), stderr);
         return 2;
     }
     if (options->help) {
-        std::fputs(CountOptions::usage(), stdout);
+        const QString usage =
+            options->commandGiven ? CountOptions::usage(options->command) : CountOptions::usage();
+        std::fputs(usage.toUtf8().constData(), stdout);
         return 0;
     }
     try {
-        if (options->command == CountOptions::Command::Sheet) return runSheet(*options, stdout);
-        return runImport(*options, stdout, stderr);
+        using Command = CountOptions::Command;
+        switch (options->command) {
+        case Command::Sheet:
+            return runSheet(*options, stdout);
+        case Command::Import:
+            return runImport(*options, stdout, stderr);
+        case Command::Open:
+            return runOpen(*options, stdout, stderr);
+        case Command::Status:
+            return runStatus(*options, stdout, stderr);
+        case Command::Approve:
+            return runApprove(*options, stdout, stderr);
+        case Command::Post:
+            return runPost(*options, stdout, stderr);
+        case Command::Cancel:
+            return runCancel(*options, stdout, stderr);
+        }
+        return 2;
     } catch (const std::exception& e) {
         complain(platform::describe(e));
         return 3;

@@ -1,6 +1,7 @@
 #include "apps/countwell-db/GrantCommand.h"
 
 #include "db/Kit.h"
+#include "db/SchemaVersion.h"
 #include "platform/db/Connection.h"
 #include "platform/value/Error.h"
 
@@ -45,6 +46,7 @@ QString parseGrant(const QStringList& options, GrantRequest& r) {
 int grant(const GrantRequest& r, QTextStream& out, QTextStream& err) {
     try {
         auto c = Connection::open(ConnectionInfo::postgres(r.target, r.password));
+        kit::requireCurrentSchema(*c);
         const bool existed =
             c->query(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {r.role})
                 .hasAtLeast(1);

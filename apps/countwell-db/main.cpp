@@ -3,12 +3,15 @@
 //   countwell-db create --sqlite FILE (--demo | --items N) [--force]
 //   countwell-db create --postgres CONNINFO (--demo | --items N) [--force]
 //   countwell-db grant --postgres CONNINFO --role NAME [--login]
+//   countwell-db upgrade (--sqlite FILE | --postgres CONNINFO)
 //   countwell-db check --postgres CONNINFO
 
 #include "apps/countwell-db/CheckCommand.h"
 #include "apps/countwell-db/CreateCommand.h"
 #include "apps/countwell-db/GrantCommand.h"
+#include "apps/countwell-db/UpgradeCommand.h"
 #include "apps/hostobject/CommandLine.h"
+#include "apps/version/BuildVersion.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -23,6 +26,7 @@ const char Usage[] =
     "  countwell-db create --sqlite FILE (--demo | --items N) [options]\n"
     "  countwell-db create --postgres CONNINFO (--demo | --items N) [options]\n"
     "  countwell-db grant --postgres CONNINFO --role NAME [--login]\n"
+    "  countwell-db upgrade (--sqlite FILE | --postgres CONNINFO)\n"
     "  countwell-db check --postgres CONNINFO\n"
     "\n"
     "Makes the Countwell inventory database: the tables, their indexes and the stored\n"
@@ -40,6 +44,7 @@ const char Usage[] =
     "  --cards N             with --items: stock card rows (10 for each item)\n"
     "  --force               replace an existing database (the file, or the schema)\n"
     "  --help                this text\n"
+    "  --version             the version of this Countwell\n"
     "\n"
     "grant gives a PostgreSQL role what a workstation needs and nothing more: it may read\n"
     "the inventory, add to the correction history, stock card and activity log but never\n"
@@ -48,6 +53,10 @@ const char Usage[] =
     "  --role NAME           the role; made when missing, without a password\n"
     "  --login               a role made here may log in (its password is set on the\n"
     "                        server, never on this command line)\n"
+    "\n"
+    "upgrade brings a database made by an earlier Countwell to this one's schema, in one\n"
+    "transaction, keeping every row; a current database is left as it is. Run it as the\n"
+    "schema's owner after installing a new Countwell, then grant again on PostgreSQL.\n"
     "\n"
     "check looks at a site's setup as the login of the connection string sees it (give it a\n"
     "workstation's): the server's version, TLS and its certificate, the login's rights\n"
@@ -61,6 +70,8 @@ struct Parsed {
     countwell::dbtool::GrantRequest grantRequest;
     bool check = false;
     countwell::dbtool::CheckRequest checkRequest;
+    bool upgrade = false;
+    countwell::dbtool::UpgradeRequest upgradeRequest;
     bool help = false;
     QString error;
 };
@@ -82,6 +93,11 @@ Parsed parse(const QStringList& args) {
     if (!args.isEmpty() && args.first() == QStringLiteral("grant")) {
         p.grant = true;
         p.error = countwell::dbtool::parseGrant(args.mid(1), p.grantRequest);
+        return p;
+    }
+    if (!args.isEmpty() && args.first() == QStringLiteral("upgrade")) {
+        p.upgrade = true;
+        p.error = countwell::dbtool::parseUpgrade(args.mid(1), p.upgradeRequest);
         return p;
     }
     if (!args.isEmpty() && args.first() == QStringLiteral("check")) {
@@ -160,18 +176,22 @@ Parsed parse(const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (countwell::version::answer(argc, argv, "countwell-db")) return 0;
     QCoreApplication app(argc, argv);
     QTextStream out(stdout), err(stderr);
     QStringList args = app.arguments();
     args.removeFirst();
     Parsed p = parse(args);
     // As the other commands: a password on the command line is seen by every process list.
-    const bool postgres =
-        p.grant || p.check || p.request.engine == platform::db::Engine::PostgreSQL;
-    const QString& target = p.grant   ? p.grantRequest.target
-                            : p.check ? p.checkRequest.target
-                                      : p.request.target;
-    if (p.error.isEmpty() && postgres && commandline::carriesPassword(target))
+    const platform::db::Engine engine = p.grant || p.check ? platform::db::Engine::PostgreSQL
+                                        : p.upgrade        ? p.upgradeRequest.engine
+                                                           : p.request.engine;
+    const QString& target = p.grant     ? p.grantRequest.target
+                            : p.check   ? p.checkRequest.target
+                            : p.upgrade ? p.upgradeRequest.target
+                                        : p.request.target;
+    if (p.error.isEmpty() && engine == platform::db::Engine::PostgreSQL &&
+        commandline::carriesPassword(target))
         p.error = QStringLiteral("the connection string must not carry the password: set "
                                  "PGPASSWORD instead.");
     if (p.help) {
@@ -185,6 +205,10 @@ int main(int argc, char** argv) {
     if (p.grant) {
         p.grantRequest.password = qEnvironmentVariable("PGPASSWORD");
         return countwell::dbtool::grant(p.grantRequest, out, err);
+    }
+    if (p.upgrade) {
+        p.upgradeRequest.password = qEnvironmentVariable("PGPASSWORD");
+        return countwell::dbtool::upgrade(p.upgradeRequest, out, err);
     }
     if (p.check) {
         p.checkRequest.password = qEnvironmentVariable("PGPASSWORD");

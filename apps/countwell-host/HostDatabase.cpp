@@ -1,6 +1,7 @@
 #include "apps/countwell-host/HostDatabase.h"
 
 #include "db/Kit.h"
+#include "db/SchemaVersion.h"
 #include "platform/db/Connection.h"
 #include "platform/value/Error.h"
 
@@ -60,6 +61,10 @@ std::unique_ptr<Connection> open(const HostOptions& given, bool* created) {
 
     std::unique_ptr<Connection> connection;
     if (options.engine == HostOptions::Engine::SQLite && !QFileInfo::exists(options.sqliteFile)) {
+        if (!given.sqliteFile.isEmpty() && !given.demo)
+            fail(QStringLiteral("There is no database file %1. Name an existing one, or make "
+                                "the demo database there:\n  countwell-host --sqlite %1 --demo")
+                     .arg(options.sqliteFile));
         connection = createDemo(options.sqliteFile);
         *created = true;
         return connection;
@@ -87,6 +92,7 @@ std::unique_ptr<Connection> open(const HostOptions& given, bool* created) {
                       options.engine == HostOptions::Engine::PostgreSQL
                           ? QStringLiteral("--postgres \"%1\"").arg(options.postgresConninfo)
                           : QStringLiteral("--sqlite %1").arg(options.sqliteFile)));
+    countwell::kit::requireCurrentSchema(*connection);
     return connection;
 }
 

@@ -17,9 +17,10 @@ namespace HostDatabase {
 // Where the embedded database lives when no --sqlite is given.
 QString defaultSqliteFile();
 
-// Opens the database the options name. A SQLite file that does not exist yet is made
-// with the demo data, and *created is set. The PostgreSQL password comes from
-// PGPASSWORD.
+// Opens the database the options name. A missing SQLite file is made with the demo
+// data only at the default place or with --demo (and *created is set); any other
+// missing file is refused, naming it, since it is most likely mistyped. The schema must
+// be this build's. The PostgreSQL password comes from PGPASSWORD.
 std::unique_ptr<platform::db::Connection> open(const HostOptions& options, bool* created);
 
 // The user's access code, or an error naming the known users when the database has

@@ -14,6 +14,8 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& args, QString* 
         QString percent;
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             options.help = true;
+        } else if (arg == QLatin1String("--demo")) {
+            options.demo = true;
         } else if (arg == QLatin1String("--blind")) {
             options.blindCount = true;
         } else if (commandline::takeValue(args, i, QStringLiteral("--confirm-variance"), &percent,
@@ -39,6 +41,9 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& args, QString* 
     }
     if (problem->isEmpty() && sqlite && postgres)
         *problem = QStringLiteral("give either --sqlite or --postgres, not both");
+    if (problem->isEmpty() && postgres && options.demo)
+        *problem = QStringLiteral("--demo makes an SQLite file; a PostgreSQL database is made "
+                                  "with countwell-db create");
     if (problem->isEmpty() && postgres && commandline::carriesPassword(options.postgresConninfo))
         *problem = QStringLiteral("the connection string must not carry the password: "
                                   "set PGPASSWORD instead");
@@ -48,15 +53,17 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& args, QString* 
 }
 
 const char* HostOptions::usage() {
-    return "Usage: countwell-host [--sqlite FILE | --postgres CONNINFO] [--user CODE]\n"
+    return "Usage: countwell-host [--sqlite FILE [--demo] | --postgres CONNINFO] [--user CODE]\n"
            "                      [--blind] [--confirm-variance PERCENT]\n"
            "Plays the hospital system: opens the inventory database, creates the component\n"
            "Countwell.clsInventory by its identifier, hands it the connection and opens\n"
            "\"Adjust Physical Count\". Ends when the window closes.\n"
            "\n"
-           "  --sqlite FILE        the embedded database (default: the demo file in the\n"
-           "                       user's data folder); a file that does not exist yet is\n"
-           "                       created with the demo data\n"
+           "  --sqlite FILE        an existing embedded database (default: the demo file in\n"
+           "                       the user's data folder, made with the demo data when it\n"
+           "                       is missing)\n"
+           "  --demo               make FILE with the demo data when it does not exist yet;\n"
+           "                       the window's title then says it shows demo data\n"
            "  --postgres CONNINFO  a PostgreSQL database, as a libpq connection string\n"
            "                       (\"host=... dbname=... user=...\"); the password is\n"
            "                       read from PGPASSWORD\n"
@@ -70,6 +77,8 @@ const char* HostOptions::usage() {
            "                       count by more than PERCENT of it and by more than one unit\n"
            "                       (the host member varianceconfirm; 0, the default, asks\n"
            "                       nothing)\n"
+           "\n"
+           "  --version            the version of this Countwell\n"
            "\n"
            "The component must be registered first: countwell-register LIBRARY_FILE.\n";
 }

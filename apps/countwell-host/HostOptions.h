@@ -10,6 +10,7 @@ struct HostOptions {
 
     Engine engine = Engine::SQLite;
     QString sqliteFile;       // empty: the default demo file
+    bool demo = false;        // --demo: make the demo database when the file is missing
     QString postgresConninfo; // never holds the password: that comes from PGPASSWORD
     QString user;             // empty: the demo data's default user
     bool help = false;

@@ -2,10 +2,12 @@
 // database, builds its connection object for the user, creates the component by its
 // identifier and calls it by name, as any host would. It never links the component.
 
+#include "apps/countwell-host/DemoTitle.h"
 #include "apps/countwell-host/HostDatabase.h"
 #include "apps/countwell-host/HostDisplay.h"
 #include "apps/countwell-host/HostOptions.h"
 #include "apps/hostobject/HostConnectionObject.h"
+#include "apps/version/BuildVersion.h"
 #include "db/Kit.h"
 #include "platform/com/Creation.h"
 #include "platform/com/Dispatch.h"
@@ -63,6 +65,10 @@ int run(const HostOptions& options) {
     std::unique_ptr<platform::db::Connection> connection = HostDatabase::open(options, &created);
     if (created)
         QTextStream(stdout) << "Created the demo database " << connection->info().target << "\n";
+    // The demo file at its default place, or one the user asked to be demo data.
+    const bool demoData = options.engine == HostOptions::Engine::SQLite &&
+                          (created || options.demo || options.sqliteFile.isEmpty());
+    if (demoData) qApp->installEventFilter(new DemoTitle(qApp));
 
     const QString user = options.user.isEmpty() ? countwell::kit::defaultDemoUser() : options.user;
     const QString accessCode = HostDatabase::accessCodeOf(*connection, user);
@@ -81,6 +87,7 @@ int run(const HostOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (countwell::version::answer(argc, argv, "countwell-host")) return 0;
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));

@@ -1,3 +1,4 @@
+#include "apps/version/BuildVersion.h"
 #include "platform/com/Registration.h"
 #include "platform/com/Registry.h"
 #include "platform/value/Error.h"
@@ -17,6 +18,7 @@ const char kUsage[] =
 } // namespace
 
 int main(int argc, char** argv) {
+    if (countwell::version::answer(argc, argv, "countwell-register")) return 0;
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);

@@ -2,6 +2,7 @@
 
 #include "apps/hostobject/HostConnectionObject.h"
 #include "apps/hostobject/ReportFiles.h"
+#include "db/SchemaVersion.h"
 #include "platform/db/Connection.h"
 #include "platform/reportengine/RenderJob.h"
 #include "platform/reportengine/Report.h"
@@ -25,14 +26,18 @@ Error failure(const QString& description) {
 }
 
 std::unique_ptr<Connection> openDatabase(const ReportOptions& o, QString* password) {
+    std::unique_ptr<Connection> connection;
     if (o.engine == ReportOptions::Engine::PostgreSQL) {
         *password = qEnvironmentVariable("PGPASSWORD");
-        return Connection::open(ConnectionInfo::postgres(o.postgresConninfo, *password));
+        connection = Connection::open(ConnectionInfo::postgres(o.postgresConninfo, *password));
+    } else {
+        const QString file = o.sqliteFile.isEmpty() ? defaultSqliteFile() : o.sqliteFile;
+        if (!QFileInfo(file).isFile())
+            throw failure(QStringLiteral("The database file \"%1\" does not exist.").arg(file));
+        connection = Connection::open(ConnectionInfo::sqlite(file));
     }
-    const QString file = o.sqliteFile.isEmpty() ? defaultSqliteFile() : o.sqliteFile;
-    if (!QFileInfo(file).isFile())
-        throw failure(QStringLiteral("The database file \"%1\" does not exist.").arg(file));
-    return Connection::open(ConnectionInfo::sqlite(file));
+    countwell::kit::requireCurrentSchema(*connection);
+    return connection;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "apps/countwell-report/ReportExport.h"
 #include "apps/countwell-report/ReportOptions.h"
+#include "apps/version/BuildVersion.h"
 #include "platform/value/Error.h"
 
 #include <QGuiApplication>
@@ -22,6 +23,7 @@ void complain(const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (countwell::version::answer(argc, argv, "countwell-report")) return 0;
     // Fonts are needed to lay out the pages, a screen is not.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

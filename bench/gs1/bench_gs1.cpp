@@ -40,6 +40,9 @@ BENCHMARK_CAPTURE(Parse, DataMatrix,
     ->Repetitions(5);
 BENCHMARK_CAPTURE(Parse, Printed, QStringLiteral("(01)04809930486801(17)270331(10)PC24117"))
     ->Repetitions(5);
+BENCHMARK_CAPTURE(Parse, DigitalLink,
+                  QStringLiteral("HTTPS://ID.GS1.ORG/01/04809930486801/10/PC24117?17=270331"))
+    ->Repetitions(5);
 BENCHMARK_CAPTURE(Parse, CartonWithSkippedFields,
                   "]C1010480993048680111250105172703313103000150"
                   "71012345678" +

@@ -16,6 +16,7 @@
 #include "host/Context.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/reportengine/PrinterOutput.h"
 #include "platform/reportengine/RenderJob.h"
 #include "platform/reportengine/Report.h"
 #include "platform/value/DateTime.h"
@@ -143,8 +144,9 @@ BENCHMARK(RawRows)->Unit(benchmark::kMillisecond)->Repetitions(5);
 void FirstPage(benchmark::State& state) {
     data();
     for (auto _ : state) {
-        countwell::modReport::PrepareReport(reportFile(), {Location, QString()});
-        countwell::modReport::ShowReport(false, QStringLiteral("Correction Report"));
+        countwell::modReport::ShowReport(
+            countwell::modReport::PrepareReport(reportFile(), {Location, QString()}), false,
+            QStringLiteral("Correction Report"));
         state.PauseTiming();
         if (!platform::forms::MessageBox::shown().isEmpty() || !countwell::gReport) {
             state.SkipWithError("the report did not open");
@@ -206,7 +208,7 @@ void PrintPdf(benchmark::State& state) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
-        report->print(printer);
+        platform::report::printReport(*report, printer);
     }
     state.counters["MB"] = QFileInfo(file).size() / 1e6;
 }

@@ -6,11 +6,12 @@
 -- site sets that on the server, never on a command line.
 --
 -- Afterwards the role holds exactly the list below on the kit's objects; whatever it
--- held there before is taken back first. The audit trail (history, stock card,
--- activity log) is insert-only for it, so no workstation can rewrite or delete it; of
--- the stock rows it may change only what a posting sets. The procedures run with the
--- caller's rights, so they can do no more than the role itself. The identity columns
--- need no rights on their sequences.
+-- held there before is taken back first. It may read, but write none of the stock rows
+-- and the audit trail (history, stock card, activity log) itself: a correction is posted
+-- only through sp_Inv_PostAdjustment and a log line written only through
+-- sp_Inv_SaveUserLog, which run with the schema owner's rights and a fixed search_path,
+-- take the server's time and keep the login that called them. The other procedures run
+-- with the caller's rights, so they can do no more than the role itself.
 --
 -- A replaced schema (countwell-db create --force) loses every grant: run grant again.
 --
@@ -44,8 +45,16 @@ BEGIN
         RAISE EXCEPTION 'The role % has the rights of the schema''s owner %: no grant can limit it. Give the workstations a role of their own.',
             grantee, owner::regrole;
     END IF;
-    IF EXISTS (SELECT 1 FROM pg_proc WHERE pronamespace = 'inventory'::regnamespace AND prosecdef) THEN
+    -- Only the kit's own two functions may run with the owner's rights, and only as the
+    -- kit makes them.
+    IF EXISTS (SELECT 1 FROM pg_proc WHERE pronamespace = 'inventory'::regnamespace AND prosecdef
+               AND (proname NOT IN ('sp_inv_postadjustment', 'sp_inv_saveuserlog')
+                    OR proowner <> owner
+                    OR NOT COALESCE(proconfig @> ARRAY['search_path=inventory, pg_temp'], false))) THEN
         RAISE EXCEPTION 'A procedure in schema inventory runs with its owner''s rights, which would let a workstation past its grants. Recreate the schema with countwell-db create.';
+    END IF;
+    IF (SELECT count(*) FROM pg_proc WHERE pronamespace = 'inventory'::regnamespace AND prosecdef) < 2 THEN
+        RAISE EXCEPTION 'The schema inventory predates the posting function: run countwell-db upgrade first.';
     END IF;
 
     IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = grantee) THEN
@@ -84,18 +93,16 @@ BEGIN
         ('SELECT',  'TABLE tbInvRRDetails',       NULL),
         ('SELECT',  'TABLE tbInvStockTake',       NULL),
         ('SELECT',  'TABLE tbInvStockTakeLine',   NULL),
-        ('INSERT',  'TABLE tbInvAdjustment',      NULL),
-        ('INSERT',  'TABLE tbInvStockCard',       NULL),
-        ('INSERT',  'TABLE tbInvUserLog',         NULL),
+        -- Every command checks the schema's version before it works.
+        ('SELECT',  'TABLE cw_schema_version',    NULL),
         -- The stock-take documents are the system's own: opened, counted, approved, closed.
         ('INSERT',  'TABLE tbInvStockTake',       NULL),
         ('UPDATE',  'TABLE tbInvStockTake',       NULL),
         ('INSERT',  'TABLE tbInvStockTakeLine',   NULL),
         ('UPDATE',  'TABLE tbInvStockTakeLine',   NULL),
-        -- The posting's update; its lock (FOR UPDATE) needs no more than this.
-        ('UPDATE',  'TABLE tbInvent',             'OnHand, ManualCount, LastInventoryCount, ExpiryDate'),
         ('EXECUTE', 'FUNCTION sp_Inv_UserLocation(text)',                NULL),
         ('EXECUTE', 'FUNCTION sp_Inv_SaveUserLog(text, text, text)',      NULL),
+        ('EXECUTE', 'FUNCTION sp_Inv_PostAdjustment(text, text, text, timestamp, double precision, text, timestamp, text, text, double precision, text, boolean)', NULL),
         ('EXECUTE', 'FUNCTION sp_Inv_SearchItem_In_Invent(text, text)',  NULL)
     ) AS t(privilege, object, columns)
     LOOP

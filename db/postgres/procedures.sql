@@ -4,7 +4,7 @@
 
 -- The locations a user may pick, by name: those assigned to the user, or all of them
 -- for a user whose access code is 'A'.
-CREATE FUNCTION inventory.sp_Inv_UserLocation(p_userid text)
+CREATE OR REPLACE FUNCTION inventory.sp_Inv_UserLocation(p_userid text)
 RETURNS TABLE ("Location" text, "LocationID" text)
 LANGUAGE sql STABLE
 AS $body$
@@ -17,19 +17,26 @@ AS $body$
     ORDER BY l.location, l.locationid
 $body$;
 
--- One line of the user activity log, dated by the server's clock.
-CREATE FUNCTION inventory.sp_Inv_SaveUserLog(p_userid text, p_appname text, p_activity text)
+-- One line of the user activity log, dated by the server's clock, with the login that
+-- wrote it. It runs with its owner's rights, so a workstation's login may log without any
+-- right on the log itself.
+CREATE OR REPLACE FUNCTION inventory.sp_Inv_SaveUserLog(p_userid text, p_appname text, p_activity text)
 RETURNS void
 LANGUAGE sql
+SECURITY DEFINER SET search_path = inventory, pg_temp
 AS $body$
-    INSERT INTO inventory.tbinvuserlog (userid, appname, activity, logdate)
-    VALUES (p_userid, p_appname, p_activity, LOCALTIMESTAMP(0))
+    WITH line AS (
+        INSERT INTO inventory.tbinvuserlog (userid, appname, activity, logdate)
+        VALUES (p_userid, p_appname, p_activity, LOCALTIMESTAMP(0))
+        RETURNING logid)
+    INSERT INTO inventory.tbinvuserloglogin (logid, loginname)
+    SELECT logid, session_user FROM line
 $body$;
 
 -- The stock row of one item at one location with its master data, its unit of
 -- measure and its last delivery (the latest PU movement: the zero date and 0 when
 -- there was none). No row when the item has no stock row at the location.
-CREATE FUNCTION inventory.sp_Inv_SearchItem_In_Invent(p_itemid text, p_locationid text)
+CREATE OR REPLACE FUNCTION inventory.sp_Inv_SearchItem_In_Invent(p_itemid text, p_locationid text)
 RETURNS TABLE (
     "LocationID"         text,
     "ItemID"             text,
@@ -88,3 +95,141 @@ AS $body$
         LIMIT 1) d ON true
     WHERE a.itemid = p_itemid AND a.locationid = p_locationid
 $body$;
+
+-- A physical count correction, posted in one call: the history row, the stock row, the
+-- stock card line and the log line, or nothing with the reason in "Result". It runs with
+-- its owner's rights, so that a workstation's login posts only through it and writes none
+-- of those tables itself; the user code must be active and may post only at a location it
+-- is assigned to (or every location with access code 'A'). The stock row is locked before
+-- anything is read from it. A count date of null is the server's time once the lock is
+-- held; a count older than the row's last count would not change the stock and is refused.
+-- p_shown_onhand (null: not compared) is the balance the clerk saw; another is refused.
+-- p_code_like_count (null: not checked) is a count as typed that is refused while it is a
+-- product code or barcode. p_once_per_document refuses a second posting of the product
+-- under the same document number. The login (session_user) is kept with the history row.
+--
+-- "Result": posted, user not allowed, count looks like a code, no stock row, older than
+-- the last count, balance changed, already posted. "CountDate" the count's date-time,
+-- "LaterCount" and "LaterCountUser" the stock row's last count and the user of its history
+-- row (older than the last count), "OnHand" the balance found under the lock.
+CREATE OR REPLACE FUNCTION inventory.sp_Inv_PostAdjustment(
+    p_locationid text, p_itemid text, p_transnum text, p_transdate timestamp(0),
+    p_counted double precision, p_userid text, p_expiry timestamp(0), p_purpose text,
+    p_logline text, p_shown_onhand double precision, p_code_like_count text,
+    p_once_per_document boolean)
+RETURNS TABLE ("Result" text, "CountDate" timestamp(0), "LaterCount" timestamp(0),
+               "LaterCountUser" text, "OnHand" double precision)
+LANGUAGE plpgsql
+SECURITY DEFINER SET search_path = inventory, pg_temp
+AS $body$
+DECLARE
+    v_onhand double precision;
+    v_last   timestamp(0);
+    v_now    timestamp(0);
+    v_when   timestamp(0);
+    v_by     text;
+BEGIN
+    IF NOT EXISTS (
+        SELECT 1 FROM inventory.tbinvuser u
+        WHERE u.userid = p_userid AND (u.status IS NULL OR u.status <> 'I')
+          AND (u.accesscode = 'A'
+               OR EXISTS (SELECT 1 FROM inventory.tbinvuserlocation l
+                          WHERE l.userid = u.userid AND l.locationid = p_locationid))) THEN
+        RETURN QUERY SELECT 'user not allowed'::text, p_transdate, NULL::timestamp(0),
+                            NULL::text, NULL::double precision;
+        RETURN;
+    END IF;
+    IF p_code_like_count IS NOT NULL AND (
+        EXISTS (SELECT 1 FROM inventory.tbinvmaster m WHERE m.itemid = p_code_like_count)
+        OR EXISTS (SELECT 1 FROM inventory.tbinvmaster m
+                   WHERE upper(rtrim(m.barcode)) = upper(rtrim(p_code_like_count)))) THEN
+        RETURN QUERY SELECT 'count looks like a code'::text, p_transdate, NULL::timestamp(0),
+                            NULL::text, NULL::double precision;
+        RETURN;
+    END IF;
+
+    SELECT a.onhand, a.lastinventorycount INTO v_onhand, v_last
+    FROM inventory.tbinvent a
+    WHERE a.locationid = p_locationid AND a.itemid = p_itemid
+    FOR UPDATE;
+    IF NOT FOUND THEN
+        RETURN QUERY SELECT 'no stock row'::text, p_transdate, NULL::timestamp(0),
+                            NULL::text, NULL::double precision;
+        RETURN;
+    END IF;
+    -- After the lock: a count saved while another workstation held the row is dated when
+    -- it could be applied.
+    v_now := clock_timestamp()::timestamp(0);
+    v_when := COALESCE(p_transdate, v_now);
+
+    IF v_last > v_when THEN
+        SELECT h.userid INTO v_by
+        FROM inventory.tbinvadjustment h
+        WHERE h.locationid = p_locationid AND h.itemid = p_itemid AND h.transdate = v_last
+        ORDER BY h.adjustmentid DESC
+        LIMIT 1;
+        RETURN QUERY SELECT 'older than the last count'::text, v_when, v_last, v_by, v_onhand;
+        RETURN;
+    END IF;
+    IF p_shown_onhand IS NOT NULL
+       AND abs(COALESCE(v_onhand, 0) - p_shown_onhand) > 1e-9 * greatest(1, abs(p_shown_onhand)) THEN
+        RETURN QUERY SELECT 'balance changed'::text, v_when, v_last, NULL::text, v_onhand;
+        RETURN;
+    END IF;
+    IF p_once_per_document AND EXISTS (
+        SELECT 1 FROM inventory.tbinvadjustment h
+        WHERE h.locationid = p_locationid AND h.itemid = p_itemid AND h.transnum = p_transnum) THEN
+        RETURN QUERY SELECT 'already posted'::text, v_when, v_last, NULL::text, v_onhand;
+        RETURN;
+    END IF;
+
+    -- The history row takes the old balance from the stock row before the update.
+    WITH history AS (
+        INSERT INTO inventory.tbinvadjustment (locationid, itemid, transnum, transdate,
+            oldbalance, newbalance, averagecost, correctiondate, userid, expirydate, purpose)
+        SELECT p_locationid, p_itemid, p_transnum, v_when, a.onhand, p_counted, b.averagecost,
+               v_now, p_userid, p_expiry, p_purpose
+        FROM inventory.tbinvent a
+        LEFT OUTER JOIN inventory.tbinvmaster b ON a.itemid = b.itemid
+        WHERE a.itemid = p_itemid AND a.locationid = p_locationid
+        RETURNING adjustmentid)
+    INSERT INTO inventory.tbinvadjustmentlogin (adjustmentid, loginname)
+    SELECT adjustmentid, session_user FROM history;
+
+    -- The stock becomes the count carried forward by the movements booked after it.
+    UPDATE inventory.tbinvent SET
+        onhand = p_counted + COALESCE((
+            SELECT sum(CASE WHEN s.summarycode IN ('PU', 'RT', 'PC', 'CC') THEN s.quantity
+                            WHEN s.summarycode IN ('WD', 'RS', 'PH', 'CS') THEN -s.quantity
+                            ELSE 0 END)
+            FROM inventory.tbinvstockcard s
+            WHERE s.locationid = p_locationid AND s.itemid = p_itemid
+              AND s.transdate > v_when), 0),
+        manualcount = p_counted,
+        lastinventorycount = v_when,
+        expirydate = p_expiry
+    WHERE locationid = p_locationid AND itemid = p_itemid;
+
+    INSERT INTO inventory.tbinvstockcard (locationid, itemid, transdate, refnum, summarycode,
+        itemtype, quantity, balance, userid, consumption_date)
+    VALUES (p_locationid, p_itemid, v_when, p_transnum, 'AD', 'P', p_counted, p_counted,
+            p_userid, p_expiry);
+
+    PERFORM inventory.sp_Inv_SaveUserLog(p_userid, 'Inventory', p_logline);
+
+    RETURN QUERY SELECT 'posted'::text, v_when, v_last, NULL::text, v_onhand;
+END
+$body$;
+
+-- The two functions above run with their owner's rights: that owner must be the schema's,
+-- whoever ran this script.
+DO $owner$
+DECLARE
+    owner regrole := (SELECT nspowner::regrole FROM pg_namespace WHERE nspname = 'inventory');
+BEGIN
+    EXECUTE format('ALTER FUNCTION inventory.sp_Inv_SaveUserLog(text, text, text) OWNER TO %s', owner);
+    EXECUTE format('ALTER FUNCTION inventory.sp_Inv_PostAdjustment(text, text, text, timestamp,'
+                   ' double precision, text, timestamp, text, text, double precision, text,'
+                   ' boolean) OWNER TO %s', owner);
+END
+$owner$;

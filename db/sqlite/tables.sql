@@ -8,15 +8,19 @@
 -- Codes are unique (see indexes.sql) but not declared NOT NULL where the readers
 -- define what a null code means. There are no foreign keys: the sites' data has
 -- orphans, and every statement says by its joins what a missing partner means.
+--
+-- countwell-db upgrade runs this file again on an older database, so every table is
+-- made only when missing; a column added to a table already here needs an upgrade
+-- step as well (db/sqlite/upgrade).
 
-CREATE TABLE tbInvLocation (
+CREATE TABLE IF NOT EXISTS tbInvLocation (
     LocationID   TEXT,
     Location     TEXT,
     LocationType TEXT,
     Status       TEXT
 );
 
-CREATE TABLE tbInvUser (
+CREATE TABLE IF NOT EXISTS tbInvUser (
     UserID     TEXT NOT NULL PRIMARY KEY,
     UserName   TEXT,
     -- 'A' grants every location; anything else only the assigned ones.
@@ -24,14 +28,14 @@ CREATE TABLE tbInvUser (
     Status     TEXT
 );
 
-CREATE TABLE tbInvUserLocation (
+CREATE TABLE IF NOT EXISTS tbInvUserLocation (
     UserID     TEXT NOT NULL,
     LocationID TEXT NOT NULL,
     PRIMARY KEY (UserID, LocationID)
 );
 
 -- Written only through sp_Inv_SaveUserLog, which takes LogDate from the server.
-CREATE TABLE tbInvUserLog (
+CREATE TABLE IF NOT EXISTS tbInvUserLog (
     LogID    INTEGER PRIMARY KEY,
     UserID   TEXT,
     AppName  TEXT,
@@ -39,7 +43,7 @@ CREATE TABLE tbInvUserLog (
     LogDate  DATETIME
 );
 
-CREATE TABLE tbInvMaster (
+CREATE TABLE IF NOT EXISTS tbInvMaster (
     ItemID               TEXT,
     ItemName             TEXT,
     ItemDesc             TEXT,
@@ -72,7 +76,7 @@ CREATE TABLE tbInvMaster (
 );
 
 -- The stock of one item at one location.
-CREATE TABLE tbInvent (
+CREATE TABLE IF NOT EXISTS tbInvent (
     LocationID         TEXT,
     ItemID             TEXT,
     OnHand             FLOAT DEFAULT 0,
@@ -106,7 +110,7 @@ CREATE TABLE tbInvent (
 -- One row per stock movement. SummaryCode PU, RT, PC, CC add Quantity to the stock;
 -- WD, RS, PH, CS take it away; AD is a physical count (Quantity = the count); other
 -- codes move nothing.
-CREATE TABLE tbInvStockCard (
+CREATE TABLE IF NOT EXISTS tbInvStockCard (
     StockCardID      INTEGER PRIMARY KEY,
     LocationID       TEXT,
     ItemID           TEXT,
@@ -121,7 +125,7 @@ CREATE TABLE tbInvStockCard (
 );
 
 -- The history of physical count corrections, with the stock before and after.
-CREATE TABLE tbInvAdjustment (
+CREATE TABLE IF NOT EXISTS tbInvAdjustment (
     AdjustmentID   INTEGER PRIMARY KEY,
     LocationID     TEXT,
     ItemID         TEXT,
@@ -138,7 +142,7 @@ CREATE TABLE tbInvAdjustment (
 
 -- Code lists. Status 'I' marks an inactive entry (tbForGeneric: '0' is active).
 
-CREATE TABLE tbInvSupplier (
+CREATE TABLE IF NOT EXISTS tbInvSupplier (
     SupplierID    TEXT NOT NULL PRIMARY KEY,
     SupplierName  TEXT,
     Address       TEXT,
@@ -147,45 +151,45 @@ CREATE TABLE tbInvSupplier (
     Status        TEXT
 );
 
-CREATE TABLE tbInvTerms (
+CREATE TABLE IF NOT EXISTS tbInvTerms (
     TermsID INTEGER NOT NULL PRIMARY KEY,
     Terms   TEXT,
     Days    INTEGER,
     Status  TEXT
 );
 
-CREATE TABLE tbInvUnitOfMeasure (
+CREATE TABLE IF NOT EXISTS tbInvUnitOfMeasure (
     UnitOfMeasureID INTEGER NOT NULL PRIMARY KEY,
     UnitOfMeasure   TEXT,
     Status          TEXT
 );
 
-CREATE TABLE tbInvGroupType (
+CREATE TABLE IF NOT EXISTS tbInvGroupType (
     GroupCode        INTEGER NOT NULL PRIMARY KEY,
     GroupDescription TEXT,
     Status           TEXT
 );
 
-CREATE TABLE tbPharmaCardType (
+CREATE TABLE IF NOT EXISTS tbPharmaCardType (
     CardTypeID   INTEGER NOT NULL PRIMARY KEY,
     CardTypeName TEXT,
     Status       TEXT
 );
 
-CREATE TABLE tbInvClassification (
+CREATE TABLE IF NOT EXISTS tbInvClassification (
     ItemClassificationID   INTEGER NOT NULL PRIMARY KEY,
     ItemClassificationName TEXT,
     Status                 TEXT
 );
 
-CREATE TABLE tbForGeneric (
+CREATE TABLE IF NOT EXISTS tbForGeneric (
     GenericID   INTEGER NOT NULL PRIMARY KEY,
     GenericName TEXT,
     Status      TEXT
 );
 
 -- Requisition and issue vouchers; their purposes are one list of justifications.
-CREATE TABLE tbInvRivHeader (
+CREATE TABLE IF NOT EXISTS tbInvRivHeader (
     RIVNum     TEXT NOT NULL PRIMARY KEY,
     LocationID TEXT,
     TransDate  DATETIME,
@@ -195,7 +199,7 @@ CREATE TABLE tbInvRivHeader (
 );
 
 -- Receiving report lines, where the lot numbers of deliveries are kept.
-CREATE TABLE tbInvRRDetails (
+CREATE TABLE IF NOT EXISTS tbInvRRDetails (
     RRDetailID INTEGER PRIMARY KEY,
     RRNum      TEXT,
     ItemID     TEXT,
@@ -207,8 +211,14 @@ CREATE TABLE tbInvRRDetails (
 
 -- SQLite has no stored procedures: the connection runs these bodies in their place.
 -- A site may change a body here without a rebuild.
-CREATE TABLE cw_procedure (
+CREATE TABLE IF NOT EXISTS cw_procedure (
     name       TEXT PRIMARY KEY COLLATE NOCASE,
     parameters TEXT NOT NULL,  -- the parameter names in call order, comma-separated
     body       TEXT NOT NULL   -- one statement, with :name markers
+);
+
+-- The schema's version, one row: the number of the last upgrade step the database has
+-- had. A database without this table was made before versions were kept (version 1).
+CREATE TABLE IF NOT EXISTS cw_schema_version (
+    version INTEGER NOT NULL
 );

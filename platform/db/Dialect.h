@@ -31,7 +31,6 @@ public:
     static std::unique_ptr<Dialect> forEngine(Engine engine);
 
     virtual Engine engine() const = 0;
-    virtual QString qtDriverName() const = 0; // "QSQLITE", "QPSQL", "QODBC"
 
     virtual QString qualifiedTable(const QString& database, const QString& table) const = 0;
     virtual QString serverNowExpression() const = 0;

@@ -9,7 +9,6 @@ namespace platform::db {
 class SqliteDialect final : public Dialect {
 public:
     Engine engine() const override { return Engine::SQLite; }
-    QString qtDriverName() const override;
     QString qualifiedTable(const QString& database, const QString& table) const override;
     QString serverNowExpression() const override;
     QString likeOperator() const override;
@@ -27,7 +26,6 @@ public:
 class PostgresDialect final : public Dialect {
 public:
     Engine engine() const override { return Engine::PostgreSQL; }
-    QString qtDriverName() const override;
     QString qualifiedTable(const QString& database, const QString& table) const override;
     QString serverNowExpression() const override;
     QString likeOperator() const override;
@@ -44,7 +42,6 @@ public:
 class SqlServerDialect final : public Dialect {
 public:
     Engine engine() const override { return Engine::SQLServer; }
-    QString qtDriverName() const override;
     QString qualifiedTable(const QString& database, const QString& table) const override;
     QString serverNowExpression() const override;
     QString likeOperator() const override;

@@ -2,10 +2,6 @@
 
 namespace platform::db {
 
-QString PostgresDialect::qtDriverName() const {
-    return QStringLiteral("QPSQL");
-}
-
 QString PostgresDialect::qualifiedTable(const QString& database, const QString& table) const {
     return database.toLower() + u'.' + table.toLower();
 }

@@ -64,12 +64,21 @@ QVariant RecordSetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant RecordSetModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (role != Qt::DisplayRole) return {};
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
     if (o == Qt::Horizontal) {
         const QStringList names = m_rs.fieldNames();
-        return section >= 0 && section < names.size() ? QVariant(names.at(section)) : QVariant();
+        if (section < 0 || section >= names.size()) return {};
+        if (role == Qt::AccessibleTextRole)
+            return m_spokenHeaders.value(names.at(section).toLower(), names.at(section));
+        return names.at(section);
     }
-    return section + 1;
+    return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+}
+
+void RecordSetModel::setSpokenHeaders(const QHash<QString, QString>& byFieldName) {
+    m_spokenHeaders.clear();
+    for (auto it = byFieldName.begin(); it != byFieldName.end(); ++it)
+        m_spokenHeaders.insert(it.key().toLower(), it.value());
 }
 
 bool RecordSetModel::canFetchMore(const QModelIndex& parent) const {

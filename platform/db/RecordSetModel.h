@@ -3,6 +3,7 @@
 #include "platform/db/RecordSet.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 
 namespace platform::db {
 
@@ -27,6 +28,11 @@ public:
     // The text of a cell, as the grid shows it.
     QString text(int row, int column) const;
 
+    // What a screen reader says for a column header (Qt::AccessibleTextRole), by field name
+    // (compared without regard to case), where the field name is no word; the header shown
+    // stays the field name. Kept from record set to record set.
+    void setSpokenHeaders(const QHash<QString, QString>& byFieldName);
+
 signals:
     // Reading the next page failed (a view cannot take an exception); the rows read
     // so far stay.
@@ -36,6 +42,7 @@ private:
     RecordSet m_rs;
     int m_rows = 0;
     int m_columns = 0;
+    QHash<QString, QString> m_spokenHeaders; // by field name in lower case
 };
 
 } // namespace platform::db

@@ -2,10 +2,6 @@
 
 namespace platform::db {
 
-QString SqlServerDialect::qtDriverName() const {
-    return QStringLiteral("QODBC");
-}
-
 QString SqlServerDialect::qualifiedTable(const QString& database, const QString& table) const {
     return database + QStringLiteral(".dbo.") + table;
 }

@@ -2,10 +2,6 @@
 
 namespace platform::db {
 
-QString SqliteDialect::qtDriverName() const {
-    return QStringLiteral("QSQLITE");
-}
-
 QString SqliteDialect::qualifiedTable(const QString&, const QString& table) const {
     return table;
 }

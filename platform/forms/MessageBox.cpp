@@ -1,8 +1,6 @@
 #include "platform/forms/MessageBox.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPointer>
+#include <cstdio>
 
 namespace platform::forms {
 
@@ -11,6 +9,7 @@ namespace {
 struct State {
     QString title;
     MessageBox::Responder responder;
+    MessageBox::Responder presenter;
     QList<MessageBox::Shown> shown;
 };
 
@@ -19,109 +18,34 @@ State& state() {
     return s;
 }
 
-QMessageBox::StandardButtons standardButtons(MessageBox::Buttons b) {
+// The answers of each set in the order its buttons appear.
+QList<MessageBox::Result> answers(MessageBox::Buttons b) {
+    using R = MessageBox::Result;
     switch (b) {
     case MessageBox::OK:
-        return QMessageBox::Ok;
+        return {R::OK};
     case MessageBox::OKCancel:
-        return QMessageBox::Ok | QMessageBox::Cancel;
+        return {R::OK, R::Cancel};
     case MessageBox::AbortRetryIgnore:
-        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+        return {R::Abort, R::Retry, R::Ignore};
     case MessageBox::YesNoCancel:
-        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        return {R::Yes, R::No, R::Cancel};
     case MessageBox::YesNo:
-        return QMessageBox::Yes | QMessageBox::No;
+        return {R::Yes, R::No};
     case MessageBox::RetryCancel:
-        return QMessageBox::Retry | QMessageBox::Cancel;
+        return {R::Retry, R::Cancel};
     }
-    return QMessageBox::Ok;
+    return {R::OK};
 }
 
-// The buttons of each set in the order they appear; the first is the default unless the
-// caller names another.
-QList<QMessageBox::StandardButton> orderedButtons(MessageBox::Buttons b) {
-    switch (b) {
-    case MessageBox::OK:
-        return {QMessageBox::Ok};
-    case MessageBox::OKCancel:
-        return {QMessageBox::Ok, QMessageBox::Cancel};
-    case MessageBox::AbortRetryIgnore:
-        return {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
-    case MessageBox::YesNoCancel:
-        return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
-    case MessageBox::YesNo:
-        return {QMessageBox::Yes, QMessageBox::No};
-    case MessageBox::RetryCancel:
-        return {QMessageBox::Retry, QMessageBox::Cancel};
-    }
-    return {QMessageBox::Ok};
-}
-
-QMessageBox::StandardButton defaultButtonOf(const MessageBox::Shown& s) {
-    const QList<QMessageBox::StandardButton> order = orderedButtons(s.buttons);
+// A program without windows has no one to ask: the text goes to the error stream and the
+// box takes the answer Enter would give.
+MessageBox::Result writeToErrorStream(const MessageBox::Shown& s) {
+    const QString title = s.title.isEmpty() ? QString() : s.title + QStringLiteral(": ");
+    std::fprintf(stderr, "%s\n", (title + s.prompt).toLocal8Bit().constData());
+    const QList<MessageBox::Result> order = answers(s.buttons);
     const int which = int(s.defaultButton);
     return which < order.size() ? order[which] : order.first();
-}
-
-QMessageBox::Icon standardIcon(MessageBox::Icon i) {
-    switch (i) {
-    case MessageBox::NoIcon:
-        return QMessageBox::NoIcon;
-    case MessageBox::Critical:
-        return QMessageBox::Critical;
-    case MessageBox::Question:
-        return QMessageBox::Question;
-    case MessageBox::Exclamation:
-        return QMessageBox::Warning;
-    case MessageBox::Information:
-        return QMessageBox::Information;
-    }
-    return QMessageBox::NoIcon;
-}
-
-MessageBox::Result resultOf(int button, MessageBox::Buttons set) {
-    switch (button) {
-    case QMessageBox::Ok:
-        return MessageBox::Result::OK;
-    case QMessageBox::Cancel:
-        return MessageBox::Result::Cancel;
-    case QMessageBox::Abort:
-        return MessageBox::Result::Abort;
-    case QMessageBox::Retry:
-        return MessageBox::Result::Retry;
-    case QMessageBox::Ignore:
-        return MessageBox::Result::Ignore;
-    case QMessageBox::Yes:
-        return MessageBox::Result::Yes;
-    case QMessageBox::No:
-        return MessageBox::Result::No;
-    }
-    // Closed without a button (only where the set has no escape button): the safe answer.
-    switch (set) {
-    case MessageBox::OK:
-        return MessageBox::Result::OK;
-    case MessageBox::YesNo:
-        return MessageBox::Result::No;
-    case MessageBox::AbortRetryIgnore:
-        return MessageBox::Result::Abort;
-    default:
-        return MessageBox::Result::Cancel;
-    }
-}
-
-MessageBox::Result runRealBox(const MessageBox::Shown& s) {
-    // Right after another box closed, the activation may not be back yet: the modal window
-    // the clerk works in still owns the next box, so it is centred on it and stays above it.
-    QPointer<QWidget> owner = QApplication::activeWindow();
-    if (!owner) owner = QApplication::activeModalWidget();
-    QMessageBox box(standardIcon(s.icon), s.title, s.prompt, standardButtons(s.buttons), owner);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    box.setDefaultButton(defaultButtonOf(s));
-    const int clicked = box.exec();
-    // Without a window manager nothing hands the activation back, and a window that is not
-    // active takes no keys.
-    if (owner && owner->isVisible() && !QApplication::activeWindow()) owner->activateWindow();
-    return resultOf(clicked, s.buttons);
 }
 
 } // namespace
@@ -134,7 +58,8 @@ MessageBox::Result MessageBox::show(const QString& prompt, Buttons buttons, Icon
     st.shown.append(s);
     // A copy: the responder may replace itself.
     if (const Responder r = st.responder) return r(s);
-    return runRealBox(s);
+    if (const Responder p = st.presenter) return p(s);
+    return writeToErrorStream(s);
 }
 
 void MessageBox::setApplicationTitle(const QString& title) {
@@ -147,6 +72,10 @@ QString MessageBox::applicationTitle() {
 
 void MessageBox::setResponder(Responder responder) {
     state().responder = std::move(responder);
+}
+
+void MessageBox::setPresenter(Responder presenter) {
+    state().presenter = std::move(presenter);
 }
 
 const QList<MessageBox::Shown>& MessageBox::shown() {

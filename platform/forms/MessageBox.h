@@ -11,9 +11,11 @@ namespace platform::forms {
 //   MessageBox::setApplicationTitle("...");            // once, by the component
 //   if (MessageBox::show("Sure?", MessageBox::YesNo) == MessageBox::Result::Yes) ...
 //
-// A box without a title of its own shows the application title. Without a responder a real
-// QMessageBox (objectName "MessageBox") runs modally over the active window; with one, the
-// responder answers instead and no window appears. Either way the box is recorded.
+// A box without a title of its own shows the application title. A responder (a test's)
+// answers first and no window appears; otherwise the presenter shows it (a program with
+// windows sets showMessageBoxesAsWindows(), MessageBoxWindow.h); a program with neither
+// writes the text to the error stream and takes the default button. Either way the box is
+// recorded. Needs no widget, so that layers without windows can report through it.
 class MessageBox {
 public:
     enum Buttons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
@@ -38,8 +40,10 @@ public:
     static void setApplicationTitle(const QString& title);
     static QString applicationTitle();
 
-    // An empty responder brings back the real boxes.
+    // An empty responder brings back the presenter.
     static void setResponder(Responder responder);
+    // Who shows a box when no responder answers it.
+    static void setPresenter(Responder presenter);
 
     // The boxes shown, oldest first; the last kMaxRecorded are kept.
     static const QList<Shown>& shown();

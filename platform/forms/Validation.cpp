@@ -2,6 +2,8 @@
 
 #include "platform/forms/ApplicationScope.h"
 #include "platform/forms/Focus.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/value/Error.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -109,9 +111,10 @@ public:
         try {
             ok = check();
         } catch (const std::exception& e) {
-            qWarning("platform::forms::Validation: a check threw: %s", e.what());
+            // Shown while still checking: the box taking the focus checks nothing.
+            MessageBox::show(platform::describe(e));
         } catch (...) {
-            qWarning("platform::forms::Validation: a check threw");
+            MessageBox::show(QStringLiteral("The entry could not be checked."));
         }
         m_checking = false;
         m_leavingFor = nullptr;

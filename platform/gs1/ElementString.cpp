@@ -1,14 +1,14 @@
 #include "platform/gs1/ElementString.h"
 
 #include "platform/gs1/ApplicationIdentifiers.h"
+#include "platform/gs1/DigitalLink.h"
+#include "platform/gs1/Symbology.h"
 
 #include <cstring>
 
 namespace platform::gs1 {
 
 namespace {
-
-constexpr QStringView kSymbologyIdentifiers[] = {u"]d2", u"]C1", u"]Q3"};
 
 bool isDigits(QStringView s) {
     for (QChar c : s)
@@ -21,12 +21,6 @@ bool inCharacterSet82(QChar c) {
     const char16_t u = c.unicode();
     if (u <= 0x20 || u >= 0x7f) return false;
     return !QStringView(u"#$@[\\]^`{|}~").contains(c);
-}
-
-bool hasSymbologyIdentifier(QStringView text) {
-    for (QStringView id : kSymbologyIdentifiers)
-        if (text.startsWith(id, Qt::CaseInsensitive)) return true;
-    return false;
 }
 
 // "(" followed by 2 to 4 digits and ")".
@@ -184,10 +178,24 @@ bool readParenthesised(QStringView text, Reader& reader) {
     return true;
 }
 
+// A Digital Link read field by field, so that its data is checked as a scanned one's.
+bool readDigitalLink(QStringView text, Reader& reader, QString* problem) {
+    const std::optional<std::vector<Field>> fields = digitalLinkFields(text, problem);
+    if (!fields) return false;
+    for (const Field& f : *fields)
+        if (!reader.field(*identifierOf(f.ai), f.ai, f.data)) return false;
+    return true;
+}
+
 } // namespace
 
 Marking marking(QStringView text) {
-    if (hasSymbologyIdentifier(text)) return Marking::SymbologyIdentifier;
+    const Symbology symbology = symbologyOf(text);
+    if (symbology.symbol == Symbol::ElementString) return Marking::SymbologyIdentifier;
+    // A plain symbol's data is read as if typed: a code, or a Digital Link.
+    if (symbology.symbol == Symbol::Data) return marking(symbology.data);
+    if (symbology.symbol == Symbol::Retail) return Marking::None;
+    if (isWebAddress(text)) return Marking::DigitalLink;
     if (parenthesisedAiLength(text) > 0) return Marking::Parentheses;
     if (text.contains(kGroupSeparator)) return Marking::GroupSeparator;
     if (text.size() >= 16 && text.startsWith(u"01") && isDigits(text.mid(2, 14)))
@@ -197,11 +205,18 @@ Marking marking(QStringView text) {
 
 std::optional<ElementString> parse(QStringView text, QDate today, QString* problem) {
     problem->clear();
-    if (hasSymbologyIdentifier(text)) text = text.mid(3);
-    const bool printed = parenthesisedAiLength(text) > 0;
+    const Symbology symbology = symbologyOf(text);
+    if (symbology.symbol == Symbol::Retail) {
+        *problem = QStringLiteral("an EAN or UPC code holds no element string");
+        return std::nullopt;
+    }
+    const QString data = symbology.data;
+    const bool link = symbology.symbol != Symbol::ElementString && isWebAddress(data);
+    const bool printed = !link && parenthesisedAiLength(data) > 0;
     Reader reader(today, printed, problem);
-    const bool ok = printed ? readParenthesised(text.toString().remove(u' '), reader)
-                            : readConcatenated(text, reader);
+    const bool ok = link      ? readDigitalLink(data, reader, problem)
+                    : printed ? readParenthesised(QString(data).remove(u' '), reader)
+                              : readConcatenated(data, reader);
     if (!ok) return std::nullopt;
     ElementString result = std::move(reader).result();
     if (result.fields.empty()) {
@@ -222,6 +237,17 @@ bool hasValidCheckDigit(QStringView digits) {
 
 QString gtin13(const QString& gtin14) {
     return gtin14.size() == 14 && gtin14.startsWith(u'0') ? gtin14.mid(1) : QString();
+}
+
+QStringList gtinForms(const QString& gtin14) {
+    QStringList forms{gtin14};
+    // GTIN-13, UPC-A (GTIN-12) and EAN-8 are the GTIN-14 with leading zeros left off.
+    for (int length : {13, 12, 8}) {
+        const qsizetype zeros = gtin14.size() - length;
+        if (zeros > 0 && gtin14.left(zeros) == QString(zeros, u'0'))
+            forms.append(gtin14.mid(zeros));
+    }
+    return forms;
 }
 
 } // namespace platform::gs1

@@ -1,14 +1,11 @@
 #include "platform/reportengine/PagePrinting.h"
 
-#include "platform/reportengine/FileReplacement.h"
 #include "platform/reportengine/PagePainter.h"
-#include "platform/reportengine/PdfWriter.h"
 #include "platform/reportengine/RenderJob.h"
 #include "platform/reportengine/ReportErrors.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 
 namespace platform::report {
 
@@ -42,21 +39,6 @@ int paintPages(const RenderJob& job, QPagedPaintDevice& device, int first, int l
         throw reportError(errors::FileAccess,
                           QStringLiteral("The report cannot be printed: the printer did not "
                                          "take the last page."));
-    return std::max(0, last - first + 1);
-}
-
-void preparePrinter(QPrinter& printer, const RenderJob& job) {
-    printer.setFullPage(true);
-    printer.setPageLayout(sheetLayout(job.pageLayout()));
-    printer.setDocName(job.definition().title);
-}
-
-int printPages(const RenderJob& job, QPrinter& printer, int first, int last) {
-    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
-        return paintPages(job, printer, first, last);
-    if (last < 0 || last >= job.pageCount()) last = job.pageCount() - 1;
-    first = std::max(first, 0);
-    replaceFile(printer.outputFileName(), writePdf(job, printer.docName(), first, last));
     return std::max(0, last - first + 1);
 }
 

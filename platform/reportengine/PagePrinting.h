@@ -3,7 +3,6 @@
 #include <QPageLayout>
 
 class QPagedPaintDevice;
-class QPrinter;
 
 namespace platform::report {
 
@@ -16,13 +15,5 @@ QPageLayout sheetLayout(const QPageLayout& reportLayout);
 // on a paged device, a page a sheet, scaled to fit the device's page. Returns the number
 // of pages painted; platform::Error when the device cannot be painted on.
 int paintPages(const RenderJob& job, QPagedPaintDevice& device, int first = 0, int last = -1);
-
-// Readies a printer for the report: its paper, orientation and full-page painting.
-void preparePrinter(QPrinter& printer, const RenderJob& job);
-
-// Prints the pages `first` to `last` as paintPages does, on a readied printer. A
-// printer that prints to a PDF file writes it through replaceFile: whole, or the file
-// that was there stays as it was.
-int printPages(const RenderJob& job, QPrinter& printer, int first = 0, int last = -1);
 
 } // namespace platform::report

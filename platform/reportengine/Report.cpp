@@ -12,7 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPrinter>
 #include <QSet>
 #include <QTemporaryFile>
 
@@ -111,13 +110,6 @@ std::shared_ptr<RenderJob> Report::newRenderJob() const {
 
 int Report::connectionCount() const {
     return m_connections->openCount();
-}
-
-int Report::print(QPrinter& printer) {
-    const std::shared_ptr<RenderJob> job = render();
-    job->runToEnd();
-    preparePrinter(printer, *job);
-    return printPages(*job, printer);
 }
 
 void Report::Export(bool) {

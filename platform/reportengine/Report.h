@@ -11,7 +11,6 @@
 #include <vector>
 
 class QTemporaryFile;
-class QPrinter;
 
 namespace platform::report {
 
@@ -64,10 +63,6 @@ public:
     std::shared_ptr<RenderJob> render();
     // A rendering of its own, not shared with viewers or exports (a streamed export).
     std::shared_ptr<RenderJob> newRenderJob() const;
-
-    // Prints every page on the printer (rendering to the end first); returns the
-    // number of pages printed. Throws platform::Error when it cannot render or print.
-    int print(QPrinter& printer);
 
     // Connections open for the report's logons (one per distinct logon).
     int connectionCount() const;

@@ -2,6 +2,7 @@
 
 #include "platform/reportengine/PagePrinting.h"
 #include "platform/reportengine/PageView.h"
+#include "platform/reportengine/PrinterOutput.h"
 #include "platform/reportengine/RenderJob.h"
 #include "platform/reportengine/Report.h"
 #include "platform/reportengine/ReportErrors.h"

@@ -61,6 +61,9 @@ struct CountCase {
     std::optional<Answer> answer; // to the "looks like a scanned code" question
     const char* message;          // the box shown on leaving the count; nullptr for none
     std::optional<double> posted; // none: the count is refused and nothing is saved
+    // A count no longer than a quantity that is a product code is found by the save, which
+    // asks then; the box holds the count as checked.
+    const char* askedAtSave = nullptr;
 };
 
 TEST_P(AdjustClerk, CountsAreReadInFullAndCodesAreNotTakenForQuantities) {
@@ -72,7 +75,7 @@ TEST_P(AdjustClerk, CountsAreReadInFullAndCodesAreNotTakenForQuantities) {
         {"past the number range", "1E400", std::nullopt, "Invalid entry...", std::nullopt},
         {"scanned barcode", "4803802642975", Answer::No, scanned, std::nullopt},
         {"barcode of the item master", "4800000001236", Answer::No, scanned, std::nullopt},
-        {"product code", "000123", Answer::No, scanned, std::nullopt},
+        {"product code", "000123", Answer::No, scanned, std::nullopt, "123"},
         {"seven digits, meant", "1234567", Answer::Yes, scanned, 1234567.0},
     };
     for (const CountCase& c : cases) {
@@ -91,7 +94,7 @@ TEST_P(AdjustClerk, CountsAreReadInFullAndCodesAreNotTakenForQuantities) {
             pressEnter();
             focus = focusName();
             count = text("txtManualCount");
-            if (!c.posted) {
+            if (!c.posted && !c.askedAtSave) {
                 // What a refused count leaves is checked; the window is closed as it stands.
                 static_cast<QLineEdit*>(control("txtManualCount"))->setText("0");
                 return;
@@ -99,6 +102,11 @@ TEST_P(AdjustClerk, CountsAreReadInFullAndCodesAreNotTakenForQuantities) {
             click("txtRemarks");
             type("RECOUNT");
             click("cmdOption_0");
+            if (c.askedAtSave) {
+                focus = focusName();
+                count = text("txtManualCount");
+                static_cast<QLineEdit*>(control("txtManualCount"))->setText("0");
+            }
         });
         if (c.message) {
             ASSERT_FALSE(boxes().isEmpty());
@@ -116,7 +124,8 @@ TEST_P(AdjustClerk, CountsAreReadInFullAndCodesAreNotTakenForQuantities) {
         } else {
             EXPECT_TRUE(h.isEmpty());
             EXPECT_EQ(focus, "txtManualCount") << "the focus goes back to the count";
-            EXPECT_EQ(count, QString(c.typed)) << "the count stays as typed, to be retyped";
+            EXPECT_EQ(count, QString(c.askedAtSave ? c.askedAtSave : c.typed))
+                << "the count stays, to be retyped";
         }
     }
 }

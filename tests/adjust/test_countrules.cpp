@@ -45,7 +45,7 @@ protected:
     }
 };
 
-TEST_P(AdjustCountRules, BlindCountHidesTheComputerCountUntilTheSaveTellsIt) {
+TEST_P(AdjustCountRules, BlindCountNeverShowsTheComputerCount) {
     m_host->setProperty("blindcount", true);
     QStringList seen;
     inWindow([&] {
@@ -61,8 +61,8 @@ TEST_P(AdjustCountRules, BlindCountHidesTheComputerCountUntilTheSaveTellsIt) {
         seen << shown("txtOnHand") << shown("txtLastInventoryCount");
     });
     EXPECT_EQ(seen, QStringList({"X1 CALIBRATION TABLET", "", "", "", ""}));
-    EXPECT_EQ(prompts(), QStringList({"Update successful.\n\nCount: 10\nComputer count it "
-                                      "replaced: 12\nDifference: -2"}));
+    // Naming the figure it replaced would let the clerk type it on the next save.
+    EXPECT_EQ(prompts(), QStringList({"Update successful."}));
     EXPECT_TRUE(logLines().contains("CLERK1|Inventory|Update Physical Count From 12 to 10 Product "
                                     "Code:X1"));
     EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 10.0);
@@ -117,21 +117,44 @@ TEST_P(AdjustCountRules, CountNearTheComputerCountIsSavedWithoutAQuestion) {
     EXPECT_EQ(stockRow("01", "000123").at("onhand").toDouble(), 37.0);
 }
 
-TEST_P(AdjustCountRules, BlindCountQuestionNamesNeitherFigure) {
+// A blind count far from the computer count is counted again, not asked about: a Yes/No
+// question answered No again and again would find the band. The second figure is the count,
+// and so is any later count of the product in the same showing; both are marked as recounts.
+TEST_P(AdjustCountRules, BlindCountFarFromTheComputerCountIsCountedAgain) {
     m_host->setProperty("blindcount", "True");
     m_host->setProperty("varianceconfirm", 25.5);
-    answers = {MessageBox::Result::Yes};
+    QStringList afterFirst;
+    qsizetype rowsAfterFirst = -1;
     inWindow([&] {
         enterCorrection("MAIN PHARMACY", "X1", "30", "", "NEW DELIVERY UNPACKED");
         click("cmdOption_0");
+        rowsAfterFirst = history().size();
+        afterFirst = {focusName(), text("txtManualCount"), text("txtProdCode")};
+        type("31");
+        click("cmdOption_0");
+        // Back to the same shelf in the same showing: a recount too, not asked about.
+        enterCorrection("MAIN PHARMACY", "X1", "29", "", "SHELF CHECKED AGAIN");
+        click("cmdOption_0");
     });
-    ASSERT_EQ(boxes().size(), 2);
-    EXPECT_EQ(boxes()[0].prompt, "This count differs much from the computer count. It should be "
-                                 "counted again.\n\nSave it anyway?");
-    EXPECT_EQ(boxes()[0].defaultButton, MessageBox::Button2);
-    EXPECT_EQ(boxes()[1].prompt, "Update successful.\n\nCount: 30\nComputer count it replaced: "
-                                 "12\nDifference: +18");
-    EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 30.0);
+    EXPECT_EQ(rowsAfterFirst, 0);
+    EXPECT_EQ(afterFirst, QStringList({"txtManualCount", "", "X1"}));
+    ASSERT_EQ(boxes().size(), 3) << prompts().join("\n").toStdString();
+    EXPECT_EQ(boxes()[0].prompt, "Please count this product again and type the second count. It "
+                                 "will be saved as the count.");
+    EXPECT_EQ(boxes()[0].buttons, MessageBox::OK);
+    EXPECT_EQ(prompts().mid(1), QStringList({"Update successful.", "Update successful."}));
+    QStringList purposes;
+    for (const Row& r : rows("SELECT Purpose FROM {Inventory.tbInvAdjustment} WHERE UserID = "
+                             "'CLERK1' ORDER BY NewBalance"))
+        purposes << r.at("purpose").toText();
+    EXPECT_EQ(purposes,
+              QStringList({"SHELF CHECKED AGAIN (RECOUNT)", "NEW DELIVERY UNPACKED (RECOUNT)"}));
+    EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 29.0);
+    QStringList postings = logLines().filter("Update Physical Count");
+    EXPECT_EQ(postings, QStringList({"CLERK1|Inventory|Update Physical Count From 12 to 31 Product "
+                                     "Code:X1 (recount)",
+                                     "CLERK1|Inventory|Update Physical Count From 31 to 29 Product "
+                                     "Code:X1 (recount)"}));
 }
 
 // A host that asks for a rule in a way that makes no sense learns of it: the window does not

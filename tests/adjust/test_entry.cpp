@@ -197,7 +197,8 @@ TEST_P(AdjustEntry, LocationAndProductChecks) {
         seen << focusName() << dialogsShown.join(",") << text("txtProdDesc") << text("txtOnHand")
              << text("txtLastInventoryCount") << text("txtExpiration");
     });
-    const QString lastCount = platform::formatGeneralDate(dt(2025, 3, 31, 17));
+    // In the window's own date form, as the transaction date beside it.
+    const QString lastCount = "03/31/2025 05:00:00 PM";
     EXPECT_EQ(seen, QStringList({"cboLocation",
                                  "",
                                  "txtProdCode",

@@ -5,6 +5,7 @@
 #include "counting/ProductCheck.h"
 #include "host/HostConnection.h"
 #include "lookup/LookupChoice.h"
+#include "services/Clock.h"
 
 #include "platform/db/Connection.h"
 #include "platform/value/Conversions.h"
@@ -47,11 +48,11 @@ protected:
 };
 
 TEST_P(AdjustPosting, PlainCorrectionWritesHistoryStockRowStockCardAndLogLine) {
-    DateTime countDate;
     QStringList afterSave;
+    bool backDatedShown = true;
     inWindow([&] {
         enterCorrection("MAIN PHARMACY", "X1", "10", "12312027", "COUNTED TWICE");
-        countDate = toDateTime(transDate());
+        backDatedShown = control("lblBackDated")->isVisible();
         click("cmdOption_0");
         afterSave = {
             text("txtProdCode"), text("txtProdName"), text("txtOnHand"), text("txtManualCount"),
@@ -61,6 +62,10 @@ TEST_P(AdjustPosting, PlainCorrectionWritesHistoryStockRowStockCardAndLogLine) {
 
     const QList<Row> h = history("X1");
     ASSERT_EQ(h.size(), 1);
+    EXPECT_FALSE(backDatedShown);
+    // Dated when saved, by the server's clock.
+    const DateTime countDate = h[0].at("transdate").toDate();
+    EXPECT_LE(std::abs(countDate.days() - DateTime::now().days()), 1.0 / 24 / 60);
     EXPECT_EQ(h[0].at("locationid"), Value("01"));
     EXPECT_EQ(h[0].at("transnum").toText(), "");
     EXPECT_EQ(h[0].at("transdate").toDate(), countDate);
@@ -100,23 +105,82 @@ TEST_P(AdjustPosting, PlainCorrectionWritesHistoryStockRowStockCardAndLogLine) {
     EXPECT_EQ(afterSave, QStringList({"", "", "0", "0", "", "MAIN PHARMACY", "txtProdCode"}));
 }
 
-TEST_P(AdjustPosting, CountOlderThanTheLastCountOnlySetsTheExpiry) {
+// Applied, it would leave the stock as it is while the history, stock card and log said
+// otherwise.
+TEST_P(AdjustPosting, CountOlderThanTheLastCountIsRefusedWithNothingWritten) {
+    connection().execute("UPDATE {Inventory.tbInvAdjustment} SET UserID = '10023'"
+                         " WHERE ItemID = 'X1'");
+    const int logBefore = int(logLines().size());
+    QStringList kept;
     inWindow([&] {
         enterCorrection("MAIN PHARMACY", "X1", "7", "06302027", "LATE SHEET");
         setTransDate(QDateTime(QDate(2025, 3, 1), QTime(9, 0)));
         click("cmdOption_0");
+        kept = {text("txtProdCode"), text("txtManualCount"), text("txtRemarks")};
     });
-    ASSERT_EQ(history("X1").size(), 1);
-    EXPECT_EQ(history("X1")[0].at("oldbalance").toDouble(), 12.0);
-    EXPECT_EQ(history("X1")[0].at("newbalance").toDouble(), 7.0);
-    ASSERT_EQ(counts("X1").size(), 1);
-    EXPECT_EQ(counts("X1")[0].at("transdate").toDate(), dt(2025, 3, 1, 9));
-
+    EXPECT_TRUE(history("X1").isEmpty());
+    EXPECT_TRUE(counts("X1").isEmpty());
+    EXPECT_TRUE(logLines().mid(logBefore).filter("Update Physical Count").isEmpty());
     const Row stock = stockRow("01", "X1");
     EXPECT_EQ(stock.at("onhand").toDouble(), 12.0);
-    EXPECT_EQ(stock.at("manualcount").toDouble(), 12.0);
     EXPECT_EQ(stock.at("lastinventorycount").toDate(), dt(2025, 3, 31, 17));
-    EXPECT_EQ(stock.at("expirydate").toDate(), dt(2027, 6, 30));
+    EXPECT_EQ(stock.at("expirydate").toDate(), dt(2026, 1, 31));
+
+    EXPECT_FALSE(prompts().contains("Update successful."));
+    ASSERT_FALSE(boxes().isEmpty());
+    const QString said = boxes().last().prompt;
+    for (const char* part : {"X1", "03/31/2025 05:00:00 PM", "10023", "Nothing was saved"})
+        EXPECT_TRUE(said.contains(part)) << part << " in " << said.toStdString();
+    EXPECT_EQ(kept, QStringList({"X1", "7", "LATE SHEET"}));
+}
+
+// The window stays open while deliveries arrive; a count saved after one holds it.
+TEST_P(AdjustPosting, DeliveryBookedAfterTheWindowOpenedIsNotCarriedAgain) {
+    const DateTime now = DateTime::now();
+    const double hour = 1.0 / 24;
+    Clock::setForTests(DateTime(now.days() - 2 * hour).roundedToSecond());
+    DateTime shownAtOpening;
+    inWindow([&] {
+        shownAtOpening = toDateTime(transDate());
+        Clock::setForTests(std::nullopt);
+        // Another program books a delivery of 100 and raises the stock by it.
+        bookMovement("000123", DateTime(now.days() - hour).roundedToSecond(), "PU", 100);
+        connection().execute("UPDATE {Inventory.tbInvent} SET OnHand = OnHand + 100"
+                             " WHERE LocationID = '01' AND ItemID = '000123'");
+        enterCorrection("MAIN PHARMACY", "000123", "50", "", "SHELF COUNT");
+        click("cmdOption_0");
+    });
+    Clock::setForTests(std::nullopt);
+    EXPECT_EQ(shownAtOpening, DateTime(now.days() - 2 * hour).roundedToSecond())
+        << "the box shows the clock";
+    ASSERT_EQ(history("000123").size(), 1) << prompts().join("\n").toStdString();
+    EXPECT_EQ(history("000123")[0].at("oldbalance").toDouble(), 140.0);
+    EXPECT_EQ(stockRow("01", "000123").at("onhand").toDouble(), 50.0)
+        << "the delivery is on the shelf counted";
+}
+
+// A date the clerk sets stays for the showing, and the window says so.
+TEST_P(AdjustPosting, DateSetByTheClerkStaysForTheShowingAndIsShownAsBackDated) {
+    const QDateTime set(QDate(2025, 6, 1), QTime(8, 30));
+    QStringList shown;
+    inWindow([&] {
+        enterCorrection("MAIN PHARMACY", "000123", "30", "", "CYCLE COUNT");
+        setTransDate(set);
+        shown << (control("lblBackDated")->isVisible() ? "label" : "no label")
+              << (control("txtTransDate")->styleSheet().isEmpty() ? "plain" : "marked");
+        click("cmdOption_0");
+        enterCorrection("MAIN PHARMACY", "X1", "10", "", "CYCLE COUNT");
+        click("cmdOption_0");
+    });
+    EXPECT_EQ(shown, QStringList({"label", "marked"}));
+    ASSERT_EQ(history("000123").size(), 1);
+    EXPECT_EQ(history("000123")[0].at("transdate").toDate(), toDateTime(set));
+    ASSERT_EQ(history("X1").size(), 1) << prompts().join("\n").toStdString();
+    EXPECT_EQ(history("X1")[0].at("transdate").toDate(), toDateTime(set)) << "for the session";
+
+    bool shownAgain = true;
+    inWindow([&] { shownAgain = control("lblBackDated")->isVisible(); });
+    EXPECT_FALSE(shownAgain) << "the next showing follows the clock again";
 }
 
 TEST_P(AdjustPosting, MovementsBookedAfterTheCountAreCarriedForward) {
@@ -130,12 +194,12 @@ TEST_P(AdjustPosting, MovementsBookedAfterTheCountAreCarriedForward) {
     bookMovement("000123", DateTime(now.days() + 8 * minute), "CS", 1);
     bookMovement("000123", DateTime(now.days() + 9 * minute), "XX", 7); // moves nothing
 
-    DateTime countDate;
     inWindow([&] {
         enterCorrection("MAIN PHARMACY", "000123", "30", "", "CYCLE COUNT");
-        countDate = toDateTime(transDate());
         click("cmdOption_0");
     });
+    ASSERT_EQ(history("000123").size(), 1);
+    const DateTime countDate = history("000123")[0].at("transdate").toDate();
     const Row stock = stockRow("01", "000123");
     EXPECT_EQ(stock.at("onhand").toDouble(), 30.0 + 5 + 2 - 3 - 1);
     EXPECT_EQ(stock.at("manualcount").toDouble(), 30.0);
@@ -273,7 +337,8 @@ TEST_P(AdjustPosting, PostingWaitsForAnotherWorkstationsChangeOfTheStockRow) {
         // Another workstation holds the stock row, changes it and commits a moment later.
         std::promise<void> holding;
         other = std::thread([&] {
-            auto c = database().openAnother();
+            // As the owner: a workstation's login writes the stock row only by posting.
+            auto c = platform::db::Connection::open(database().info());
             platform::db::Transaction tx(*c, /*writeLock=*/true);
             c->query("SELECT OnHand FROM {Inventory.tbInvent} WHERE LocationID = '01'"
                      " AND ItemID = 'X1' {forupdate}");
@@ -300,7 +365,8 @@ TEST_P(AdjustPosting, PostingWaitsForAnotherWorkstationsChangeOfTheStockRow) {
 // Another workstation stopped in the middle of its posting keeps the stock row locked.
 TEST_P(AdjustPosting, HeldStockRowGivesUpWithAMessageAndNothingSaved) {
     const int logBefore = int(logLines().size());
-    auto other = database().openAnother();
+    // As the owner: a workstation's login cannot lock the row but by posting.
+    auto other = platform::db::Connection::open(database().info());
     QStringList kept;
     inWindow([&] {
         enterCorrection("MAIN PHARMACY", "X1", "10", "", "RECOUNT");
@@ -380,8 +446,8 @@ TEST_P(AdjustPosting, FailureInAnyWriteLeavesNothingWritten) {
     EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 10.0);
 }
 
-// The first posting on a connection prepares its statements in the same round trips.
-TEST_P(AdjustPosting, APostingCostsTwoRoundTripsOnAServerFromTheFirstOn) {
+// The posting is one call of the server's function, the first on a connection too.
+TEST_P(AdjustPosting, APostingCostsOneRoundTripOnAServerFromTheFirstOn) {
     if (engine() == platform::db::Engine::SQLite) GTEST_SKIP() << "no server";
     platform::db::Connection& host = HostConnection::SQLConnection();
     counting::Adjustment a;
@@ -396,7 +462,7 @@ TEST_P(AdjustPosting, APostingCostsTwoRoundTripsOnAServerFromTheFirstOn) {
     for (int posting = 1; posting <= 3; ++posting) {
         const quint64 before = host.roundTripCount();
         ASSERT_EQ(counting::PostAdjustment(a), counting::PostingResult::Posted);
-        EXPECT_EQ(host.roundTripCount() - before, 2u) << "posting " << posting;
+        EXPECT_EQ(host.roundTripCount() - before, 1u) << "posting " << posting;
     }
     EXPECT_EQ(history("X1").size(), 3);
     EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 10.0);
@@ -405,7 +471,43 @@ TEST_P(AdjustPosting, APostingCostsTwoRoundTripsOnAServerFromTheFirstOn) {
     a.locationCode = "05"; // no stock row there: the lock finds none, the rollback follows
     const quint64 before = host.roundTripCount();
     EXPECT_EQ(counting::PostAdjustment(a), counting::PostingResult::NoStockRow);
-    EXPECT_LE(host.roundTripCount() - before, 2u);
+    EXPECT_EQ(host.roundTripCount() - before, 1u);
+}
+
+// Two workstations post one product at once: the second to get the stock row is checked
+// against what the first committed, under the lock.
+TEST_P(AdjustPosting, SecondOfTwoWorkstationsIsCheckedUnderTheLock) {
+    std::thread other;
+    const DateTime otherCount = dt(2025, 6, 20, 10);
+    inWindow([&] {
+        enterCorrection("MAIN PHARMACY", "X1", "10", "", "RECOUNT");
+        setTransDate(QDateTime(QDate(2025, 6, 10), QTime(9, 0)));
+        // The other workstation holds the row and commits a later count a moment later.
+        std::promise<void> holding;
+        other = std::thread([&] {
+            // As the owner: a workstation's login writes the stock row only by posting.
+            auto c = platform::db::Connection::open(database().info());
+            platform::db::Transaction tx(*c, /*writeLock=*/true);
+            c->query("SELECT OnHand FROM {Inventory.tbInvent} WHERE LocationID = '01'"
+                     " AND ItemID = 'X1' {forupdate}");
+            holding.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            c->execute("UPDATE {Inventory.tbInvent} SET OnHand = 11, LastInventoryCount = ?"
+                       " WHERE LocationID = '01' AND ItemID = 'X1'",
+                       {otherCount});
+            tx.commit();
+        });
+        holding.get_future().wait();
+        click("cmdOption_0");
+    });
+    if (other.joinable()) other.join();
+    if (HasFatalFailure() || IsSkipped()) return;
+    EXPECT_TRUE(history("X1").isEmpty()) << prompts().join("\n").toStdString();
+    EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 11.0);
+    ASSERT_FALSE(boxes().isEmpty());
+    EXPECT_TRUE(boxes().last().prompt.contains("06/20/2025 10:00:00 AM"))
+        << boxes().last().prompt.toStdString();
+    EXPECT_TRUE(boxes().last().prompt.contains("Nothing was saved"));
 }
 
 // The product check's steps depend on each other (barcode, search, stock row, item master):

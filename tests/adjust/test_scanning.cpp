@@ -32,6 +32,10 @@ protected:
         // Some sites code their products by the barcode itself.
         connection().execute(
             master, {"5012345678900", "SALINE 0.9% 10ML AMPOULE", "BOX OF 50", "5012345678900"});
+        // A small pack's EAN-8 and an import's UPC-A, each stored as printed.
+        connection().execute(master, {"000008", "EYE DROPS 5ML", "BOTTLE", "96385074"});
+        connection().execute(master,
+                             {"000012", "ASPIRIN 81MG TAB", "BOTTLE OF 36", "036000291452"});
         const QString stock =
             "INSERT INTO {Inventory.tbInvent} (LocationID, ItemID, OnHand, ManualCount,"
             " ExpiryDate, ItemStatus, StartDate, EndDate) VALUES ('01', ?, ?, ?, ?, 0, ?, ?)";
@@ -39,6 +43,8 @@ protected:
         connection().execute(stock, {"000250", 30.0, 30.0, dt(2026, 6, 30), from, to});
         connection().execute(stock, {"000500", 8.0, 8.0, Value::null(), from, to});
         connection().execute(stock, {"5012345678900", 50.0, 50.0, Value::null(), from, to});
+        connection().execute(stock, {"000008", 4.0, 4.0, Value::null(), from, to});
+        connection().execute(stock, {"000012", 6.0, 6.0, Value::null(), from, to});
     }
 };
 
@@ -82,6 +88,13 @@ const Scan kScans[] = {
     {"DigitsOnly", "010400638133393117270131", false, "000250", "01/31/2027", ""},
     {"Printed", "(01)04006381333931(17)270131(10)AB1", false, "000250", "01/31/2027", "AB1"},
     {"CodedByItsBarcode", "]d2010501234567890017280131", false, "5012345678900", "01/31/2028", ""},
+    {"DataBar", "]e0010950110153000317290101", false, "000500", "01/01/2029", ""},
+    {"DigitalLink", "https://id.example-pharma.com/01/04006381333931/10/ab1?17=270131", false,
+     "000250", "01/31/2027", "AB1"},
+    {"DigitalLinkInQr", "]Q1https://id.gs1.org/01/09501101530003?17=271130", false, "000500",
+     "11/30/2027", ""},
+    {"DigitalLinkInDataMatrix", "]d1https://id.gs1.org/01/04006381333931/10/L2?17=280630", false,
+     "000250", "06/30/2028", "L2"},
 };
 
 TEST_P(AdjustScanning, EachFormFillsProductAndExpiryAndIsPosted) {
@@ -123,7 +136,43 @@ TEST_P(AdjustScanning, EachFormFillsProductAndExpiryAndIsPosted) {
     }
     EXPECT_EQ(prompts(), QStringList(std::size(kScans), "Update successful."))
         << prompts().join("|").toStdString();
-    EXPECT_EQ(stockRow("01", "000250").at("expirydate").toDate(), dt(2027, 1, 31));
+    EXPECT_EQ(stockRow("01", "000250").at("expirydate").toDate(),
+              dt(2028, 6, 30)); // the last scan's
+    EXPECT_TRUE(dialogsShown.isEmpty()) << dialogsShown.join(",").toStdString();
+}
+
+// Scanners that send every symbology's identifier: the EAN, UPC and plain codes behind them
+// find their products as the same code typed would.
+TEST_P(AdjustScanning, EverySymbologyIdentifierFindsItsProduct) {
+    const struct {
+        const char* name;
+        QString keys;
+        QString item;
+    } cases[] = {
+        {"Ean13", "]E04006381333931", "000250"},
+        {"Ean13OfAGtin14Barcode", "]E09501101530003", "000500"},
+        {"UpcA", "]E00036000291452", "000012"},
+        {"Ean8", "]E496385074", "000008"},
+        {"Ean13WithAddOn", "]E3400638133393112", "000250"},
+        {"Code128", "]C0000500", "000500"},
+        {"Code39", "]A0X1", "X1"},
+        {"DataMatrixPlain", "]d1000012", "000012"},
+        {"QrPlain", "]Q15012345678900", "5012345678900"},
+    };
+    QList<QStringList> seen;
+    inWindow([&] {
+        pickLocation("MAIN PHARMACY");
+        for (const auto& c : cases) {
+            scan(c.keys);
+            seen << QStringList{c.name, focusName(), text("txtProdCode")};
+            control("txtProdCode")->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        }
+    });
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (qsizetype i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], QStringList({cases[i].name, "txtManualCount", cases[i].item}));
+    EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes()[0].prompt.toStdString());
     EXPECT_TRUE(dialogsShown.isEmpty()) << dialogsShown.join(",").toStdString();
 }
 
@@ -149,6 +198,9 @@ TEST_P(AdjustScanning, MalformedOrUnknownScansAreRefusedAndTheNextScanReplacesTh
          "No product has the barcode 08712345678906 (the GTIN of the scanned code) or "
          "8712345678906."},
         {"NoGtin", "]C1001234567890123456751012345", "names no product"},
+        {"LinkWithoutKey", "https://www.example-pharma.com/leaflet", "holds no GS1 key"},
+        {"LinkOfAnUnknownGtin", "]Q1https://id.gs1.org/01/08712345678906",
+         "No product has the barcode 08712345678906"},
     };
     QList<QStringList> seen;
     inWindow([&] {
@@ -218,6 +270,30 @@ TEST_P(AdjustScanning, TheClerkCanChangeTheScannedExpiryAndTheBatchGoesWithThePr
     });
     EXPECT_EQ(seen, QStringList({"txtExpiration", "", "01/31/2026"}));
     EXPECT_EQ(stockRow("01", "000250").at("expirydate").toDate(), dt(2029, 12, 31));
+}
+
+// The count, a typed expiry and the batch belong to the product they were entered for; the
+// justification is the clerk's for the whole shelf.
+TEST_P(AdjustScanning, AnotherProductEmptiesTheCountExpiryAndBatchOfTheLast) {
+    QStringList first, next;
+    inWindow([&] {
+        pickLocation("MAIN PHARMACY");
+        scan("]d2010400638133393110AB1");
+        type("77");
+        pressEnter();
+        type("12312029");
+        click("txtRemarks");
+        type("SHELF B4");
+        first = {text("txtManualCount"), text("txtExpiration"), text("txtBatch")};
+        click("txtProdCode");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        type("000500");
+        pressEnter();
+        next = {text("txtProdName"), text("txtManualCount"), text("txtExpiration"),
+                text("txtBatch"), text("txtRemarks")};
+    });
+    EXPECT_EQ(first, QStringList({"77", "12/31/2029", "AB1"}));
+    EXPECT_EQ(next, QStringList({"PARACETAMOL 500MG TAB", "0", "  /  /    ", "", "SHELF B4"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AdjustScanning, countwell::testing::allEngines(),

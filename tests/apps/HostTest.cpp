@@ -69,7 +69,8 @@ TEST_F(Host, MakesAMissingDemoFileThenAsksForTheComponentToBeRegistered) {
         QString file;
     };
     const Case cases[] = {
-        {{"--sqlite", dir.filePath("named/new.sqlite")}, dir.filePath("named/new.sqlite")},
+        {{"--sqlite", dir.filePath("named/new.sqlite"), "--demo"},
+         dir.filePath("named/new.sqlite")},
         {{}, dir.filePath("data/Countwell/countwell-demo.sqlite")},
     };
     QProcessEnvironment environment = env;
@@ -111,7 +112,11 @@ TEST_F(Host, TellsWhatIsWrongWithTheDatabaseOrTheUser) {
         QStringList args;
         QStringList messages;
     };
+    const QString typo = dir.filePath(QStringLiteral("srv/stock/typo.sqlite"));
     const Case cases[] = {
+        // A mistyped path is refused: no demo database is made in its place.
+        {{"--sqlite", typo},
+         {"There is no database file " + typo, "countwell-host --sqlite " + typo + " --demo"}},
         {{"--sqlite", notADatabase}, {"Cannot open the database file " + notADatabase}},
         {{"--sqlite", empty},
          {"holds no inventory tables", "countwell-db create --sqlite " + empty + " --demo"}},
@@ -130,48 +135,57 @@ TEST_F(Host, TellsWhatIsWrongWithTheDatabaseOrTheUser) {
             EXPECT_TRUE(r.err.contains(message)) << r.err.toStdString();
         EXPECT_FALSE(r.err.contains(QStringLiteral("s3cret")));
     }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("srv"))));
 }
 
 // A real display, a clerk's keys: the host opens the window for the default user and
-// ends when it closes.
+// ends when it closes. Asked for demo data, the window's title says so.
 TEST_F(Host, OpensTheWindowAndEndsWhenTheClerkExits) {
     for (const char* tool : {"xvfb-run", "xdotool", "xauth"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed";
     registerComponent();
-    const QString demo = demoDatabase(QStringLiteral("demo.sqlite"));
-    const qsizetype before = log(demo).size();
+    for (const bool demoData : {false, true}) {
+        SCOPED_TRACE(demoData ? "--demo" : "a named database");
+        const QString demo =
+            demoDatabase(demoData ? QStringLiteral("asked.sqlite") : QStringLiteral("demo.sqlite"));
+        const qsizetype before = log(demo).size();
 
-    // The location is picked first: leaving the combo empty keeps the focus there.
-    const QString clerk = QStringLiteral(
-        "\"$HOST\" --sqlite \"$DB\" & host=$!\n"
-        "window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Adjust Physical Count$' "
-        "| head -n1)\n"
-        "[ -n \"$window\" ] || { kill $host; exit 10; }\n"
-        "xdotool windowfocus --sync \"$window\"\n"
-        "xdotool type --delay 30 'MAIN PHARMACY'\n"
-        "xdotool key Tab alt+x\n"
-        "wait $host\n");
-    QProcessEnvironment environment = env;
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("HOST"), kHost);
-    environment.insert(QStringLiteral("DB"), demo);
-    const ProcessResult r =
-        run(QStringLiteral("timeout"),
-            {QStringLiteral("60"), QStringLiteral("xvfb-run"), QStringLiteral("-a"),
-             QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp"),
-             QStringLiteral("sh"), QStringLiteral("-c"), clerk},
-            environment);
-    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-    EXPECT_EQ(log(demo).mid(before),
-              QList<LogLine>({{"DEMO", QStringLiteral("Open Adjust Physical Count")},
-                              {"DEMO", QStringLiteral("Close Adjust Physical Count")}}));
+        // The location is picked first: leaving the combo empty keeps the focus there.
+        const QString clerk = QStringLiteral(
+            "\"$HOST\" --sqlite \"$DB\" $DEMO & host=$!\n"
+            "window=$(timeout 30 xdotool search --sync --onlyvisible --name \"$TITLE\" "
+            "| head -n1)\n"
+            "[ -n \"$window\" ] || { kill $host; exit 10; }\n"
+            "xdotool windowfocus --sync \"$window\"\n"
+            "xdotool type --delay 30 'MAIN PHARMACY'\n"
+            "xdotool key Tab alt+x\n"
+            "wait $host\n");
+        QProcessEnvironment environment = env;
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.insert(QStringLiteral("HOST"), kHost);
+        environment.insert(QStringLiteral("DB"), demo);
+        environment.insert(QStringLiteral("DEMO"), demoData ? QStringLiteral("--demo") : QString());
+        environment.insert(QStringLiteral("TITLE"),
+                           demoData ? QStringLiteral("^Adjust Physical Count \\(demo data\\)$")
+                                    : QStringLiteral("^Adjust Physical Count$"));
+        const ProcessResult r =
+            run(QStringLiteral("timeout"),
+                {QStringLiteral("60"), QStringLiteral("xvfb-run"), QStringLiteral("-a"),
+                 QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp"),
+                 QStringLiteral("sh"), QStringLiteral("-c"), clerk},
+                environment);
+        ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_EQ(log(demo).mid(before),
+                  QList<LogLine>({{"DEMO", QStringLiteral("Open Adjust Physical Count")},
+                                  {"DEMO", QStringLiteral("Close Adjust Physical Count")}}));
+    }
 }
 
 // The counting options reach the component through the host object: a pack scanned with
 // Ctrl+] as its group separator, a count far from the computer count refused once (Enter
 // answers the default, No, and the focus goes back to the count), recounted and saved.
-TEST_F(Host, BlindCountWithTheVarianceQuestionUnderRealKeys) {
+TEST_F(Host, BlindCountFarOffIsCountedAgainUnderRealKeys) {
     for (const char* tool : {"xvfb-run", "xdotool", "xauth"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed";
@@ -196,7 +210,7 @@ TEST_F(Host, BlindCountWithTheVarianceQuestionUnderRealKeys) {
         "xdotool type --delay 30 'SHELF COUNT'\n"
         "xdotool key alt+s; sleep 1; xdotool key Return; sleep 1\n"
         "xdotool type --delay 30 '2'\n"
-        "xdotool key alt+s; sleep 1; xdotool key alt+y; sleep 1; xdotool key Return; sleep 1\n"
+        "xdotool key alt+s; sleep 1; xdotool key Return; sleep 1\n"
         "xdotool key alt+x\n"
         "wait $host\n");
     QProcessEnvironment environment = env;
@@ -214,8 +228,8 @@ TEST_F(Host, BlindCountWithTheVarianceQuestionUnderRealKeys) {
     ASSERT_EQ(lines.size(), 3) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[0].activity, "Open Adjust Physical Count");
     EXPECT_TRUE(lines[1].activity.startsWith("Update Physical Count From "));
-    // The count typed after the No is the one saved: the question came, and No saved nothing.
-    EXPECT_TRUE(lines[1].activity.endsWith(" to 2 Product Code:000001"))
+    // The far count was counted again, not saved: the second figure is the count.
+    EXPECT_TRUE(lines[1].activity.endsWith(" to 2 Product Code:000001 (recount)"))
         << lines[1].activity.toStdString();
     EXPECT_EQ(lines[2].activity, "Close Adjust Physical Count");
 }

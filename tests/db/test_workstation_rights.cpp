@@ -139,6 +139,18 @@ TEST_F(WorkstationRights, TheAuditTrailMasterDataAndUsersCannotBeChanged) {
         {"assign a location",
          "INSERT INTO {Inventory.tbInvUserLocation} (UserID, LocationID) VALUES ('10045', '01')"},
         {"change a code list", "UPDATE {Inventory.tbInvSupplier} SET SupplierName = 'X'"},
+        // The posting's own writes, made by hand: only the posting function writes them.
+        {"set the stock", "UPDATE {Inventory.tbInvent} SET OnHand = 999 WHERE ItemID = '000001'"},
+        {"back-date a history row as another user",
+         "INSERT INTO {Inventory.tbInvAdjustment} (LocationID, ItemID, TransDate, OldBalance,"
+         " NewBalance, UserID) VALUES ('01', '000001', '2024-01-01', 1, 2, '10078')"},
+        {"add a stock card line", "INSERT INTO {Inventory.tbInvStockCard} (LocationID, ItemID,"
+                                  " SummaryCode, Quantity, Balance) VALUES ('01', '000001', 'AD',"
+                                  " 2, 2)"},
+        {"log as ADMIN", "INSERT INTO {Inventory.tbInvUserLog} (UserID, AppName, Activity)"
+                         " VALUES ('ADMIN', 'Inventory', 'Update Physical Count')"},
+        {"claim another login",
+         "INSERT INTO {Inventory.tbInvAdjustmentLogin} (AdjustmentID, LoginName) VALUES (1, 'x')"},
         {"replace the log procedure",
          "CREATE OR REPLACE FUNCTION inventory.sp_Inv_SaveUserLog(a text, b text, c text)"
          " RETURNS void LANGUAGE sql AS 'SELECT NULL'"},
@@ -158,15 +170,21 @@ TEST_F(WorkstationRights, TheAuditTrailMasterDataAndUsersCannotBeChanged) {
     EXPECT_EQ(after, before);
 }
 
-TEST_F(WorkstationRights, APostingAndTheProceduresRunWithTheLoginsOwnRights) {
-    // Definer's rights would let the procedures act beyond the grants.
-    EXPECT_EQ(owner()
-                  .query("SELECT count(*) FROM pg_proc WHERE pronamespace = "
-                         "'inventory'::regnamespace AND NOT prosecdef")
-                  .field(0)
-                  .toInt32(),
-              3);
+TEST_F(WorkstationRights, TheLoginPostsOnlyThroughThePostingWhichRecordsTheLogin) {
+    // Exactly the posting and the log procedure run with their owner's rights, on a fixed
+    // search path.
+    platform::db::RecordSet definers =
+        owner().query("SELECT proname, array_to_string(proconfig, ';') AS config FROM pg_proc"
+                      " WHERE pronamespace = 'inventory'::regnamespace AND prosecdef"
+                      " ORDER BY proname");
+    QStringList seen;
+    for (; !definers.eof(); definers.moveNext())
+        seen << definers.field("proname").toText() + " " + definers.field("config").toText();
+    EXPECT_EQ(seen, QStringList({"sp_inv_postadjustment search_path=inventory, pg_temp",
+                                 "sp_inv_saveuserlog search_path=inventory, pg_temp"}));
+
     auto login = openLogin();
+    const QString loginName = login->query("SELECT session_user").field(0).toText();
     EXPECT_FALSE(login->query("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")
                      .field(0)
                      .toBool());
@@ -174,31 +192,38 @@ TEST_F(WorkstationRights, APostingAndTheProceduresRunWithTheLoginsOwnRights) {
     EXPECT_TRUE(login->callProcedure("Inventory", "sp_Inv_SearchItem_In_Invent", {"000001", "01"})
                     .hasAtLeast(1));
 
-    // The posting's statements, in its transaction, under the stock row's lock.
-    const int logLines =
-        owner().query("SELECT count(*) FROM {Inventory.tbInvUserLog}").field(0).toInt32();
-    {
-        platform::db::Transaction tx(*login, /*writeLock=*/true);
-        login->query("SELECT OnHand FROM {Inventory.tbInvent} WHERE LocationID = '01' AND "
-                     "ItemID = '000001' {forupdate}");
-        login->execute("INSERT INTO {Inventory.tbInvAdjustment} (LocationID, ItemID, OldBalance,"
-                       " NewBalance, Purpose) VALUES ('01', '000001', 1, 2, 'GRANTED')");
-        login->execute("UPDATE {Inventory.tbInvent} SET OnHand = 2, ManualCount = 2,"
-                       " LastInventoryCount = {now}, ExpiryDate = NULL"
-                       " WHERE LocationID = '01' AND ItemID = '000001'");
-        login->execute("INSERT INTO {Inventory.tbInvStockCard} (LocationID, ItemID, SummaryCode,"
-                       " Quantity, Balance) VALUES ('01', '000001', 'AD', 2, 2)");
-        login->callProcedure("Inventory", "sp_Inv_SaveUserLog", {"DEMO", "Inventory", "GRANTED"});
-        tx.commit();
-    }
+    const auto post = [&](const QString& user) {
+        return login
+            ->callProcedure("Inventory", "sp_Inv_PostAdjustment",
+                            {"01", "000001", "", platform::Value::null(), 2.0, user,
+                             platform::Value::null(), "GRANTED", "Update Physical Count GRANTED",
+                             platform::Value::null(), platform::Value::null(), false})
+            .field("Result")
+            .toText();
+    };
+    EXPECT_EQ(post("10045"), "user not allowed") << "10045 is assigned to no location";
+    EXPECT_EQ(post("DEMO"), "posted");
     EXPECT_EQ(owner()
                   .query("SELECT OnHand FROM {Inventory.tbInvent} WHERE LocationID = '01' AND "
                          "ItemID = '000001'")
                   .field(0)
                   .toDouble(),
               2.0);
-    EXPECT_EQ(owner().query("SELECT count(*) FROM {Inventory.tbInvUserLog}").field(0).toInt32(),
-              logLines + 1);
+    platform::db::RecordSet posted =
+        owner().query("SELECT A.UserID, L.LoginName FROM {Inventory.tbInvAdjustment} A"
+                      " JOIN {Inventory.tbInvAdjustmentLogin} L ON L.AdjustmentID = A.AdjustmentID"
+                      " WHERE A.Purpose = 'GRANTED'");
+    ASSERT_FALSE(posted.eof());
+    EXPECT_EQ(posted.field("UserID").toText(), "DEMO");
+    EXPECT_EQ(posted.field("LoginName").toText(), loginName);
+    platform::db::RecordSet logged =
+        owner().query("SELECT G.UserID, L.LoginName, G.LogDate FROM {Inventory.tbInvUserLog} G"
+                      " JOIN {Inventory.tbInvUserLogLogin} L ON L.LogID = G.LogID"
+                      " WHERE G.Activity = 'Update Physical Count GRANTED'");
+    ASSERT_FALSE(logged.eof());
+    EXPECT_EQ(logged.field("UserID").toText(), "DEMO");
+    EXPECT_EQ(logged.field("LoginName").toText(), loginName);
+    EXPECT_FALSE(logged.field("LogDate").isNull()) << "dated by the server";
 }
 
 TEST_F(WorkstationRights, GrantTakesBackWhatItDoesNotList) {
@@ -278,11 +303,12 @@ TEST_F(WorkstationRights, ARoleNameIsTakenAsANameWhateverItHolds) {
     ASSERT_EQ(r.exitCode, 0) << r.all().toStdString();
     EXPECT_TRUE(roleExists(odd));
     EXPECT_TRUE(owner().query("SELECT 1 FROM {Inventory.tbInvUserLog}").hasAtLeast(1));
-    EXPECT_TRUE(
-        owner()
-            .query("SELECT has_table_privilege(?, 'inventory.tbInvUserLog', 'INSERT')", {odd})
-            .field(0)
-            .toBool());
+    EXPECT_TRUE(owner()
+                    .query("SELECT has_function_privilege(?,"
+                           " 'inventory.sp_inv_saveuserlog(text, text, text)', 'EXECUTE')",
+                           {odd})
+                    .field(0)
+                    .toBool());
 }
 
 TEST_F(WorkstationRights, GrantRefusesRolesNoGrantCanLimit) {
@@ -313,8 +339,7 @@ TEST_F(WorkstationRights, GrantRefusesRolesNoGrantCanLimit) {
         EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
     }
     // A procedure with its owner's rights would act beyond any grant.
-    owner().executeScript(
-        "ALTER FUNCTION inventory.sp_Inv_SaveUserLog(text, text, text) SECURITY DEFINER");
+    owner().executeScript("ALTER FUNCTION inventory.sp_Inv_UserLocation(text) SECURITY DEFINER");
     const Outcome r = countwellDb({"grant", "--postgres", target(), "--role", definer});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("owner's rights")) << r.err.toStdString();

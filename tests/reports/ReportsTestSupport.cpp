@@ -115,7 +115,7 @@ QList<frmReportViewer*> openViewers() {
 
 frmReportViewer* showReport(bool showGroupTree, const QString& caption) {
     const QList<frmReportViewer*> before = openViewers();
-    countwell::modReport::ShowReport(showGroupTree, caption);
+    countwell::modReport::ShowReport(countwell::gReport, showGroupTree, caption);
     for (frmReportViewer* v : openViewers())
         if (!before.contains(v)) return v;
     return nullptr;

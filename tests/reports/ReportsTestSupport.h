@@ -74,7 +74,8 @@ public:
 
 // The runner's viewer windows that are open (not unloaded).
 QList<countwell::frmReportViewer*> openViewers();
-// ShowReport, and the window it opened; nullptr when none stayed open.
+// ShowReport on the report prepared last (gReport), and the window it opened; nullptr when
+// none stayed open.
 countwell::frmReportViewer* showReport(bool showGroupTree, const QString& caption);
 // Lets deferred deletions run, so that a window that closed itself is gone.
 void settle();

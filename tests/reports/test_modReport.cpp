@@ -85,7 +85,7 @@ TEST_P(PrepareReportTest, TheEngineLogsOnWithTheHostsMembersReadAtEachTable) {
     EXPECT_EQ(gReport->connectionCount(), 1);
 }
 
-TEST_P(PrepareReportTest, ALogOnTheServerRefusesClosesTheViewerWithoutAWord) {
+TEST_P(PrepareReportTest, ALogOnTheServerRefusesIsShownAndTheViewerCloses) {
     const QString server =
         engine() == Engine::SQLite ? dir.filePath("no-such.sqlite") : host->serverName();
     reportstest::LogOnHost logOn(server, QStringLiteral("nosuchrole"), QString());
@@ -96,7 +96,10 @@ TEST_P(PrepareReportTest, ALogOnTheServerRefusesClosesTheViewerWithoutAWord) {
     EXPECT_EQ(reportstest::showReport(false, "Small"), nullptr);
     reportstest::settle();
     EXPECT_TRUE(reportstest::openViewers().isEmpty());
-    EXPECT_TRUE(MessageBox::shown().isEmpty());
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_TRUE(MessageBox::shown()[0].prompt.startsWith("The report cannot be shown: "))
+        << MessageBox::shown()[0].prompt.toStdString();
+    EXPECT_GT(MessageBox::shown()[0].prompt.size(), 40) << "says what failed";
     EXPECT_FALSE(gReport); // the window unloaded
 }
 
@@ -185,11 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-TEST(PrepareReport, AMissingFileIsShownAndTheViewerThenClosesItself) {
+TEST(PrepareReport, AMissingFileIsShownAndNoViewerOpens) {
     reportstest::Session session;
     QTemporaryDir dir;
     const QString missing = dir.filePath("rptNowhere.rpt");
-    modReport::PrepareReport(missing, {"01", ""});
+    EXPECT_EQ(modReport::PrepareReport(missing, {"01", ""}), nullptr);
 
     ASSERT_EQ(MessageBox::shown().size(), 1);
     EXPECT_TRUE(MessageBox::shown()[0].prompt.contains(missing));
@@ -200,28 +203,34 @@ TEST(PrepareReport, AMissingFileIsShownAndTheViewerThenClosesItself) {
     EXPECT_EQ(reportstest::showReport(false, "Correction Report"), nullptr);
     reportstest::settle();
     EXPECT_TRUE(reportstest::openViewers().isEmpty());
-    EXPECT_EQ(MessageBox::shown().size(), 1); // the window says nothing
+    EXPECT_EQ(MessageBox::shown().size(), 1); // said once
 }
 
-TEST(PrepareReport, AMissingFileLeavesTheEarlierReportToTheNextViewer) {
+// A viewer is made for the report its preparation returned: after a failed preparation
+// none opens, rather than one that shows the earlier report under the new caption.
+TEST(PrepareReport, AFailedPreparationShowsItsErrorAndNoStaleReport) {
     reportstest::Session session;
     QTemporaryDir dir;
     auto db = cwt::TestDatabase::create(Engine::SQLite, cwt::Content::Demo);
     reportstest::LogOnHost logOn(db->info().target, QString(), QString());
     gConnection = &logOn;
-    modReport::PrepareReport(reportstest::writeSmallReport(dir, {"X.dbo.tbInvLocation"}), {});
+    const std::shared_ptr<Report> earlier =
+        modReport::PrepareReport(reportstest::writeSmallReport(dir, {"X.dbo.tbInvLocation"}), {});
+    ASSERT_TRUE(earlier);
     frmReportViewer* first = reportstest::showReport(false, "First");
     ASSERT_NE(first, nullptr);
-    const std::shared_ptr<Report> earlier = gReport;
 
-    modReport::PrepareReport(dir.filePath("rptNowhere.rpt"), {});
+    const QString missing = dir.filePath("rptNowhere.rpt");
+    const std::shared_ptr<Report> failed = modReport::PrepareReport(missing, {});
+    EXPECT_EQ(failed, nullptr);
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_TRUE(MessageBox::shown()[0].prompt.contains(missing));
+
+    modReport::ShowReport(failed, false, "Second");
+    reportstest::settle();
+    EXPECT_EQ(reportstest::openViewers(), QList<frmReportViewer*>{first});
+    EXPECT_EQ(first->windowTitle(), "First");
     EXPECT_EQ(MessageBox::shown().size(), 1);
-    EXPECT_EQ(gReport, earlier);
-    frmReportViewer* second = reportstest::showReport(false, "Second");
-    ASSERT_NE(second, nullptr);
-    auto* viewer = second->findChild<platform::report::ReportViewer*>("CRViewer1");
-    EXPECT_EQ(viewer->reportSource(), earlier);
-    EXPECT_EQ(viewer->currentPage(), 1);
 }
 
 } // namespace

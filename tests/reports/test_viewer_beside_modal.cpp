@@ -60,7 +60,7 @@ TEST(ViewerBesideTheModalWindow, TakesClicksAndOutlivesIt) {
         viewerTookTheClick = clickMore(viewer);
 
         // What the owner spares it: a window of nobody's is blocked while a modal one is up.
-        auto* ownerless = new frmReportViewer(nullptr);
+        auto* ownerless = new frmReportViewer(gReport, nullptr);
         ownerless->setCaption("Ownerless");
         ownerless->showNonModal();
         ownerlessTookTheClick = clickMore(ownerless);

@@ -83,7 +83,7 @@ TEST_P(CountImport, PreviewNamesEveryBadLineAndWritesNothing) {
     const std::vector<Case> cases = {
         {"000001,100,12/31/2027,", Status::Good, ""},
         {barcodeOf("000006") + ",3,2027-01-31,RECOUNTED", Status::Good, ""},
-        {"000007,12.6,,", Status::Good, ""},
+        {"000007,12.0,,", Status::Good, ""},
         {"NOSUCHCODE,1,,", Status::Refused, "unknown product code or barcode \"NOSUCHCODE\""},
         {"000216,1,,", Status::Refused, "no stock row at the location"},
         {"000002,abc,,", Status::Refused, "not a number"},
@@ -105,6 +105,20 @@ TEST_P(CountImport, PreviewNamesEveryBadLineAndWritesNothing) {
              "10LOT9,4,,",
          Status::Good, ""},
         {"(01)04809930486802(17)270331,4,,", Status::Refused, "check digit"},
+        // A scanner that sends symbology identifiers; a pack's Digital Link.
+        {"]E0" + barcodeOf("000018") + ",5,,", Status::Good, ""},
+        {"https://id.gs1.org/01/0" + barcodeOf("000019") + "/10/L4?17=271231,6,,", Status::Good,
+         ""},
+        // What the window would round is refused, and so is what looks like a scanned code.
+        {"000025,12.5,,", Status::Refused, "the count 12.5 is not a whole number"},
+        {"000026,0.0001,,", Status::Refused, "not a whole number"},
+        {"000027,1.5e308,,", Status::Refused, "too large to be a count"},
+        {"000028,1000000,,", Status::Refused, "7 digits or more"},
+        {"000029,999999,,", Status::Good, ""},
+        // A code a spreadsheet read as a number: 000030 lost its zeros.
+        {"30,4,,", Status::Good, ""},
+        {"000031,1,12/31/27,", Status::Good, ""},
+        {QString(200, u'Z') + ",1,,", Status::Refused, "Z...\""},
     };
     QString csv;
     for (const Case& c : cases)
@@ -123,17 +137,26 @@ TEST_P(CountImport, PreviewNamesEveryBadLineAndWritesNothing) {
     EXPECT_EQ(unjustified[0].reason, "no justification");
     EXPECT_EQ(unjustified[1].status, Status::Good);
 
-    // A line's own justification wins; a barcode resolves to its product; counts round as
-    // the window rounds them.
+    // A line's own justification wins; a barcode resolves to its product; a whole count
+    // written with decimals is that count.
     EXPECT_EQ(lines[1].itemID, "000006");
     EXPECT_EQ(lines[1].justification, "RECOUNTED");
     EXPECT_EQ(lines[1].expiry.toDate(), DateTime::fromParts(2027, 1, 31));
-    EXPECT_EQ(lines[2].countedText, "13");
-    EXPECT_EQ(lines[2].counted, 13.0);
-    const CheckedLine& scanned = lines[cases.size() - 2];
+    EXPECT_EQ(lines[2].countedText, "12");
+    EXPECT_EQ(lines[2].counted, 12.0);
+    const CheckedLine& scanned = lines[18];
+    EXPECT_EQ(lines[27].itemID, "000030");
+    EXPECT_EQ(lines[28].expiry.toDate(), DateTime::fromParts(2027, 12, 31));
+    EXPECT_LT(lines[29].reason.size(), 160) << "a long code is quoted short";
     EXPECT_EQ(scanned.itemID, "000017");
     EXPECT_EQ(scanned.expiry.toDate(), DateTime::fromParts(2027, 3, 31));
+    EXPECT_EQ(lines[20].itemID, "000018");
+    EXPECT_EQ(lines[21].itemID, "000019");
+    EXPECT_EQ(lines[21].expiry.toDate(), DateTime::fromParts(2027, 12, 31));
     EXPECT_EQ(written(), before);
+    run.allowLarge = true;
+    EXPECT_EQ(check("000028,1000000,,FOUND\n")[0].status, Status::Good)
+        << check("000028,1000000,,FOUND\n")[0].reason.toStdString();
 }
 
 TEST_P(CountImport, PostsGoodLinesOnceUnderTheDocumentNumber) {

@@ -5,11 +5,14 @@
 #include "tests/support/TestDatabases.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,8 +36,34 @@ protected:
         return engine() == Engine::SQLite ? QStringList{"--sqlite", target}
                                           : QStringList{"--postgres", target};
     }
+    // As a workstation runs it: on the login pass, the workstation login with its password.
     Outcome count(const QStringList& args) {
-        return run(COUNTWELL_COUNT_PROGRAM, QStringList{args.first()} + db() + args.mid(1));
+        const auto& login = database().workstationInfo();
+        const QStringList where = engine() == Engine::SQLite
+                                      ? QStringList{"--sqlite", login.target}
+                                      : QStringList{"--postgres", login.target};
+        return countwell::testing::runCommand(COUNTWELL_COUNT_PROGRAM,
+                                              QStringList{args.first()} + where + args.mid(1),
+                                              login.password);
+    }
+    double onHand(const QString& location, const QString& item) {
+        return connection()
+            .query("SELECT OnHand FROM {Inventory.tbInvent} WHERE LocationID = ? AND ItemID = ?",
+                   {location, item})
+            .field("OnHand")
+            .toDouble();
+    }
+    // LibreOffice, headless on a profile of its own, converting a file to another format.
+    QString convert(const QString& file, const QString& format, const QString& folder) {
+        const QString soffice = QStandardPaths::findExecutable("soffice");
+        const Outcome r =
+            run(soffice,
+                {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                 "--headless", "--convert-to", format, "--outdir", dir.filePath(folder), file});
+        const QString out = dir.filePath(folder) + u'/' + QFileInfo(file).completeBaseName() +
+                            u'.' + format.section(u':', 0, 0);
+        EXPECT_TRUE(QFileInfo::exists(out)) << r.all().toStdString();
+        return out;
     }
     // The active products at an active stock row of the location, by code.
     QList<QPair<QString, double>> activeStock(const QString& location) {
@@ -47,6 +76,11 @@ protected:
         for (; !rs.eof(); rs.moveNext())
             out.append({rs.field("ItemID").toText(), rs.field("OnHand").toDouble()});
         return out;
+    }
+    // The corrections posted under a document number.
+    int rows_(const QString& number) {
+        return rows("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} WHERE TransNum = ?",
+                    {number});
     }
     int rows(const QString& statement, const platform::db::Parameters& params = {}) {
         return connection().query(statement, params).field("n").toInt32();
@@ -173,13 +207,19 @@ TEST_P(CountCommand, ACountedSheetIsPreviewedPostedOnceAndReported) {
     EXPECT_TRUE(r.out.contains("PARACETAMOL 500MG TABLET"));
     EXPECT_TRUE(r.out.contains("Nothing was posted"));
 
+    // A refused line posts nothing, unless the good lines are asked for.
     r = count(base + QStringList{"--post", counted});
+    EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
+    EXPECT_TRUE(r.out.contains("Nothing was posted: 3 lines are refused")) << r.all().toStdString();
+    EXPECT_EQ(written(), before);
+
+    r = count(base + QStringList{"--post", "--skip-refused", counted});
     EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
     EXPECT_TRUE(r.out.contains("Posted 2 lines under document ST-77")) << r.all().toStdString();
     const int once = written();
     EXPECT_EQ(once, before + 2 * 1000000 + 2 * 1000 + 2);
 
-    r = count(base + QStringList{"--post", counted});
+    r = count(base + QStringList{"--post", "--skip-refused", counted});
     EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
     EXPECT_TRUE(r.out.contains("Posted 0 lines")) << r.all().toStdString();
     EXPECT_TRUE(r.out.contains("2 already posted")) << r.all().toStdString();
@@ -199,8 +239,8 @@ TEST_P(CountCommand, ACountedSheetIsPreviewedPostedOnceAndReported) {
 TEST_P(CountCommand, BadInputEndsWithAClearMessageAndNothingWritten) {
     const QString good = file("good.csv", "code,count,expiry,justification\n000001,1,,X\n");
     const QString header = file("header.csv", "item,qty\n000001,1\n");
-    const QString binary =
-        file("latin1.csv", "code,count,expiry,justification\n000001,1,,NI\xD1O\n");
+    const QString quote =
+        file("quote.csv", "code,count,expiry,justification\n000001,1,,\"OPEN\n000002,1,,\n");
     struct Case {
         QStringList args;
         int exit;
@@ -213,8 +253,8 @@ TEST_P(CountCommand, BadInputEndsWithAClearMessageAndNothingWritten) {
          3, "does not exist"},
         {QStringList{"import", "--location", "01", "--user", "DEMO"} + as + QStringList{header}, 3,
          "does not start with the header"},
-        {QStringList{"import", "--location", "01", "--user", "DEMO"} + as + QStringList{binary}, 3,
-         "is not UTF-8"},
+        {QStringList{"import", "--location", "01", "--user", "DEMO"} + as + QStringList{quote}, 3,
+         "the quote opened on line 2 is never closed"},
         {QStringList{"import", "--location", "01", "--user", "10023"} + as + QStringList{good}, 3,
          "User 10023 is not assigned to location 01"},
         {QStringList{"import", "--location", "01", "--user", "NOBODY"} + as + QStringList{good}, 3,
@@ -239,6 +279,125 @@ TEST_P(CountCommand, BadInputEndsWithAClearMessageAndNothingWritten) {
     }
     EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment}"), before);
     EXPECT_FALSE(QFile::exists(dir.filePath("x.pdf")));
+}
+
+// The stock-take as a ward runs it: the sheet printed (its stock-take opened), saved as CSV
+// by LibreOffice, counts typed into it and saved again (the codes lose their leading
+// zeros), a dose dispensed meanwhile, then taken back and posted against the snapshot.
+TEST_P(CountCommand, TheSheetSavedByLibreOfficeComesBackAsTheCount) {
+    if (QStandardPaths::findExecutable("soffice").isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; scripts/install-deps installs it";
+    const QString xls = file("sheet.xls");
+    Outcome r = count({"sheet", "--location", "04", "--user", "DEMO", "--export", xls});
+    ASSERT_EQ(r.exitCode, 0) << r.all().toStdString();
+    EXPECT_TRUE(r.out.contains("stock-take opened now")) << r.out.toStdString();
+    const QString number = QRegularExpression("sheet (CS-04-[0-9-]+),").match(r.out).captured(1);
+    ASSERT_FALSE(number.isEmpty()) << r.out.toStdString();
+    // Printing it again is the same stock-take.
+    r = count({"sheet", "--location", "04", "--export", file("again.pdf")});
+    EXPECT_TRUE(r.out.contains("sheet " + number + ",")) << r.out.toStdString();
+
+    QFile saved(convert(xls, "csv", "saved"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QStringList rows = QString::fromUtf8(saved.readAll()).split('\n');
+    EXPECT_TRUE(rows.value(2).startsWith("Sheet No.: " + number)) << rows.value(2).toStdString();
+    const qsizetype caption = rows.indexOf(QRegularExpression("Code,Barcode,.*,Counted,.*"));
+    ASSERT_GT(caption, 0);
+    // Counts typed for two products: the first is dispensed after the snapshot.
+    QStringList items;
+    for (qsizetype i = caption + 1; i < rows.size() && items.size() < 2; ++i) {
+        if (rows[i].contains('"') || rows[i].isEmpty()) continue;
+        QStringList f = rows[i].split(',');
+        f[7] = items.isEmpty() ? "5" : "12";
+        items << f[0];
+        rows[i] = f.join(',');
+    }
+    ASSERT_EQ(items.size(), 2);
+    QFile typed(dir.filePath("typed.csv"));
+    ASSERT_TRUE(typed.open(QIODevice::WriteOnly));
+    typed.write(rows.join('\n').toUtf8());
+    typed.close();
+    const QString counted = convert(typed.fileName(), "csv", "typed");
+
+    const platform::DateTime snapshot =
+        connection()
+            .query("SELECT SnapshotDate FROM {Inventory.tbInvStockTake} WHERE DocumentNumber = ?",
+                   {number})
+            .field("SnapshotDate")
+            .toDate();
+    connection().execute("INSERT INTO {Inventory.tbInvStockCard} (LocationID, ItemID, TransDate,"
+                         " RefNum, SummaryCode, ItemType, Quantity, Balance) VALUES ('04', ?, ?,"
+                         " 'RX-9', 'WD', 'P', 3, 0)",
+                         {items[0], platform::DateTime(snapshot.days() + 1.0 / 1440)});
+    connection().execute("UPDATE {Inventory.tbInvent} SET OnHand = OnHand - 3 WHERE LocationID ="
+                         " '04' AND ItemID = ?",
+                         {items[0]});
+
+    // Another location's sheet, another document: refused whole.
+    r = count({"import", "--location", "01", "--user", "DEMO", "--post", counted});
+    EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
+    EXPECT_TRUE(r.err.contains("belongs to location 04, not 01")) << r.all().toStdString();
+    r = count({"import", "--location", "04", "--user", "DEMO", "--document", "CS-04-OTHER",
+               "--post", counted});
+    EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
+    EXPECT_TRUE(r.err.contains("not stock-take CS-04-OTHER")) << r.all().toStdString();
+    EXPECT_EQ(rows_(number), 0);
+
+    r = count({"import", "--location", "04", "--user", "DEMO", counted});
+    EXPECT_EQ(r.exitCode, 0) << r.all().toStdString();
+    EXPECT_TRUE(r.out.contains("stock-take " + number)) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("moved since the snapshot")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("2 lines: 2 good")) << r.out.toStdString();
+
+    r = count({"import", "--location", "04", "--user", "DEMO", "--post", "--uncounted", "leave",
+               counted});
+    EXPECT_EQ(r.exitCode, 0) << r.all().toStdString();
+    EXPECT_TRUE(r.out.contains("Posted 2 lines under stock-take " + number)) << r.out.toStdString();
+    EXPECT_EQ(onHand("04", items[0]), 2.0) << "counted 5, then 3 dispensed after the snapshot";
+    EXPECT_EQ(onHand("04", items[1]), 12.0);
+    EXPECT_EQ(rows_(number), 2);
+    r = count({"status", "--document", number});
+    EXPECT_TRUE(r.out.contains(": posted;")) << r.out.toStdString();
+}
+
+// A stock-take that requires approval, counted from a UTF-16 file by one user.
+TEST_P(CountCommand, AnApprovedStockTakeIsPostedOnlyAfterAnotherUserApproves) {
+    Outcome r = count({"open", "--location", "01", "--user", "DEMO", "--approval"});
+    ASSERT_EQ(r.exitCode, 0) << r.all().toStdString();
+    const QString number = r.out.trimmed().section('\n', -1);
+    ASSERT_TRUE(number.startsWith("CS-01-")) << r.out.toStdString();
+    r = count({"open", "--location", "01", "--user", "DEMO"});
+    EXPECT_EQ(r.exitCode, 1) << "one stock-take at a time";
+
+    QByteArray utf16("\xFF\xFE", 2);
+    for (QChar c : QString("code\tcount\texpiry\tjustification\r\n000002\t40\t\t\r\n"))
+        utf16.append(char(c.unicode())).append('\0');
+    const QString counted = file("counted.txt", utf16);
+    r = count(
+        {"import", "--location", "01", "--user", "DEMO", "--document", number, "--post", counted});
+    EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
+    EXPECT_TRUE(r.out.contains("(UTF-16)")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("requires approval")) << r.out.toStdString();
+    EXPECT_EQ(rows_(number), 0);
+
+    r = count({"approve", "--document", number, "--user", "DEMO"});
+    EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
+    EXPECT_TRUE(r.err.contains("counted lines")) << r.all().toStdString();
+    r = count({"post", "--location", "01", "--user", "DEMO"});
+    EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
+    r = count({"approve", "--location", "01", "--user", "ADMIN"});
+    EXPECT_EQ(r.exitCode, 0) << r.all().toStdString();
+    r = count({"post", "--document", number, "--user", "ADMIN", "--uncounted", "leave"});
+    EXPECT_EQ(r.exitCode, 0) << r.all().toStdString();
+    EXPECT_EQ(rows_(number), 1);
+    EXPECT_EQ(onHand("01", "000002"), 40.0);
+    r = count({"status", "--document", number});
+    EXPECT_TRUE(r.out.contains("Approved by ADMIN")) << r.out.toStdString();
+    for (const char* command : {"open", "status", "approve", "post", "cancel", "sheet", "import"}) {
+        r = run(COUNTWELL_COUNT_PROGRAM, {command, "--help"});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.out.startsWith(QString("countwell-count ") + command)) << command;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CountCommand, countwell::testing::allEngines(),

@@ -90,7 +90,11 @@ TEST_P(CountLikeWindow, RowsEqualAWindowCorrections) {
         ASSERT_EQ(window.log.size(), 1);
         undo(c.item, before);
 
-        stocktake::CountRun run{"01", "CLERK1", "ST-7", QString(), when};
+        stocktake::CountRun run;
+        run.locationCode = "01";
+        run.userID = "CLERK1";
+        run.documentNumber = "ST-7";
+        run.countDate = when;
         std::vector<stocktake::CheckedLine> lines = stocktake::checkCounts(
             stocktake::parseCountText("code,count,expiry,justification\n" + c.code + "," + c.count +
                                           "," + c.fileExpiry + "," + c.justification,

@@ -63,9 +63,6 @@ TEST(Dialect, ProcedureCallsAndServerDate) {
     EXPECT_EQ(mssql->serverDateStatement(), "Select GetDate() As CurDate");
     EXPECT_EQ(pg->serverDateStatement(), "SELECT LOCALTIMESTAMP(0) AS CurDate");
     EXPECT_EQ(sqlite->beginWriteTransaction(), "BEGIN IMMEDIATE");
-    EXPECT_EQ(sqlite->qtDriverName(), "QSQLITE");
-    EXPECT_EQ(pg->qtDriverName(), "QPSQL");
-    EXPECT_EQ(mssql->qtDriverName(), "QODBC");
 }
 
 TEST(PostgresMarkers, NumbersOnlyRealMarkers) {

@@ -229,11 +229,19 @@ TEST_F(FormsValidation, CodeMovingTheFocusRunsNoCheck) {
     EXPECT_EQ(focusName(), "txtOther");
 }
 
-TEST_F(FormsValidation, ThrowingCheckKeepsTheFocus) {
+// A check that fails with an error says what failed, rather than leave the focus stuck
+// without a word.
+TEST_F(FormsValidation, ThrowingCheckKeepsTheFocusAndSaysWhy) {
+    MessageBox::setResponder([](const MessageBox::Shown&) { return MessageBox::Result::OK; });
+    MessageBox::clearShown();
     valid = true;
     onCheck = [] { throw std::runtime_error("lost connection"); };
     QTest::keyClick(checked, Qt::Key_Tab);
     EXPECT_EQ(focusName(), "txtChecked");
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_EQ(MessageBox::shown()[0].prompt, "lost connection");
+    EXPECT_EQ(checks, 1);
+    MessageBox::setResponder({});
 }
 
 TEST_F(FormsValidation, DetachedControlLeavesFreely) {

@@ -1,5 +1,6 @@
 // Element strings as scanners type them off real medicine packs and cartons.
 #include "platform/gs1/ElementString.h"
+#include "platform/gs1/Symbology.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +159,70 @@ INSTANTIATE_TEST_SUITE_P(
              QDate(),
              "12345",
              "",
-             {"00", "10"}}),
+             {"00", "10"}},
+        // GS1 DataBar (Expanded, on fresh produce and some packs) with its identifier.
+        Good{"DataBar",
+             "]e0010480993048680117270331"
+             "10PC24117",
+             "04809930486801",
+             QDate(2027, 3, 31),
+             "PC24117",
+             "",
+             {"01", "17", "10"}},
+        Good{"DataBarUpperCased", "]E00104809930486801", "04809930486801", QDate(), "", "", {"01"}},
+        // Digital Link: the web address a pack's new 2D code carries.
+        Good{"DigitalLink",
+             "https://id.gs1.org/01/09506000134352/10/ABC1?17=270131",
+             "09506000134352",
+             QDate(2027, 1, 31),
+             "ABC1",
+             "",
+             {"01", "10", "17"}},
+        Good{"DigitalLinkUpperCasedWithSerial",
+             "HTTPS://PACKS.EXAMPLE-PHARMA.COM/01/04006381333931/10/AB1/21/SN9?17=280229",
+             "04006381333931",
+             QDate(2028, 2, 29),
+             "AB1",
+             "SN9",
+             {"01", "10", "21", "17"}},
+        // A prefix before the key, a GTIN-13 padded to 14, a percent-encoded batch, query
+        // words that are no identifiers, and a fragment.
+        Good{"DigitalLinkPrefixedAndEncoded",
+             "http://example.com/products/info/01/4006381333931/10/A%2FB-7"
+             "?linkType=gs1:pip&17=270100&3103=000150#top",
+             "04006381333931",
+             QDate(2027, 1, 31),
+             "A/B-7",
+             "",
+             {"01", "10", "17", "3103"}},
+        Good{"DigitalLinkShortNames",
+             "https://example.com/gtin/04006381333931/lot/L7?exp=270615",
+             "04006381333931",
+             QDate(2027, 6, 15),
+             "L7",
+             "",
+             {"01", "10", "17"}},
+        Good{"DigitalLinkInAPlainQrCode",
+             "]Q1https://id.gs1.org/01/09506000134352?17=270131",
+             "09506000134352",
+             QDate(2027, 1, 31),
+             "",
+             "",
+             {"01", "17"}},
+        Good{"DigitalLinkInAPlainDataMatrix",
+             "]D1HTTPS://ID.GS1.ORG/01/09506000134352/10/X1",
+             "09506000134352",
+             QDate(),
+             "X1",
+             "",
+             {"01", "10"}},
+        Good{"DigitalLinkOfAnSscc",
+             "https://example.com/00/106141412345678908",
+             "",
+             QDate(),
+             "",
+             "",
+             {"00"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Bad {
@@ -222,7 +286,20 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"UnclosedParenthesis", "(01)04006381333931(17", "(01) is longer than 14 characters"},
         Bad{"TextBeforeParenthesis", "(01)04006381333931X(17)270131", "(01) is longer"},
         Bad{"IdentifierOnly", "]d2", "holds no data"},
-        Bad{"SeparatorsOnly", "]C1" + GS + GS, "holds no data"}),
+        Bad{"SeparatorsOnly", "]C1" + GS + GS, "holds no data"},
+        Bad{"LinkWithoutKey", "https://www.example-pharma.com/leaflets/amoxicillin",
+            "holds no GS1 key"},
+        Bad{"LinkKeyWithoutData", "https://id.gs1.org/01", "ends at (01), without its data"},
+        Bad{"LinkUnknownPathWord", "https://id.gs1.org/01/09506000134352/batch/X1",
+            "holds \"batch\", which is no known application identifier"},
+        Bad{"LinkBadCheckDigit", "https://id.gs1.org/01/09506000134353",
+            "the check digit of (01) 09506000134353 is wrong"},
+        Bad{"LinkBadExpiry", "https://id.gs1.org/01/09506000134352?17=271340",
+            "(17) 271340 is not a date"},
+        Bad{"LinkBatchTooLong", "https://id.gs1.org/01/09506000134352/10/ABCDEFGHIJKLMNOPQRSTU",
+            "(10) is longer than 20 characters"},
+        Bad{"LinkBatchOutsideTheSet", "https://id.gs1.org/01/09506000134352/10/A%23B", "\"#\""},
+        Bad{"AnEanIsNoElementString", "]E04006381333931", "holds no element string"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Marking, TellsScansFromTypedCodes) {
@@ -240,6 +317,14 @@ TEST(Marking, TellsScansFromTypedCodes) {
         {"]c1...", Marking::SymbologyIdentifier},
         {"]q3", Marking::SymbologyIdentifier},
         {"]E04006381333931", Marking::None}, // an EAN-13 with its identifier: no element string
+        {"]e00104809930486801", Marking::SymbologyIdentifier}, // DataBar
+        {"]E00104809930486801", Marking::SymbologyIdentifier}, // DataBar, upper-cased
+        {"]C0000500", Marking::None},                          // Code 128 holding a code
+        {"]A0X1", Marking::None},                              // Code 39 holding a code
+        {"]d1(01)04006381333931", Marking::Parentheses},
+        {"]Q1HTTPS://ID.GS1.ORG/01/09506000134352", Marking::DigitalLink},
+        {"https://id.gs1.org/01/09506000134352", Marking::DigitalLink},
+        {"]Q10104006381333931", Marking::Digits},
         {"(01)04006381333931", Marking::Parentheses},
         {"(7003)2701311200", Marking::Parentheses},
         {"10AB" + GS + "17270131", Marking::GroupSeparator},
@@ -248,6 +333,49 @@ TEST(Marking, TellsScansFromTypedCodes) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(marking(c.text), c.marking) << c.text.toStdString();
+}
+
+// What scanners set to send symbology identifiers put before the codes of real packs.
+TEST(Symbology, TellsEachIdentifierAndLeavesItOffTheData) {
+    const struct {
+        QString text;
+        Symbol symbol;
+        QString data;
+    } cases[] = {
+        {"4809930486801", Symbol::None, "4809930486801"},
+        {"]E04809930486801", Symbol::Retail, "4809930486801"},   // EAN-13
+        {"]E00036000291452", Symbol::Retail, "0036000291452"},   // UPC-A, sent as 13 digits
+        {"]E0036000291452", Symbol::Retail, "036000291452"},     // UPC-A as 12
+        {"]E496385074", Symbol::Retail, "96385074"},             // EAN-8
+        {"]E3480993048680112", Symbol::Retail, "4809930486801"}, // with a 2-digit add-on
+        {"]e00104809930486801", Symbol::ElementString, "0104809930486801"}, // DataBar
+        {"]E00104809930486801", Symbol::ElementString, "0104809930486801"},
+        {"]C1010480993048680117270331", Symbol::ElementString, "010480993048680117270331"},
+        {"]d20104809930486801", Symbol::ElementString, "0104809930486801"},
+        {"]Q30104809930486801", Symbol::ElementString, "0104809930486801"},
+        {"]C0000500", Symbol::Data, "000500"}, // Code 128
+        {"]A0X1", Symbol::Data, "X1"},         // Code 39
+        {"]d1000250", Symbol::Data, "000250"}, // DataMatrix holding a code
+        {"]Q1https://id.gs1.org/01/09506000134352", Symbol::Data,
+         "https://id.gs1.org/01/09506000134352"},
+        {"]", Symbol::None, "]"},
+        {"]E", Symbol::None, "]E"},
+        {"]1X0", Symbol::None, "]1X0"},
+    };
+    for (const auto& c : cases) {
+        const Symbology s = symbologyOf(c.text);
+        EXPECT_EQ(s.symbol, c.symbol) << c.text.toStdString();
+        EXPECT_EQ(s.data, c.data) << c.text.toStdString();
+    }
+}
+
+TEST(GtinForms, AreTheLeadingZerosLeftOff) {
+    EXPECT_EQ(gtinForms("04006381333931"), QStringList({"04006381333931", "4006381333931"}));
+    EXPECT_EQ(gtinForms("00036000291452"),
+              QStringList({"00036000291452", "0036000291452", "036000291452"}));
+    EXPECT_EQ(gtinForms("00000096385074"),
+              QStringList({"00000096385074", "0000096385074", "000096385074", "96385074"}));
+    EXPECT_EQ(gtinForms("14006381333938"), QStringList({"14006381333938"}));
 }
 
 TEST(CheckDigit, OfGtinsAndGlns) {
