@@ -131,8 +131,8 @@ std::vector<SiteCheckLine> rightsLines(Connection& c, bool owner) {
 }
 
 SiteCheckLine indexesLine(Connection& c) {
-    static const QRegularExpression index(
-        QStringLiteral(R"(CREATE (?:UNIQUE )?INDEX (\w+)\s+ON inventory\.\w+ \(([^;]*)\);)"));
+    static const QRegularExpression index(QStringLiteral(
+        R"(CREATE (?:UNIQUE )?INDEX (?:IF NOT EXISTS )?(\w+)\s+ON inventory\.\w+ \(([^;]*)\);)"));
     QHash<QString, QString> present; // name: definition, both lower case
     for (auto rs = c.query(QStringLiteral("SELECT indexname AS n, indexdef AS d FROM pg_indexes "
                                           "WHERE schemaname = 'inventory'"));

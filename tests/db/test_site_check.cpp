@@ -53,7 +53,7 @@ TEST_F(PostgreSQLSiteCheck, ADriftedSiteIsToldWhatToDoOnEachLine) {
     const QString grantee = workstationLogin().grantee;
     owner().executeScript(
         QStringLiteral("GRANT DELETE ON inventory.tbInvent TO %1;"
-                       "REVOKE INSERT ON inventory.tbInvStockCard FROM %1;"
+                       "REVOKE SELECT ON inventory.tbInvStockCard FROM %1;"
                        "ALTER ROLE cw_clerk IN DATABASE %2 RESET statement_timeout;"
                        "DROP INDEX inventory.ixInvMaster_Barcode;"
                        "CREATE INDEX ixInvMaster_Barcode ON inventory.tbInvMaster (Barcode);")
@@ -62,7 +62,7 @@ TEST_F(PostgreSQLSiteCheck, ADriftedSiteIsToldWhatToDoOnEachLine) {
     EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
     for (const char* expected :
          {"to do  TLS: TLSv", "not verified: use sslmode=verify-full",
-          "lacks insert tbInvStockCard: run countwell-db grant again", "may also delete tbinvent",
+          "lacks select tbInvStockCard: run countwell-db grant again", "may also delete tbinvent",
           "plain indexes of an older kit", "ixInvMaster_Barcode", "a statement 0 (0: no limit)"})
         EXPECT_TRUE(r.out.contains(QLatin1String(expected))) << expected << "\n"
                                                              << r.out.toStdString();
