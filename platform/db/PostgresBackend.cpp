@@ -3,6 +3,7 @@
 #include "platform/db/CanonicalText.h"
 #include "platform/value/Error.h"
 
+#include <QRegularExpression>
 #include <libpq-fe.h>
 #include <poll.h>
 
@@ -450,6 +451,14 @@ const char* const TransactionSettings =
 const char* const ReadSettings =
     "SELECT set_config('idle_in_transaction_session_timeout', '15min', true)";
 
+// Statements that PostgreSQL runs only outside a transaction block, pipelines included.
+bool refusesTransaction(const QByteArray& sql) {
+    static const QRegularExpression words(
+        QStringLiteral(R"(\b(DATABASE|TABLESPACE|VACUUM|CONCURRENTLY|SYSTEM|SUBSCRIPTION)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return words.match(QString::fromUtf8(sql)).hasMatch();
+}
+
 // "host:port" of the server in use (of several listed, the one that answered).
 QString serverName(PGconn* c) {
     const QString host = QString::fromUtf8(PQhost(c));
@@ -655,12 +664,11 @@ std::vector<PGresult*> PostgresBackend::exchange(std::vector<PostgresCall>& call
         all.push_back(std::move(c));
 
     // Behind a pooler each transaction may run on another server connection: the settings
-    // go with its first statement (after its BEGIN), for it alone. A lone statement outside
-    // a transaction goes without them (it takes no lock that it could wait for), since
-    // some (CREATE DATABASE) refuse to share their implicit transaction.
+    // go with its first statement (after its BEGIN), for it alone. A lone statement that
+    // refuses to share its implicit transaction (CREATE DATABASE) goes without them.
     size_t leading = held;
-    const bool transaction = m_userTransaction || m_readTransaction || all.size() > 1;
-    if (m_pooled && !m_settingsInTransaction && transaction) {
+    const bool alone = all.size() == 1 && !m_userTransaction && !m_readTransaction;
+    if (m_pooled && !m_settingsInTransaction && !(alone && refusesTransaction(all[0].text->sql))) {
         const size_t at = !all.empty() && (all[0].text == &m_begin || all[0].text == &m_beginRead);
         all.insert(all.begin() + qsizetype(at), callOf(m_localSettings, {}));
         ++leading;
