@@ -5,6 +5,12 @@ include(GNUInstallDirs)
 
 set(COUNTWELL_COMMANDS countwell-count countwell-db countwell-host countwell-register
     countwell-report)
+# What each one is, in one line, for its manual page.
+set(COUNTWELL_SUMMARY_countwell-count "count sheets and counted sheets of a location's stock-take")
+set(COUNTWELL_SUMMARY_countwell-db "make, upgrade and grant rights on the Countwell inventory database")
+set(COUNTWELL_SUMMARY_countwell-host "demo host that opens the Adjust Physical Count window")
+set(COUNTWELL_SUMMARY_countwell-register "register a component library in the component registry")
+set(COUNTWELL_SUMMARY_countwell-report "write the correction report as .xls, .rtf or .pdf")
 set(COUNTWELL_REPORT_FILES reports/rptCorrection.rpt reports/rptCountSheet.rpt)
 set(COUNTWELL_COMPONENT_DIR lib/countwell)
 
@@ -17,11 +23,17 @@ foreach(command ${COUNTWELL_COMMANDS})
     set_target_properties(${command} PROPERTIES
       INSTALL_RPATH "$ORIGIN/../${COUNTWELL_COMPONENT_DIR}")
     install(TARGETS ${command} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    set_target_properties(${command} PROPERTIES
+      COUNTWELL_SUMMARY "${COUNTWELL_SUMMARY_${command}}")
   endif()
 endforeach()
+include(ManPages)
+countwell_man_pages(DESTINATION ${CMAKE_INSTALL_MANDIR} COMMANDS ${COUNTWELL_COMMANDS})
 set_target_properties(Countwell ${COUNTWELL_SHARED_LAYERS} PROPERTIES INSTALL_RPATH "$ORIGIN")
+# Libraries are loaded, not run.
 install(TARGETS Countwell ${COUNTWELL_SHARED_LAYERS}
-        LIBRARY DESTINATION ${COUNTWELL_COMPONENT_DIR})
+        LIBRARY DESTINATION ${COUNTWELL_COMPONENT_DIR}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 foreach(report ${COUNTWELL_REPORT_FILES})
   install(FILES ${CMAKE_SOURCE_DIR}/${report} DESTINATION ${COUNTWELL_COMPONENT_DIR})
 endforeach()
@@ -46,12 +58,37 @@ include(GitVersion)
 countwell_git_version(COUNTWELL_VERSION ${CMAKE_SOURCE_DIR})
 set(CPACK_PACKAGE_VERSION ${COUNTWELL_VERSION})
 
+# The documents every package carries: the licence, the history, how to use it.
+set(COUNTWELL_MAINTAINER "Countwell maintainers <maintainers@countwell.example>"
+    CACHE STRING "The package's maintainer, name and address")
+set(COUNTWELL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/countwell)
+include(PackageChangelog)
+countwell_package_changelog(${CMAKE_BINARY_DIR}/packaging/changelog.gz ${COUNTWELL_VERSION}
+                            "${COUNTWELL_MAINTAINER}")
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright
+              ${CMAKE_BINARY_DIR}/packaging/changelog.gz ${CMAKE_SOURCE_DIR}/README.md
+        DESTINATION ${COUNTWELL_DOC_DIR})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME countwell)
 set(CPACK_PACKAGE_VENDOR Countwell)
-set(CPACK_PACKAGE_CONTACT "Countwell developers <countwell@localhost>")
+set(CPACK_PACKAGE_CONTACT "${COUNTWELL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Physical stock count corrections for hospital pharmacy and supply stores")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Countwell is the component a hospital information system loads so that pharmacy
+and supply staff can correct recorded stock after a physical count. Its Adjust
+Physical Count window lets a clerk pick a location, scan or type a product, see
+the computer count, type the count and a justification, and save it as one
+transaction: the correction history, the stock row, the stock card and the
+activity log.
+
+The package holds the component (registered for every user in the system-wide
+component registry), its report files, and the commands countwell-host (a demo
+host), countwell-db (makes, upgrades and grants rights on the SQLite or
+PostgreSQL inventory database), countwell-report (the correction report as a
+file), countwell-count (count sheets and counted-sheet imports) and
+countwell-register.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -44,9 +44,10 @@ void ensure() {
                                          "windows (it is not a QApplication)"));
         return;
     }
-    // Qt ends the process, rather than failing, when it cannot open its display.
-    if (const QString problem = platform::forms::unusableDisplay(); !problem.isEmpty())
-        throw failure(problem);
+    // Qt ends the process, rather than failing, when it cannot open its display. The
+    // probe's connection stays open until Qt holds its own.
+    const platform::forms::DisplayProbe probe;
+    if (!probe.problem().isEmpty()) throw failure(probe.problem());
     static int argc = 1;
     static char name[] = "Countwell";
     static char* argv[] = {name, nullptr};

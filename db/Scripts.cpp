@@ -15,7 +15,7 @@ const QString Root = QStringLiteral(":/countwell/kit/");
 
 // The procedures the system calls; each has a file of the same name.
 const char* const ProcedureNames[] = {"sp_Inv_UserLocation", "sp_Inv_SaveUserLog",
-                                      "sp_Inv_SearchItem_In_Invent"};
+                                      "sp_Inv_SearchItem_In_Invent", "sp_Inv_CheckProduct"};
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "apps/countwell-register/DamagedRegistry.h"
 #include "apps/version/BuildVersion.h"
 #include "platform/com/Registration.h"
 #include "platform/com/Registry.h"
@@ -10,10 +11,15 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: countwell-register [--unregister] LIBRARY_FILE\n"
+    "Usage: countwell-register [--unregister] [--replace-damaged] LIBRARY_FILE\n"
     "Registers the classes of a component library in the component registry, or removes\n"
     "them with --unregister. The registry is the file named by COM_REGISTRY_FILE, else\n"
-    "the per-user one under $XDG_CONFIG_HOME (~/.config).\n";
+    "the per-user one under $XDG_CONFIG_HOME (~/.config).\n"
+    "\n"
+    "  --replace-damaged  when the registry cannot be read, keep it beside itself as\n"
+    "                     REGISTRY.damaged-TIME and register into a new one (without it,\n"
+    "                     a damaged registry is refused and left as it is)\n"
+    "  --version          the version of this Countwell\n";
 
 } // namespace
 
@@ -29,12 +35,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     const bool unregister = args.removeAll(QStringLiteral("--unregister")) > 0;
+    const bool replaceDamaged = args.removeAll(QStringLiteral("--replace-damaged")) > 0;
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
         err << kUsage;
         return 2;
     }
 
     try {
+        if (replaceDamaged && !unregister) {
+            const QString told = DamagedRegistry::setAside(
+                platform::com::Registry::fromEnvironment().writableFile());
+            if (!told.isEmpty()) err << "countwell-register: " << told << "\n";
+        }
         const QList<platform::com::RegistryEntry> entries =
             unregister ? platform::com::unregisterLibrary(args.first())
                        : platform::com::registerLibrary(args.first());

@@ -122,14 +122,22 @@ struct Product {
     QString locationName;
 };
 
-Product pickProduct(Connection& c) {
+// The middle of the set (0500001 of 1,000,000 items), or the next active stocked one.
+Product pickProduct(Connection& c, const QString& file) {
+    const QString middle = countwell::bench::itemCode(countwell::bench::itemCount(file) / 2 + 1);
     platform::db::RecordSet rs = c.query(
         QStringLiteral("SELECT M.Barcode, M.ItemID, I.LocationID, L.Location FROM tbInvent I"
                        " JOIN tbInvMaster M ON M.ItemID = I.ItemID"
                        " JOIN tbInvLocation L ON L.LocationID = I.LocationID"
-                       " WHERE I.ItemID = '0500001' AND COALESCE(M.ItemStatus, 0) = 0"
-                       " AND COALESCE(I.ItemStatus, 0) = 0"));
-    if (rs.eof()) throw platform::Error(0, "bench", "no stocked product 0500001 in the data set");
+                       " WHERE I.ItemID >= ? AND COALESCE(M.ItemStatus, 0) = 0"
+                       " AND COALESCE(I.ItemStatus, 0) = 0 ORDER BY I.ItemID, I.LocationID"
+                       " LIMIT 1"),
+        {middle});
+    if (rs.eof())
+        throw platform::Error(0, "bench",
+                              QStringLiteral("no active stocked product from %1 on in the data "
+                                             "set")
+                                  .arg(middle));
     return {rs.field("Barcode").toText(), rs.field("ItemID").toText(),
             rs.field("LocationID").toText(), rs.field("Location").toText()};
 }
@@ -140,12 +148,12 @@ public:
     explicit Window(const QString& file) {
         m_host =
             std::make_unique<HostConnectionObject>(Connection::open(ConnectionInfo::sqlite(file)),
-                                                   QStringLiteral("BENCH"), QStringLiteral("A"));
+                                                   QStringLiteral("ADMIN"), QStringLiteral("A"));
         countwell::gConnection = m_host.get();
-        countwell::gUserID = QStringLiteral("BENCH");
+        countwell::gUserID = QStringLiteral("ADMIN");
         countwell::gAccessCode = QStringLiteral("A");
         countwell::gShell = std::make_shared<platform::forms::Shell>();
-        product = pickProduct(connection());
+        product = pickProduct(connection(), file);
     }
     ~Window() { countwell::gConnection = nullptr; }
 
@@ -157,7 +165,7 @@ public:
             product.barcode, product.locationName, product.locationID,
             countwell::lookup::chooseProduct, fills);
         benchmark::DoNotOptimize(fills.data());
-        return found && fills.size() == 7;
+        return found && fills.size() >= 6;
     }
 
     bool post() {
@@ -281,9 +289,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     countwell::bench::BestTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
-    std::printf("\nbest of %d on the 1,000,000-item set (target: product check at most 1.30,"
+    std::printf("\nbest of %d on the %lld-item set (target: product check at most 1.30,"
                 " posting at most 1.20)\n",
-                kRepetitions);
+                kRepetitions, countwell::bench::itemCount(sets().shared));
     times.printRatio("product check", "ProductCheck_RawSqlite", "ProductCheck_Window");
     times.printRatio("posting", "Posting_RawSqlite", "Posting_Window");
     benchmark::Shutdown();

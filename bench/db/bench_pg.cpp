@@ -6,7 +6,7 @@
 //   - the product check (leaving the product code box);
 //   - the first page of a broad Product Search ("A" at MAIN PHARMACY), shown and painted,
 //     beside the same dialog on the 1,000,000-item SQLite set;
-//   - the posting over a link that delays each direction by 20 ms.
+//   - the posting and the product check over a link that delays each direction by 20 ms.
 // Round trips are counted for every path. COUNTWELL_BENCH_PG names the server's set (a
 // libpq connection string with host and port, as `countwell-db create --postgres` took
 // it); COUNTWELL_BENCH_ITEMS the SQLite set; COUNTWELL_BENCH_PG_POOLER the same set through
@@ -76,9 +76,9 @@ public:
     explicit Workstation(const ConnectionInfo& info,
                          const QString& item = QStringLiteral("0500001")) {
         m_host = std::make_unique<HostConnectionObject>(
-            Connection::open(info), QStringLiteral("BENCH"), QStringLiteral("A"));
+            Connection::open(info), QStringLiteral("ADMIN"), QStringLiteral("A"));
         countwell::gConnection = m_host.get();
-        countwell::gUserID = QStringLiteral("BENCH");
+        countwell::gUserID = QStringLiteral("ADMIN");
         countwell::gAccessCode = QStringLiteral("A");
         countwell::gShell = std::make_shared<platform::forms::Shell>();
         platform::db::RecordSet rs = connection().query(
@@ -103,7 +103,7 @@ public:
         const bool found = countwell::counting::CheckProduct(
             product.barcode, product.locationName, product.locationID,
             countwell::lookup::chooseProduct, fills);
-        return found && fills.size() == 7;
+        return found && fills.size() >= 6;
     }
 
     bool post() {
@@ -253,6 +253,15 @@ void PostingDelayed20ms_Ours(benchmark::State& state) {
 void PostingDelayed20ms_RawLibpq(benchmark::State& state) {
     if (needsServer(state)) raw(state, throughPort(serverSet(), slowLink().port()), post);
 }
+void ProductCheckDelayed20ms_Ours(benchmark::State& state) {
+    if (needsServer(state))
+        ours(state, ConnectionInfo::postgres(throughPort(serverSet(), slowLink().port())), check,
+             CheckedItem);
+}
+void ProductCheckDelayed20ms_RawLibpq(benchmark::State& state) {
+    if (needsServer(state))
+        raw(state, throughPort(serverSet(), slowLink().port()), check, CheckedItem);
+}
 
 // The same set through a pooler in transaction mode (COUNTWELL_BENCH_PG_POOLER, pgbouncer in
 // front of the same server), and directly with what a pooler needs (every statement unnamed,
@@ -305,6 +314,8 @@ BENCHMARK(SearchFirstPage_RawLibpq)->Unit(benchmark::kMillisecond)->Repetitions(
 BENCHMARK(SearchFirstPage_OursOnSqlite)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(PostingDelayed20ms_Ours)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(PostingDelayed20ms_RawLibpq)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(ProductCheckDelayed20ms_Ours)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(ProductCheckDelayed20ms_RawLibpq)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 // One first page in a process of its own: the peak resident memory above what the process
 // held once its connection was open, in kB. "buffered" reads the same statement whole, as
@@ -361,6 +372,8 @@ int main(int argc, char** argv) {
                      "SearchFirstPage_Ours");
     times.printRatio("posting over a 20 ms link each way", "PostingDelayed20ms_RawLibpq",
                      "PostingDelayed20ms_Ours");
+    times.printRatio("product check over a 20 ms link each way", "ProductCheckDelayed20ms_RawLibpq",
+                     "ProductCheckDelayed20ms_Ours");
     times.printRatio("posting, unnamed as for a pooler", "Posting_Ours", "Posting_OursUnnamed");
     times.printRatio("posting through pgbouncer", "Posting_Ours", "Posting_OursThroughPooler");
     times.printRatio("product check, unnamed as for a pooler", "ProductCheck_Ours",

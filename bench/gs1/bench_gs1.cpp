@@ -53,7 +53,8 @@ BENCHMARK_CAPTURE(Parse, CartonWithSkippedFields,
 std::vector<QString> barcodes() {
     std::vector<QString> out;
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> pick(1, 1000000);
+    std::uniform_int_distribution<qint64> pick(
+        1, countwell::bench::itemCount(countwell::bench::itemsDataSet()));
     for (int i = 0; i < 4096; ++i)
         out.push_back(QStringLiteral("48%1").arg(pick(random), 10, 10, QLatin1Char('0')));
     for (QString& b : out) {

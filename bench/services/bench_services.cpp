@@ -46,10 +46,10 @@ struct Fixture {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT Barcode FROM tbInvMaster WHERE rowid = ?", -1, &st, nullptr);
         std::mt19937 random(7);
-        std::uniform_int_distribution<int> pick(1, 1000000);
+        std::uniform_int_distribution<qint64> pick(1, countwell::bench::itemCount(file));
         while (barcodes.size() < size_t(Keys)) {
             sqlite3_reset(st);
-            sqlite3_bind_int(st, 1, pick(random));
+            sqlite3_bind_int64(st, 1, pick(random));
             if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
                 barcodes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         }

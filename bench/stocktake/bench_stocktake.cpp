@@ -9,9 +9,10 @@
 //                       in a process of its own (--benchmark_filter), since the peak only
 //                       grows.
 //
-// Both write, so they work on a copy of the shared set in the build folder
-// (bench-stocktake-items.sqlite, made once); the sheet of 30,000 rows is location 02 with
-// all but 30,000 of its rows set inactive on that copy.
+// Both write, so they work on a copy of the shared set in the benchmarks' data folder
+// (bench-stocktake-<set>.sqlite, made once); the sheet of 30,000 rows is location 02 with
+// all but 30,000 of its rows set inactive on that copy. On a smaller set the sheet and
+// the import take what the locations hold; the counters say how many.
 #include "apps/hostobject/HostConnectionObject.h"
 #include "bench/support/BenchData.h"
 #include "bench/support/BestTimes.h"
@@ -39,28 +40,25 @@ using platform::db::ConnectionInfo;
 namespace stocktake = countwell::stocktake;
 
 QString copyOfSet() {
-    static const QString copy = [] {
-        const QString path = QDir(QStringLiteral(BENCH_COPY_DIR))
-                                 .filePath(QStringLiteral("bench-stocktake-items.sqlite"));
-        if (!QFile::exists(path)) {
-            const QString shared = countwell::bench::itemsDataSet();
-            if (!QFile::copy(shared, path))
-                std::fprintf(stderr, "could not copy %s to %s\n", qPrintable(shared),
-                             qPrintable(path));
-        }
-        return path;
-    }();
+    static const QString copy = countwell::bench::writableCopy(QStringLiteral("bench-stocktake"));
     return copy;
+}
+
+// The count sheet's report file beside the component: lib/ next to bin/, in the build
+// or where it was installed.
+QString countSheetReport() {
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("../lib/rptCountSheet.rpt"));
 }
 
 class Session {
 public:
     Session() {
         m_host = std::make_unique<HostConnectionObject>(
-            Connection::open(ConnectionInfo::sqlite(copyOfSet())), QStringLiteral("BENCH"),
+            Connection::open(ConnectionInfo::sqlite(copyOfSet())), QStringLiteral("ADMIN"),
             QStringLiteral("A"));
         countwell::gConnection = m_host.get();
-        countwell::gUserID = QStringLiteral("BENCH");
+        countwell::gUserID = QStringLiteral("ADMIN");
         countwell::gAccessCode = QStringLiteral("A");
     }
     ~Session() { countwell::gConnection = nullptr; }
@@ -103,7 +101,7 @@ void Import_10000Lines(benchmark::State& state) {
     for (auto _ : state) {
         stocktake::CountRun r;
         r.locationCode = QStringLiteral("03");
-        r.userID = QStringLiteral("BENCH");
+        r.userID = QStringLiteral("ADMIN");
         r.documentNumber =
             QStringLiteral("BENCH-%1-%2").arg(QCoreApplication::applicationPid()).arg(++run);
         r.defaultJustification = QStringLiteral("YEARLY STOCK-TAKE");
@@ -115,7 +113,7 @@ void Import_10000Lines(benchmark::State& state) {
         const stocktake::PostingProgress p = stocktake::postCounts(lines, r);
         const auto t2 = std::chrono::steady_clock::now();
         // A barcode shared by two products makes both lines refused; a few are.
-        if (p.stoppedAt || p.posted < 9900) {
+        if (p.stoppedAt || p.posted < int(lines.size()) * 99 / 100) {
             state.SkipWithError(
                 qPrintable(QStringLiteral("posted %1: %2").arg(p.posted).arg(p.failure)));
             return;
@@ -141,6 +139,10 @@ void WindowPosting(benchmark::State& state) {
                        " AND COALESCE(M.ItemStatus, 0) = 0 AND I.rowid % 29 = 0 LIMIT 10000"));
     for (; !rs.eof(); rs.moveNext())
         items << rs.field("ItemID").toText();
+    if (items.isEmpty()) {
+        state.SkipWithError("location 03 has no active stock row in this set");
+        return;
+    }
     const bool many = state.range(0) == 1;
     qsizetype next = 0;
     for (auto _ : state) {
@@ -151,7 +153,7 @@ void WindowPosting(benchmark::State& state) {
         a.countDate = platform::DateTime::now().roundedToSecond();
         a.expiry = platform::Value(platform::DateTime::fromParts(2027, 12, 31));
         a.countedQuantity = 120;
-        a.userID = QStringLiteral("BENCH");
+        a.userID = QStringLiteral("ADMIN");
         a.justification = QStringLiteral("CYCLE COUNT");
         a.logLine =
             countwell::counting::postingLogLine(QStringLiteral("118"), QStringLiteral("120"), item);
@@ -188,7 +190,7 @@ void CountSheet(benchmark::State& state) {
         stocktake::SheetRequest request;
         request.locationCode = location;
         request.exportFile = dir.filePath(QStringLiteral("sheet.pdf"));
-        result = stocktake::writeCountSheet(request, &s.host(), QStringLiteral(COUNT_SHEET_REPORT));
+        result = stocktake::writeCountSheet(request, &s.host(), countSheetReport());
     }
     state.counters["rows"] = result.rows;
     state.counters["pages"] = result.pages;

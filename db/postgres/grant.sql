@@ -103,7 +103,8 @@ BEGIN
         ('EXECUTE', 'FUNCTION sp_Inv_UserLocation(text)',                NULL),
         ('EXECUTE', 'FUNCTION sp_Inv_SaveUserLog(text, text, text)',      NULL),
         ('EXECUTE', 'FUNCTION sp_Inv_PostAdjustment(text, text, text, timestamp, double precision, text, timestamp, text, text, double precision, text, boolean)', NULL),
-        ('EXECUTE', 'FUNCTION sp_Inv_SearchItem_In_Invent(text, text)',  NULL)
+        ('EXECUTE', 'FUNCTION sp_Inv_SearchItem_In_Invent(text, text)',  NULL),
+        ('EXECUTE', 'FUNCTION sp_Inv_CheckProduct(text, text)',          NULL)
     ) AS t(privilege, object, columns)
     LOOP
         EXECUTE format('GRANT %s%s ON %s TO %I', g.privilege,

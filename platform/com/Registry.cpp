@@ -24,6 +24,8 @@ Error damaged(const QString& file, const QString& why) {
                  QStringLiteral("The component registry %1 is damaged: %2").arg(file, why));
 }
 
+QList<RegistryEntry> parse(const QString& file, const QByteArray& text);
+
 QList<RegistryEntry> readFile(const QString& file) {
     QFile in(file);
     if (!in.exists()) return {};
@@ -31,7 +33,10 @@ QList<RegistryEntry> readFile(const QString& file) {
         throw Error(FileAccessFailed, file,
                     QStringLiteral("Cannot read the component registry %1: %2")
                         .arg(file, in.errorString()));
-    const QByteArray text = in.readAll();
+    return parse(file, in.readAll());
+}
+
+QList<RegistryEntry> parse(const QString& file, const QByteArray& text) {
     if (text.trimmed().isEmpty()) return {};
 
     QJsonParseError parse{};
@@ -103,6 +108,17 @@ QString libraryPath(const QString& file) {
     const QFileInfo info(file);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+QString Registry::damage(const QString& file) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return {};
+    try {
+        parse(file, in.readAll());
+    } catch (const Error& e) {
+        return e.description();
+    }
+    return {};
 }
 
 Registry Registry::fromEnvironment() {

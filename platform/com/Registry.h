@@ -38,6 +38,11 @@ QString libraryPath(const QString& file);
 class Registry {
 public:
     static Registry fromEnvironment();
+
+    // Why the file cannot be read as a registry (cut off, not JSON, entries without a
+    // class id or an absolute path), or an empty text when it can, is missing or cannot
+    // be opened.
+    static QString damage(const QString& file);
     explicit Registry(QString writableFile, QStringList systemFiles = {});
 
     const QString& writableFile() const { return m_writableFile; }

@@ -17,53 +17,58 @@ QString chosenPlatform() {
     return named.section(u';', 0, 0).section(u':', 0, 0).trimmed();
 }
 
-// The X client library is the one the toolkit's X platform itself uses; loaded here only
-// for the probe, so that the component does not need it where no X display is used.
-QString probeX11(const QString& display) {
-    using Connect = void* (*)(const char*, int*);
-    using HasError = int (*)(void*);
-    using Disconnect = void (*)(void*);
-    void* library = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return QStringLiteral("Cannot show a window on the display \"%1\": the X client library "
-                              "libxcb.so.1 is missing")
-            .arg(display);
-    auto connect = reinterpret_cast<Connect>(dlsym(library, "xcb_connect"));
-    auto hasError = reinterpret_cast<HasError>(dlsym(library, "xcb_connection_has_error"));
-    auto disconnect = reinterpret_cast<Disconnect>(dlsym(library, "xcb_disconnect"));
-    QString problem;
-    if (!connect || !hasError || !disconnect) {
-        problem = QStringLiteral("Cannot show a window on the display \"%1\": the X client "
-                                 "library libxcb.so.1 lacks its connection calls")
-                      .arg(display);
-    } else {
-        // Always a connection object, also a failed one; it must be let go either way.
-        void* connection = connect(display.toLocal8Bit().constData(), nullptr);
-        if (hasError(connection))
-            problem = QStringLiteral("Cannot open the display \"%1\": it does not answer or "
-                                     "refuses this user; %2")
-                          .arg(display, kHowTo);
-        disconnect(connection);
-    }
-    dlclose(library);
-    return problem;
-}
-
 } // namespace
 
-QString unusableDisplay() {
+DisplayProbe::DisplayProbe() {
     const QString platform = chosenPlatform();
     const QString display = qEnvironmentVariable("DISPLAY");
     if (platform.isEmpty()) {
-        if (display.isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-            return QStringLiteral("No display to show the window on: %1").arg(kHowTo);
-        if (display.isEmpty()) return QString();
+        if (display.isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+            m_problem = QStringLiteral("No display to show the window on: %1").arg(kHowTo);
+            return;
+        }
+        if (display.isEmpty()) return;
     } else if (platform != QLatin1String("xcb")) {
-        return QString();
+        return;
     } else if (display.isEmpty()) {
-        return QStringLiteral("No display to show the window on: %1").arg(kHowTo);
+        m_problem = QStringLiteral("No display to show the window on: %1").arg(kHowTo);
+        return;
     }
-    return probeX11(display);
+    probeX11(display);
+}
+
+DisplayProbe::~DisplayProbe() {
+    if (m_connection) m_disconnect(m_connection);
+    if (m_library) dlclose(m_library);
+}
+
+// The X client library is the one the toolkit's X platform itself uses; loaded here only
+// for the probe, so that the component does not need it where no X display is used.
+void DisplayProbe::probeX11(const QString& display) {
+    using Connect = void* (*)(const char*, int*);
+    using HasError = int (*)(void*);
+    m_library = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!m_library) {
+        m_problem = QStringLiteral("Cannot show a window on the display \"%1\": the X client "
+                                   "library libxcb.so.1 is missing")
+                        .arg(display);
+        return;
+    }
+    auto connect = reinterpret_cast<Connect>(dlsym(m_library, "xcb_connect"));
+    auto hasError = reinterpret_cast<HasError>(dlsym(m_library, "xcb_connection_has_error"));
+    m_disconnect = reinterpret_cast<void (*)(void*)>(dlsym(m_library, "xcb_disconnect"));
+    if (!connect || !hasError || !m_disconnect) {
+        m_problem = QStringLiteral("Cannot show a window on the display \"%1\": the X client "
+                                   "library libxcb.so.1 lacks its connection calls")
+                        .arg(display);
+        return;
+    }
+    // Always a connection object, also a failed one; the destructor lets it go.
+    m_connection = connect(display.toLocal8Bit().constData(), nullptr);
+    if (hasError(m_connection))
+        m_problem = QStringLiteral("Cannot open the display \"%1\": it does not answer or "
+                                   "refuses this user; %2")
+                        .arg(display, kHowTo);
 }
 
 } // namespace platform::forms

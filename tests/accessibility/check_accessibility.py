@@ -330,12 +330,47 @@ def main():
     if BLIND:
         if "count" in description.lower().replace("manual count", ""):
             fail(f"a blind count's manual count says the figures: {description!r}")
+        # Nor may flat review read them off the boxes.
+        for caption in ("Computer Count", "Last Adjustment Date"):
+            box = next(n for n in nodes(w) if n.name == caption and n.getRoleName() != "label")
+            if text_of(box):
+                fail(f"a blind count's {caption} box reads {text_of(box)!r}")
     else:
         on_hand = text_of(named("Computer Count", w, "text"))
         last = text_of(named("Last Adjustment Date", w, "text")).split(" ")[0]
         wanted = f"Computer count {on_hand}, last counted {last}"
         if not on_hand or wanted not in description:
             fail(f"the manual count's description {description!r} lacks {wanted!r}")
+
+    # The reason lookup: its list and an empty search.
+    for _ in range(10):
+        if focused().name == "Justifications used before":
+            break
+        key("Tab")
+    key("space")
+    reasons = wait_for("the reason lookup", lambda: window("Adjustment Justification / Reason"))
+    time.sleep(0.5)
+    check_names(reasons)
+    check_access_keys(reasons)
+    headers = [n.name for n in nodes(reasons) if n.getRoleName() == "table column header"]
+    if "PurposeID" in headers or len(set(headers)) != len(headers):
+        fail(f"the reason lookup's headers say the same twice or a field name: {headers}")
+    wait_for("the reason search box", lambda: focused().getRoleName() == "text")
+    key("Down")  # into the list
+    stops = tab_cycle(reasons)
+    visited = {describe(n) for n, _, _ in stops}
+    for button in ("Select", "Cancel"):
+        if f"push button {button!r}" not in visited:
+            fail(f"reason lookup: Tab never reaches the button {button}")
+    check_focus_rings(reasons, stops)
+    wait_for("the reason search box", lambda: focused().getRoleName() == "text" or key("Tab"))
+    key("ctrl+a")
+    typed("ZZZ")
+    key("Return")
+    time.sleep(0.5)
+    if not any(n.name.startswith("Nothing found") for n in nodes(reasons)):
+        fail("the empty reason lookup does not say that nothing was found")
+    key("Escape")
 
     if failures:
         print(f"{len(failures)} accessibility failure(s)")

@@ -510,9 +510,27 @@ TEST_P(AdjustPosting, SecondOfTwoWorkstationsIsCheckedUnderTheLock) {
     EXPECT_TRUE(boxes().last().prompt.contains("Nothing was saved"));
 }
 
-// The product check's steps depend on each other (barcode, search, stock row, item master):
-// each costs its one round trip, none more, the first check too.
-TEST_P(AdjustPosting, AProductCheckCostsOneRoundTripPerStep) {
+// A code or barcode of a product stocked at the location is one call, the first check too.
+TEST_P(AdjustPosting, AProductCheckOfACodeCostsOneRoundTrip) {
+    if (engine() == platform::db::Engine::SQLite) GTEST_SKIP() << "no server";
+    platform::db::Connection& host = HostConnection::SQLConnection();
+    for (const char* code : {"000123", "4800000001236", "000123"}) {
+        const quint64 trips = host.roundTripCount();
+        counting::ProductFills fills;
+        ASSERT_TRUE(
+            counting::CheckProduct(code, "MAIN PHARMACY", "01", lookup::chooseProduct, fills))
+            << code;
+        EXPECT_EQ(host.roundTripCount() - trips, 1u) << code;
+        ASSERT_EQ(fills.size(), 6u);
+        EXPECT_EQ(fills[0].text, "000123");
+        EXPECT_EQ(fills[1].text, "AMOXICILLIN 500MG CAP");
+        EXPECT_EQ(fills[3].text, "40");
+    }
+}
+
+// A code that is no number is searched by name as the Product Search does, through its
+// steps: each costs its one round trip, none more.
+TEST_P(AdjustPosting, AProductCheckByNameCostsOneRoundTripPerStep) {
     if (engine() == platform::db::Engine::SQLite) GTEST_SKIP() << "no server";
     platform::db::Connection& host = HostConnection::SQLConnection();
     for (const char* code : {"4800000000017", "X1", "4800000000017"}) {

@@ -15,20 +15,45 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace cwt = countwell::testing;
 using platform::db::Engine;
 
 namespace {
 
-QString output(const QString& program, const QStringList& args, int timeoutMs = 120000) {
+// What a program did, for the failure message.
+struct Ran {
+    bool finished = false;
+    int exitCode = -1;
+    QString out, err;
+    std::string described() const {
+        return (finished ? QStringLiteral("exit status %1").arg(exitCode)
+                         : QStringLiteral("did not finish in time"))
+                   .toStdString() +
+               "; its output: " + out.trimmed().toStdString() +
+               "; its errors: " + err.trimmed().toStdString();
+    }
+};
+
+Ran launch(const QString& program, const QStringList& args, int timeoutMs = 120000) {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(timeoutMs)) {
+    Ran r;
+    r.finished = p.waitForFinished(timeoutMs);
+    if (!r.finished) {
         p.kill();
         p.waitForFinished();
-        return QString();
     }
-    return QString::fromUtf8(p.readAllStandardOutput());
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString output(const QString& program, const QStringList& args, int timeoutMs = 120000) {
+    const Ran r = launch(program, args, timeoutMs);
+    return r.finished ? r.out : QString();
 }
 
 class OtherPrograms : public ::testing::Test {
@@ -52,14 +77,26 @@ protected:
         return file;
     }
 
-    // The file as LibreOffice prints it to PDF.
+    // The file as LibreOffice prints it to PDF. A new profile is made ready by a start of
+    // its own first: LibreOffice's first start on it may end before it converts anything.
     QString printedByLibreOffice(const QString& file) {
+        const QString profile =
+            "-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString();
+        if (!QFileInfo::exists(dir.filePath("profile")))
+            launch(soffice, {profile, "--headless", "--terminate_after_init"});
         const QString out = dir.filePath(QStringLiteral("printed"));
-        output(soffice,
-               {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
-                "--headless", "--convert-to", "pdf", "--outdir", out, file});
         const QString pdf = out + u'/' + QFileInfo(file).completeBaseName() + ".pdf";
-        EXPECT_TRUE(QFileInfo::exists(pdf)) << "LibreOffice made no PDF of " << file.toStdString();
+        const QStringList convert = {profile, "--headless", "--convert-to", "pdf", "--outdir",
+                                     out,     file};
+        Ran r = launch(soffice, convert);
+        // It names each file it converts; without that line it never got as far.
+        if (!QFileInfo::exists(pdf) && !r.out.contains(QStringLiteral("convert "))) {
+            std::cout << "LibreOffice did not start (" << r.described() << "); once more"
+                      << std::endl;
+            r = launch(soffice, convert);
+        }
+        EXPECT_TRUE(QFileInfo::exists(pdf))
+            << "LibreOffice made no PDF of " << file.toStdString() << ": " << r.described();
         return pdf;
     }
 

@@ -236,6 +236,37 @@ TEST_P(CountCommand, ACountedSheetIsPreviewedPostedOnceAndReported) {
     EXPECT_TRUE(book.out.contains("YEARLY COUNT"));
 }
 
+// A line older than the product's last count would not change the stock: it is refused and
+// nothing is written for it. Without --date each line is dated when it is posted.
+TEST_P(CountCommand, ALineOlderThanTheLastCountIsRefusedAndTheRestPosted) {
+    connection().execute("UPDATE {Inventory.tbInvent} SET LastInventoryCount = NULL"
+                         " WHERE LocationID = '01' AND ItemID IN ('000006', '000010')");
+    const QString counted =
+        file("late.csv", "code,count,expiry,justification\n000001,7,,LATE SHEET\n"
+                         "000006,5,,LATE SHEET\n");
+    Outcome r = count({"import", "--location", "01", "--user", "DEMO", "--document", "ST-78",
+                       "--date", "03/01/2025 09:00:00 AM", "--post", counted});
+    EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
+    EXPECT_TRUE(r.out.contains("refused: line 2 (000001): a later count is recorded (03/31/2025"))
+        << r.all().toStdString();
+    EXPECT_TRUE(r.out.contains("Posted 1 lines under document ST-78")) << r.all().toStdString();
+    EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} WHERE TransNum = 'ST-78'"
+                   " AND ItemID = '000001'"),
+              0);
+    EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM {Inventory.tbInvStockCard} WHERE RefNum = 'ST-78'"),
+              1);
+
+    r = count({"import", "--location", "01", "--user", "DEMO", "--document", "ST-79", "--post",
+               file("now.csv", "code,count,expiry,justification\n000010,3,,NOW\n")});
+    ASSERT_EQ(r.exitCode, 0) << r.all().toStdString();
+    const platform::DateTime posted =
+        connection()
+            .query("SELECT TransDate FROM {Inventory.tbInvAdjustment} WHERE TransNum = 'ST-79'")
+            .field("TransDate")
+            .toDate();
+    EXPECT_LE(std::abs(posted.days() - platform::DateTime::now().days()), 1.0 / 24 / 60);
+}
+
 TEST_P(CountCommand, BadInputEndsWithAClearMessageAndNothingWritten) {
     const QString good = file("good.csv", "code,count,expiry,justification\n000001,1,,X\n");
     const QString header = file("header.csv", "item,qty\n000001,1\n");

@@ -1,5 +1,7 @@
 #include "ComFixture.h"
 
+#include "platform/com/Registry.h"
+
 namespace {
 
 ProcessResult registerCommand(const QStringList& args) {
@@ -79,4 +81,48 @@ TEST_F(ComRegistry, RegisterCommandFailsClearly) {
         EXPECT_EQ(r.out, "");
     }
     EXPECT_FALSE(QFile::exists(registryFile));
+}
+
+// A registry cut off half way: refused as it is; with --replace-damaged it is kept
+// beside itself, byte for byte, and the registration goes into a new one.
+TEST_F(ComRegistry, RegisterCommandSetsADamagedRegistryAsideOnlyWhenAsked) {
+    ASSERT_EQ(registerCommand({TEST_COMPONENT_FILE}).exitCode, 0);
+    QByteArray whole;
+    {
+        QFile f(registryFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        whole = f.readAll();
+    }
+    const QByteArray cut = whole.left(whole.size() / 2);
+    const auto write = [&](const QByteArray& text) {
+        QFile f(registryFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    write(cut);
+
+    const ProcessResult refused = registerCommand({TEST_COMPONENT_FILE});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("is damaged")) << refused.err.toStdString();
+
+    const ProcessResult replaced = registerCommand({"--replace-damaged", TEST_COMPONENT_FILE});
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+    EXPECT_TRUE(replaced.err.contains("The component registry " + registryFile + " is damaged"))
+        << replaced.err.toStdString();
+    const QStringList copies =
+        QDir(dir.path()).entryList({QFileInfo(registryFile).fileName() + ".damaged-*"});
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(replaced.err.contains("Kept it as " + dir.filePath(copies.first())));
+    QFile copy(dir.filePath(copies.first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), cut);
+    EXPECT_TRUE(replaced.out.contains("Registered ComTest.Counter:"));
+    EXPECT_EQ(platform::com::Registry::damage(registryFile), "");
+
+    // A sound registry is left alone.
+    const ProcessResult again = registerCommand({"--replace-damaged", TEST_COMPONENT_FILE});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(
+        QDir(dir.path()).entryList({QFileInfo(registryFile).fileName() + ".damaged-*"}).size(), 1);
 }

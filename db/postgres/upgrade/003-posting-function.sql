@@ -1,0 +1,6 @@
+-- The posting became one server function with its owner's rights (sp_Inv_PostAdjustment),
+-- the log procedure runs with its owner's rights too, the product check is one function
+-- (sp_Inv_CheckProduct), and the login of each posting and log line is kept in
+-- tbInvAdjustmentLogin and tbInvUserLogLogin. tables.sql and procedures.sql make all of it
+-- again; nothing here. Run countwell-db grant afterwards: the workstations then write only
+-- through the two functions.

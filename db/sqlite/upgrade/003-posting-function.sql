@@ -1,0 +1,2 @@
+-- The product check became one procedure body (sp_Inv_CheckProduct), which the procedures
+-- step writes into cw_procedure; nothing here.
