@@ -1,6 +1,7 @@
 #include "lookup/BlindCountColumns.h"
 
 #include "host/CountingOptions.h"
+#include "platform/db/RecordSetModel.h"
 
 #include <QAbstractItemModel>
 #include <QTableView>
@@ -15,8 +16,12 @@ void hideComputerCountInBlindCount(QTableView& grid) {
         blind = CountingOptions::fromHost().blindCount;
     } catch (const std::exception&) {
     }
+    const QString onHand = QStringLiteral("OnHand");
+    // Hidden, a column is still read out by a screen reader's table commands: its values go.
+    if (auto* records = qobject_cast<platform::db::RecordSetModel*>(grid.model()))
+        records->setWithheldFields(blind ? QStringList{onHand} : QStringList{});
     for (int c = 0; c < model->columnCount(); ++c)
-        if (model->headerData(c, Qt::Horizontal).toString() == QLatin1String("OnHand"))
+        if (model->headerData(c, Qt::Horizontal).toString() == onHand)
             grid.setColumnHidden(c, blind);
 }
 

@@ -23,6 +23,7 @@ void RecordSetModel::setRecordSet(const RecordSet& rs) {
     m_rs = rs;
     m_columns = m_rs.fieldCount();
     m_rows = 0;
+    findWithheldColumns();
     QString failure;
     if (m_rs.isOpen()) {
         try {
@@ -46,7 +47,7 @@ int RecordSetModel::columnCount(const QModelIndex& parent) const {
 
 QString RecordSetModel::text(int row, int column) const {
     if (!m_rs.isOpen() || row < 0 || row >= m_rs.fetchedRowCount() || column < 0 ||
-        column >= m_columns)
+        column >= m_columns || m_withheldColumns.contains(column))
         return {};
     const Value v = m_rs.value(row, column);
     return v.isNull() ? QString() : v.toText();
@@ -56,7 +57,8 @@ QVariant RecordSetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     // The edit role too, as Qt's own models answer it: an editable combo reads its entries so.
     if (role == Qt::DisplayRole || role == Qt::EditRole) return text(index.row(), index.column());
-    if (role == Qt::TextAlignmentRole && m_rs.isOpen() && index.row() < m_rs.fetchedRowCount()) {
+    if (role == Qt::TextAlignmentRole && m_rs.isOpen() && index.row() < m_rs.fetchedRowCount() &&
+        !m_withheldColumns.contains(index.column())) {
         if (m_rs.value(index.row(), index.column()).isNumber())
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -73,6 +75,23 @@ QVariant RecordSetModel::headerData(int section, Qt::Orientation o, int role) co
         return names.at(section);
     }
     return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+}
+
+void RecordSetModel::setWithheldFields(const QStringList& names) {
+    m_withheldFields.clear();
+    for (const QString& name : names)
+        m_withheldFields << name.toLower();
+    findWithheldColumns();
+    if (m_rows > 0 && m_columns > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
+}
+
+void RecordSetModel::findWithheldColumns() {
+    m_withheldColumns.clear();
+    if (m_withheldFields.isEmpty() || !m_rs.isOpen()) return;
+    const QStringList names = m_rs.fieldNames();
+    for (int c = 0; c < names.size(); ++c)
+        if (m_withheldFields.contains(names.at(c).toLower())) m_withheldColumns.insert(c);
 }
 
 void RecordSetModel::setSpokenHeaders(const QHash<QString, QString>& byFieldName) {

@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QSet>
+#include <QStringList>
 
 namespace platform::db {
 
@@ -33,6 +35,11 @@ public:
     // stays the field name. Kept from record set to record set.
     void setSpokenHeaders(const QHash<QString, QString>& byFieldName);
 
+    // Fields (by name, without regard to case) whose values the model gives to no one, neither
+    // the grid nor a screen reader reading the table: hiding a column keeps it readable.
+    // Kept from record set to record set.
+    void setWithheldFields(const QStringList& names);
+
 signals:
     // Reading the next page failed (a view cannot take an exception); the rows read
     // so far stay.
@@ -43,6 +50,10 @@ private:
     int m_rows = 0;
     int m_columns = 0;
     QHash<QString, QString> m_spokenHeaders; // by field name in lower case
+    QStringList m_withheldFields;            // in lower case
+    QSet<int> m_withheldColumns;             // of the record set shown
+
+    void findWithheldColumns();
 };
 
 } // namespace platform::db

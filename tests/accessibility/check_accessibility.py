@@ -317,6 +317,15 @@ def main():
         if raw in headers:
             fail(f"Product Search: the header {raw} is read as its field name")
     check_focus_rings(search, stops)
+    if BLIND:
+        # A hidden column is still read by the table's own commands.
+        table = next(n for n in nodes(search) if n.getRoleName() == "table").queryTable()
+        for c in range(table.nColumns):
+            header = table.getColumnHeader(c)
+            if header is not None and header.name == "On hand":
+                said = [table.getAccessibleAt(r, c).name for r in range(table.nRows)]
+                if any(said):
+                    fail(f"a blind count's Product Search reads the computer counts {said}")
     key("Escape")
     wait_for("the window again", lambda: active_window().name == w.name)
 

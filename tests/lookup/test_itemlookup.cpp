@@ -141,6 +141,18 @@ TEST_P(ItemLookup, BlindCountHidesTheOnHandColumn) {
     EXPECT_EQ(hidden, (QList<bool>{true, false, false, false}));
 }
 
+// Hidden, a column is still read cell by cell by a screen reader's table commands.
+TEST_P(ItemLookup, BlindCountGivesNoOneTheOnHandValues) {
+    QList<QStringList> values;
+    for (const QVariant& blind : {QVariant(true), QVariant()}) {
+        m_host->setProperty("blindcount", blind);
+        load("L01", "");
+        values << column(dlg, 4);
+        dlg.Unload();
+    }
+    EXPECT_EQ(values, (QList<QStringList>{{"", ""}, {"0", "40"}}));
+}
+
 TEST_P(ItemLookup, LocationListsOnlyItsActiveStockRows) {
     load("L01", "");
     EXPECT_EQ(headers(dlg), (QStringList{"Code", "Product Name", "Description", "Supplier",
