@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/value/Conversions.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -45,8 +46,15 @@ protected:
     QStringList postingLines() { return logLines().filter("Update Physical Count"); }
     static void altKey(Qt::Key key) {
         QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
-        QTest::qWait(200); // a button's access key clicks after a short press
+        // A button's access key presses it and clicks it on its release, a moment later.
+        EXPECT_TRUE(QTest::qWaitFor(noButtonDown));
         settle();
+    }
+    static bool noButtonDown() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+                if (button->isDown()) return false;
+        return true;
     }
     static void clearBox() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
@@ -190,9 +198,7 @@ TEST_P(AdjustClerk, ImpossibleExpiryIsRefusedAndStrayKeysChangeNothing) {
                 // The save is refused too, with the focus back in the box.
                 control("txtRemarks")->setFocus();
                 type("RECOUNT");
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-                QTest::qWait(200);
-                settle();
+                altKey(Qt::Key_S);
                 static_cast<QLineEdit*>(control("txtExpiration"))->setText("  /  /    ");
                 return;
             }

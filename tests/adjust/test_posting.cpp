@@ -14,9 +14,12 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTest>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
+
+#include <sqlite3.h>
 
 namespace countwell::test {
 namespace {
@@ -24,6 +27,59 @@ namespace {
 using platform::DateTime;
 using platform::Value;
 using platform::forms::MessageBox;
+
+// Whether the window's posting waits for the stock row another workstation holds: on
+// PostgreSQL the server shows the host connection's session waiting for a lock; on SQLite
+// the host connection's busy handler, while it keeps SQLite's wait (5 s), says so.
+class PostingWaits {
+public:
+    explicit PostingWaits(const countwell::testing::TestDatabase& database)
+        : m_info(database.info()) {
+        platform::db::Connection& host = HostConnection::SQLConnection();
+        if (m_info.engine != platform::db::Engine::SQLite) {
+            m_backend = host.query("SELECT pg_backend_pid()").field(0);
+            return;
+        }
+        m_sqlite = static_cast<sqlite3*>(host.nativeHandle());
+        sqlite3_busy_handler(
+            m_sqlite,
+            [](void* self, int tries) {
+                static_cast<PostingWaits*>(self)->m_waiting = true;
+                if (tries >= 500) return 0;
+                sqlite3_sleep(10);
+                return 1;
+            },
+            this);
+    }
+    ~PostingWaits() {
+        if (m_sqlite) sqlite3_busy_timeout(m_sqlite, 5000);
+    }
+
+    // On the other workstation's thread: true once the posting waits, false after 10 s.
+    bool wait() {
+        std::unique_ptr<platform::db::Connection> watcher;
+        if (!m_sqlite) watcher = platform::db::Connection::open(m_info);
+        const auto waits = [&] {
+            if (m_sqlite) return m_waiting.load();
+            return !watcher
+                        ->query("SELECT pid FROM pg_locks WHERE pid = ? AND NOT granted",
+                                {m_backend})
+                        .eof();
+        };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!waits()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+private:
+    platform::db::ConnectionInfo m_info;
+    Value m_backend; // the host connection's server process
+    sqlite3* m_sqlite = nullptr;
+    std::atomic<bool> m_waiting{false};
+};
 
 class AdjustPosting : public AdjustTest {
 protected:
@@ -334,7 +390,9 @@ TEST_P(AdjustPosting, PostingWaitsForAnotherWorkstationsChangeOfTheStockRow) {
     std::thread other;
     inWindow([&] {
         enterCorrection("MAIN PHARMACY", "X1", "10", "", "RECOUNT");
-        // Another workstation holds the stock row, changes it and commits a moment later.
+        // Another workstation holds the stock row, changes it and commits once the posting
+        // waits for it.
+        PostingWaits posting(database());
         std::promise<void> holding;
         other = std::thread([&] {
             // As the owner: a workstation's login writes the stock row only by posting.
@@ -345,7 +403,7 @@ TEST_P(AdjustPosting, PostingWaitsForAnotherWorkstationsChangeOfTheStockRow) {
             c->execute("UPDATE {Inventory.tbInvent} SET OnHand = 50 WHERE LocationID = '01'"
                        " AND ItemID = 'X1'");
             holding.set_value();
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            EXPECT_TRUE(posting.wait());
             tx.commit();
         });
         holding.get_future().wait();
@@ -482,7 +540,9 @@ TEST_P(AdjustPosting, SecondOfTwoWorkstationsIsCheckedUnderTheLock) {
     inWindow([&] {
         enterCorrection("MAIN PHARMACY", "X1", "10", "", "RECOUNT");
         setTransDate(QDateTime(QDate(2025, 6, 10), QTime(9, 0)));
-        // The other workstation holds the row and commits a later count a moment later.
+        // The other workstation holds the row and commits a later count once the posting
+        // waits for it.
+        PostingWaits posting(database());
         std::promise<void> holding;
         other = std::thread([&] {
             // As the owner: a workstation's login writes the stock row only by posting.
@@ -491,7 +551,7 @@ TEST_P(AdjustPosting, SecondOfTwoWorkstationsIsCheckedUnderTheLock) {
             c->query("SELECT OnHand FROM {Inventory.tbInvent} WHERE LocationID = '01'"
                      " AND ItemID = 'X1' {forupdate}");
             holding.set_value();
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            EXPECT_TRUE(posting.wait());
             c->execute("UPDATE {Inventory.tbInvent} SET OnHand = 11, LastInventoryCount = ?"
                        " WHERE LocationID = '01' AND ItemID = 'X1'",
                        {otherCount});

@@ -193,24 +193,33 @@ TEST_F(Host, BlindCountFarOffIsCountedAgainUnderRealKeys) {
     const QString demo = demoDatabase(QStringLiteral("demo.sqlite"));
     const qsizetype before = log(demo).size();
 
+    // Keys reach the window in the order sent; only a message box is waited for: it gets
+    // the focus and its key once it shows, and the next keys once it has gone.
     const QString clerk = QStringLiteral(
+        "box() { timeout 20 xdotool search --sync --onlyvisible --name '^Countwell$' | head -n1; "
+        "}\n"
+        "answer() { b=$(box); [ -n \"$b\" ] || { kill $host; exit 11; }\n"
+        "  xdotool windowfocus --sync \"$b\" key \"$1\"; n=0\n"
+        "  while xdotool search --onlyvisible --name '^Countwell$' | grep -qx \"$b\"; do\n"
+        "    n=$((n+1)); [ $n -lt 400 ] || { kill $host; exit 12; }; sleep 0.05; done\n"
+        "  xdotool windowfocus --sync \"$window\"; }\n"
         "\"$HOST\" --sqlite \"$DB\" --blind --confirm-variance 10 & host=$!\n"
         "window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Adjust Physical Count$' "
         "| head -n1)\n"
         "[ -n \"$window\" ] || { kill $host; exit 10; }\n"
         "xdotool windowfocus --sync \"$window\"\n"
         "xdotool type --delay 30 'MAIN PHARMACY'\n"
-        "xdotool key Return; sleep 0.5\n"
+        "xdotool key Return\n"
         "xdotool type --delay 10 ']d201048099304868011727033110pc24117'\n"
         "xdotool key ctrl+bracketright\n"
         "xdotool type --delay 10 '21x7k2'\n"
-        "xdotool key Return; sleep 1\n"
-        "xdotool type --delay 30 '1'; xdotool key Return; sleep 0.5\n"
-        "xdotool mousemove --window \"$window\" 300 290 click 1; sleep 0.3\n"
+        "xdotool key Return\n"
+        "xdotool type --delay 30 '1'; xdotool key Return\n"
+        "xdotool mousemove --window \"$window\" 300 290 click 1\n"
         "xdotool type --delay 30 'SHELF COUNT'\n"
-        "xdotool key alt+s; sleep 1; xdotool key Return; sleep 1\n"
+        "xdotool key alt+s; answer Return\n"
         "xdotool type --delay 30 '2'\n"
-        "xdotool key alt+s; sleep 1; xdotool key Return; sleep 1\n"
+        "xdotool key alt+s; answer Return\n"
         "xdotool key alt+x\n"
         "wait $host\n");
     QProcessEnvironment environment = env;

@@ -22,6 +22,22 @@ namespace {
 
 enum class Kind { Line, Plain, Combo };
 
+std::string kindName(Kind kind) {
+    switch (kind) {
+    case Kind::Line:
+        return "LineEdit";
+    case Kind::Plain:
+        return "PlainTextEdit";
+    case Kind::Combo:
+        return "EditableCombo";
+    }
+    return "?";
+}
+
+void PrintTo(Kind kind, std::ostream* os) {
+    *os << kindName(kind);
+}
+
 // A form whose rule is "typed letters are upper case, the apostrophe cannot be typed", with one
 // control of each kind that takes text.
 class FormsKeyPreview : public ::testing::TestWithParam<Kind> {
@@ -174,16 +190,6 @@ TEST_P(FormsKeyPreview, EachKeyIsPreviewedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Controls, FormsKeyPreview,
                          ::testing::Values(Kind::Line, Kind::Plain, Kind::Combo),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case Kind::Line:
-                                 return std::string("LineEdit");
-                             case Kind::Plain:
-                                 return std::string("PlainTextEdit");
-                             case Kind::Combo:
-                                 return std::string("EditableCombo");
-                             }
-                             return std::string();
-                         });
+                         [](const auto& info) { return kindName(info.param); });
 
 } // namespace

@@ -80,6 +80,10 @@ struct Leave {
     const char* leavingFor; // what the check is told the focus leaves for; "" for nothing
 };
 
+void PrintTo(const Leave& leave, std::ostream* os) {
+    *os << leave.name;
+}
+
 class FormsLeaving : public FormsValidation, public ::testing::WithParamInterface<Leave> {};
 
 const Leave kLeaves[] = {
@@ -100,7 +104,8 @@ const Leave kLeaves[] = {
     {"AccessKey",
      [](FormsValidation& f) {
          QTest::keyClick(f.checked, Qt::Key_S, Qt::AltModifier);
-         QTest::qWait(200); // a button's access key clicks after a short press
+         // A button's access key presses it and clicks it on its release, a moment later.
+         EXPECT_TRUE(QTest::qWaitFor([&] { return !f.button->isDown(); }));
      },
      "cmdSave", 1, "cmdSave"},
 };

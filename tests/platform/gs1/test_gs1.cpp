@@ -21,6 +21,17 @@ struct Good {
     QStringList ais; // every field read, in order
 };
 
+// A case as a failure names it: its name and its text, the group separator made visible.
+std::string shown(const char* name, const QString& text) {
+    QString visible = text;
+    visible.replace(QString(kGroupSeparator), QStringLiteral("<GS>"));
+    return std::string(name) + " \"" + visible.toStdString() + "\"";
+}
+
+void PrintTo(const Good& g, std::ostream* os) {
+    *os << shown(g.name, g.text);
+}
+
 class Readable : public ::testing::TestWithParam<Good> {};
 
 TEST_P(Readable, GivesGtinExpiryBatchAndSerial) {
@@ -216,6 +227,23 @@ INSTANTIATE_TEST_SUITE_P(
              "X1",
              "",
              {"01", "10"}},
+        // A check digit of 0 (the weighted sum already a multiple of ten), where "10 minus
+        // the remainder" would give 10.
+        Good{"CheckDigitZero",
+             "]d2010950110153001017270630"
+             "10Z0",
+             "09501101530010",
+             QDate(2027, 6, 30),
+             "Z0",
+             "",
+             {"01", "17", "10"}},
+        Good{"CheckDigitZeroPrinted",
+             "(01)04006381333900(10)B0",
+             "04006381333900",
+             QDate(),
+             "B0",
+             "",
+             {"01", "10"}},
         Good{"DigitalLinkOfAnSscc",
              "https://example.com/00/106141412345678908",
              "",
@@ -230,6 +258,10 @@ struct Bad {
     QString text;
     const char* problem; // what the message names
 };
+
+void PrintTo(const Bad& b, std::ostream* os) {
+    *os << shown(b.name, b.text);
+}
 
 class Malformed : public ::testing::TestWithParam<Bad> {};
 
@@ -246,6 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"BadCheckDigit", "]d201040063813339321727013110AB1",
             "the check digit of (01) 04006381333932 is wrong"},
         Bad{"BadCheckDigitPrinted", "(01)09501101530004", "check digit of (01)"},
+        Bad{"TenForACheckDigitOfZero",
+            "(01)0950110153001"
+            "1",
+            "check digit of (01)"},
         Bad{"MonthThirteen",
             "]d20104006381333931172713011"
             "0AB1",

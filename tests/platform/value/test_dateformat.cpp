@@ -6,6 +6,11 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+// Found beside QLocale, in the global namespace: a failure names the region.
+void PrintTo(const QLocale& locale, std::ostream* os) {
+    *os << locale.name().toStdString();
+}
+
 namespace {
 
 using platform::DateTime;
