@@ -80,7 +80,8 @@ int run(const HostOptions& options) {
     std::unique_ptr<QObject> inventory = createInventory();
     platform::com::callByName(inventory.get(), QStringLiteral("setConnection"),
                               {QVariant::fromValue<QObject*>(&host)});
-    platform::com::callByName(inventory.get(), QStringLiteral("Adjust"));
+    platform::com::callByName(inventory.get(), options.stockTake ? QStringLiteral("StockTake")
+                                                                 : QStringLiteral("Adjust"));
     return 0;
 }
 
