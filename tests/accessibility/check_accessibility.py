@@ -381,6 +381,28 @@ def main():
         fail("the empty reason lookup does not say that nothing was found")
     key("Escape")
 
+    # The Exit question with a product entered: Enter (a scanner's) keeps the entry.
+    wait_for("the window again", lambda: active_window().name == w.name)
+    key("alt+x")
+    question = wait_for(
+        "the Exit question",
+        lambda: active_window() if active_window().getRoleName() == "alert" else None,
+    )
+    f = focused()
+    if f is None or f.name != "No":
+        fail(f"the Exit question's default is not No: {f and describe(f)}")
+    check_names(question)
+    if f is not None:
+        box, on_no = extents(f), screenshot()
+        key("Tab")
+        if ring_band(box, on_no, screenshot()) < box[2]:
+            fail("no visible focus ring on the Exit question's No")
+        key("shift+Tab")
+    key("Return")
+    wait_for("the window again", lambda: active_window().name == w.name)
+    if window("Adjust Physical Count") is None:
+        fail("Enter on the Exit question closed the window")
+
     if failures:
         print(f"{len(failures)} accessibility failure(s)")
         return 1

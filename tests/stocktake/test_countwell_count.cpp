@@ -244,10 +244,16 @@ TEST_P(CountCommand, ALineOlderThanTheLastCountIsRefusedAndTheRestPosted) {
     const QString counted =
         file("late.csv", "code,count,expiry,justification\n000001,7,,LATE SHEET\n"
                          "000006,5,,LATE SHEET\n");
-    Outcome r = count({"import", "--location", "01", "--user", "DEMO", "--document", "ST-78",
-                       "--date", "03/01/2025 09:00:00 AM", "--post", counted});
+    const QStringList late{"import", "--location", "01",
+                           "--user", "DEMO",       "--document",
+                           "ST-78",  "--date",     "03/01/2025 09:00:00 AM"};
+    Outcome r = count(late + QStringList{counted});
+    EXPECT_TRUE(r.out.contains("line 2 (000001): a later count is recorded (03/31/2025"))
+        << "the preview names it too\n"
+        << r.all().toStdString();
+    r = count(late + QStringList{"--post", "--skip-refused", counted});
     EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
-    EXPECT_TRUE(r.out.contains("refused: line 2 (000001): a later count is recorded (03/31/2025"))
+    EXPECT_TRUE(r.out.contains("line 2 (000001): a later count is recorded (03/31/2025"))
         << r.all().toStdString();
     EXPECT_TRUE(r.out.contains("Posted 1 lines under document ST-78")) << r.all().toStdString();
     EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} WHERE TransNum = 'ST-78'"
