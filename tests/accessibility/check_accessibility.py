@@ -167,16 +167,26 @@ def control_of(n):
 
 def tab_cycle(w, limit=25):
     """The controls Tab visits from the focus until it comes back, and a screenshot at each."""
+
+    def place(n):
+        return (n.getRoleName(), n.name, extents(control_of(n)))
+
     stops = []
-    first = None
+    first = previous = None
     for _ in range(limit):
-        f = wait_for("the focus", focused)
-        here = (f.getRoleName(), f.name, extents(control_of(f)))
+        # A busy machine moves the focus late: wait for it to leave the last stop.
+        f = wait_for(
+            f"the focus to move on from {previous[:2] if previous else None}",
+            lambda: (lambda g: g if g is not None and place(g) != previous else None)(focused()),
+        )
+        here = place(f)
         if first is None:
             first = here
         elif here == first:
             return stops
+        time.sleep(0.3)  # the ring is painted after the focus moved
         stops.append((f, here[2], screenshot()))
+        previous = here
         key("Tab")
     fail(f"{w.name}: Tab never came back to {first[:2]}")
     return stops
