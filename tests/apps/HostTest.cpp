@@ -111,26 +111,31 @@ TEST_F(Host, TellsWhatIsWrongWithTheDatabaseOrTheUser) {
     struct Case {
         QStringList args;
         QStringList messages;
+        int exitCode; // 3: the database failed; 1: it holds no such user
     };
     const QString typo = dir.filePath(QStringLiteral("srv/stock/typo.sqlite"));
     const Case cases[] = {
         // A mistyped path is refused: no demo database is made in its place.
         {{"--sqlite", typo},
-         {"There is no database file " + typo, "countwell-host --sqlite " + typo + " --demo"}},
-        {{"--sqlite", notADatabase}, {"Cannot open the database file " + notADatabase}},
+         {"There is no database file " + typo, "countwell-host --sqlite " + typo + " --demo"},
+         3},
+        {{"--sqlite", notADatabase}, {"Cannot open the database file " + notADatabase}, 3},
         {{"--sqlite", empty},
-         {"holds no inventory tables", "countwell-db create --sqlite " + empty + " --demo"}},
+         {"holds no inventory tables", "countwell-db create --sqlite " + empty + " --demo"},
+         3},
         {{"--sqlite", demo, "--user", "NOBODY"},
-         {"Unknown user \"NOBODY\"", "Known users: 10023, 10045, 10078, ADMIN, DEMO"}},
+         {"Unknown user \"NOBODY\"", "Known users: 10023, 10045, 10078, ADMIN, DEMO"},
+         1},
         {{"--postgres", "host=" + dir.path() + " dbname=inventory"},
-         {"Cannot open the PostgreSQL database \"host=" + dir.path() + " dbname=inventory\""}},
+         {"Cannot open the PostgreSQL database \"host=" + dir.path() + " dbname=inventory\""},
+         3},
     };
     QProcessEnvironment environment = env;
     environment.insert(QStringLiteral("PGPASSWORD"), QStringLiteral("s3cret"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
         const ProcessResult r = run(kHost, c.args, environment);
-        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.exitCode, c.exitCode);
         for (const QString& message : c.messages)
             EXPECT_TRUE(r.err.contains(message)) << r.err.toStdString();
         EXPECT_FALSE(r.err.contains(QStringLiteral("s3cret")));
