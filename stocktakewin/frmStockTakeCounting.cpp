@@ -12,7 +12,7 @@
 #include "reports/modReport.h"
 #include "services/modMain.h"
 #include "stocktake/CountCheck.h"
-#include "stocktake/CountFile.h"
+#include "stocktake/SheetImport.h"
 #include "stocktakewin/StockTakeLineModel.h"
 #include "stocktakewin/StockTakeListModel.h"
 #include "ui_frmStockTake.h"
@@ -322,36 +322,30 @@ void frmStockTake::ImportSheet() {
         file = dialog.selectedFiles().first();
     if (file.isEmpty()) return;
     const QString name = QFileInfo(file).fileName();
+    using platform::forms::MousePointer;
     try {
-        platform::forms::MousePointer::setHourglass();
-        stocktake::CountRun run;
-        run.locationCode = m_document.locationCode;
-        run.userID = gUserID;
-        run.documentNumber = m_document.number;
-        run.countDate = platform::DateTime::now().roundedToSecond();
-        const std::vector<stocktake::CheckedLine> checked =
-            stocktake::checkCounts(stocktake::readCountFile(file), run);
+        MousePointer::setHourglass();
+        stocktake::ImportRequest request;
+        request.file = file;
+        request.locationCode = m_document.locationCode;
+        request.documentNumber = m_document.number;
+        if (m_counting.varianceConfirm > 0) request.variancePercent = m_counting.varianceConfirm;
+        const stocktake::ImportCheck check = stocktake::checkImport(request);
+        MousePointer::setDefault();
         QStringList refused;
-        std::vector<stocktake::CountEntry> entries;
-        for (const stocktake::CheckedLine& line : checked) {
-            if (line.status == stocktake::CheckedLine::Status::Refused) {
+        int held = 0, recorded = 0;
+        for (const stocktake::CheckedLine& line : check.lines) {
+            if (line.status == stocktake::CheckedLine::Status::Refused)
                 refused << tr("line %1: %2").arg(line.source.lineNumber).arg(line.reason);
-                continue;
-            }
-            if (line.status != stocktake::CheckedLine::Status::Good) continue;
-            stocktake::CountEntry entry;
-            entry.itemID = line.itemID;
-            entry.counted = line.counted;
-            entry.expiry = line.source.expiry.isEmpty() && !line.expiry.isNull()
-                               ? line.expiry
-                               : counting::expiryValue(counting::expiryText(line.expiry.toDate()));
-            entry.justification = line.source.justification.trimmed();
-            if (m_counting.varianceConfirm > 0) entry.variancePercent = m_counting.varianceConfirm;
-            entry.repeatIsRecount = false; // the same sheet read again changes nothing
-            entries.push_back(entry);
+            held += line.status == stocktake::CheckedLine::Status::Held ? 1 : 0;
+            recorded += line.status == stocktake::CheckedLine::Status::Good ? 1 : 0;
         }
-        platform::forms::MousePointer::setDefault();
-        if (!refused.isEmpty()) {
+        if (!check.refusal.isEmpty() || !check.usage.isEmpty()) {
+            MessageBox::show(tr("Nothing of %1 is recorded: %2")
+                                 .arg(name, check.refusal.isEmpty() ? check.usage : check.refusal),
+                             MessageBox::OK, MessageBox::Exclamation);
+        } else if (!refused.isEmpty()) {
+            // A sheet is taken whole or not at all, as the command takes it.
             const int shown = std::min<int>(int(refused.size()), 10);
             MessageBox::show(tr("Nothing of %1 is recorded: %n line(s) are refused.\n\n%2%3\n\n"
                                 "Correct the file and import it again.",
@@ -359,17 +353,14 @@ void frmStockTake::ImportSheet() {
                                  .arg(name, refused.mid(0, shown).join(u'\n'),
                                       refused.size() > shown ? QStringLiteral("\n...") : QString()),
                              MessageBox::OK, MessageBox::Exclamation);
-            return;
+        } else {
+            stocktake::recordImport(check);
+            SetStatus(tr("Imported %1 (%2): %n count(s) recorded", nullptr, recorded + held)
+                          .arg(name, check.content.encoding) +
+                      (held ? tr(", %n held for a recount.", nullptr, held) : QStringLiteral(".")));
         }
-        const std::vector<stocktake::CountOutcome> outcomes =
-            stocktake::recordCounts(m_document.number, entries);
-        const auto held =
-            std::count(outcomes.begin(), outcomes.end(), stocktake::CountOutcome::Held);
-        SetStatus(
-            tr("Imported %1: %n count(s) recorded", nullptr, int(entries.size())).arg(name) +
-            (held ? tr(", %n held for a recount.", nullptr, int(held)) : QStringLiteral(".")));
     } catch (const std::exception& e) {
-        platform::forms::MousePointer::setDefault();
+        MousePointer::setDefault();
         MessageBox::show(tr("Nothing of %1 is recorded: %2").arg(name, platform::describe(e)),
                          MessageBox::OK, MessageBox::Exclamation);
     }

@@ -6,17 +6,22 @@
 #include "apps/hostobject/HostConnectionObject.h"
 #include "host/Context.h"
 #include "platform/forms/MaskedDateBox.h"
+#include "platform/reportengine/Report.h"
 #include "stocktake/StockTake.h"
+#include "stocktakewin/frmStockTake.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -291,6 +296,68 @@ TEST_P(StockTakeWindow, AScannersEnterNeverConfirmsAQuestionThatThrowsWorkAway) 
         << boxes[1].prompt.toStdString();
     EXPECT_EQ(stocktake::findStockTake(d.number).status, DocumentStatus::Open);
     EXPECT_EQ(stocktake::findStockTake(d.number).counted, 0);
+}
+
+// The report file lies beside the program that runs the window, as beside the component.
+void provideCountSheetReport() {
+    const QString target = QCoreApplication::applicationDirPath() + "/rptCountSheet.rpt";
+    if (QFile::exists(target)) return;
+    const QString part = target + QString(".%1").arg(QCoreApplication::applicationPid());
+    QFile::copy(COUNTWELL_COUNT_SHEET_REPORT, part);
+    if (!QFile::rename(part, target)) QFile::remove(part); // another test was first
+}
+
+TEST_P(StockTakeWindow, ImportsACountedSheetWholeOrNotAtAllAndShowsTheCountSheet) {
+    provideCountSheetReport();
+    const stocktake::Document d = stocktake::openStockTake({"05", {}, false, false});
+    QTemporaryDir dir;
+    const auto file = [&](const QString& name, const QString& text) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        return f.fileName();
+    };
+    const QString bad =
+        file("bad.csv", "code,count,expiry,justification\n000199,1400,,\nNOSUCH,1,,\n");
+    const QString good = file(
+        "good.csv", "code,count,expiry,justification\n000199,1400,,\n000201,1159,12/31/2028,\n");
+    QStringList chosen = {bad, good};
+    QStringList seen;
+    stocktakewin::frmStockTake::setFileDialogResponder([&](QFileDialog& dialog) {
+        seen << QString::number(dialog.acceptMode() == QFileDialog::AcceptOpen);
+        return chosen.takeFirst();
+    });
+    QSize size;
+    inWindow([&] {
+        size = control("stkPages")->window()->size();
+        pressEnter();
+        pressAlt(Qt::Key_I);
+        seen << cell("000199", "Count");
+        pressAlt(Qt::Key_I);
+        seen << cell("000199", "Count") << cell("000201", "Count") << text("lblStatus");
+        pressAlt(Qt::Key_H);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == "Count Sheet " + d.number) {
+                seen << "viewer";
+                if (gReport)
+                    for (const platform::report::ParameterField& f : gReport->ParameterFields())
+                        seen << f.CurrentValue().toText();
+                w->close();
+            }
+    });
+    stocktakewin::frmStockTake::setFileDialogResponder({});
+    EXPECT_EQ(seen, QStringList({"1", "", "1", "1400", "1159",
+                                 "Imported good.csv (UTF-8): 2 count(s) recorded.", "viewer", "05",
+                                 "CENTRAL SUPPLY", d.number, "False", "name"}))
+        << prompts().join("|").toStdString();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes[0].prompt.startsWith("Nothing of bad.csv is recorded: 1 line(s) are "
+                                           "refused.\n\nline 3: "))
+        << boxes[0].prompt.toStdString();
+    EXPECT_EQ(stocktake::findStockTake(d.number).counted, 2);
+    // It opens within a 1024x768 screen.
+    EXPECT_LE(size.width(), 1024);
+    EXPECT_LE(size.height(), 768 - 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockTakeWindow, countwell::testing::allEngines(),
