@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 namespace countwell::testing {
@@ -51,8 +52,14 @@ void StallProxy::run() {
         std::vector<pollfd> p{{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
         for (int fd : ends)
             p.push_back({fd, POLLIN, 0});
-        if (::poll(p.data(), p.size(), -1) < 0) continue;
+        if (::poll(p.data(), p.size(), 100) < 0) continue;
         if (p[0].revents) break;
+        if (m_dropped) {
+            for (int& fd : ends)
+                if (fd >= 0) ::close(std::exchange(fd, -1));
+            if (p[1].revents & POLLIN) ::close(::accept(m_listener, nullptr, nullptr));
+            continue;
+        }
         if (p[1].revents & POLLIN) {
             const int client = ::accept(m_listener, nullptr, nullptr);
             const int server = ::socket(AF_INET, SOCK_STREAM, 0);
