@@ -122,16 +122,22 @@ void frmAdjustCount::Load() {
 }
 
 void frmAdjustCount::FollowClock() {
-    // A clerk in the box is about to set it.
-    if (m_dateSetByClerk || ui->txtTransDate->hasFocus()) return;
     const platform::DateTime now =
         platform::DateTime(Clock::workstationNow().days() + m_serverAhead).roundedToSecond();
+    const QDateTime endOfDay =
+        platform::DateTime::fromDateAndTime(now.date(), QTime(23, 59, 59)).toQDateTime();
     m_followingClock = true;
-    // The latest moment of the last showing (or day) must not clamp a later server day.
-    ui->txtTransDate->clearMaximumDateTime();
-    ui->txtTransDate->setDateTime(now.toQDateTime());
-    ui->txtTransDate->setMaximumDateTime(
-        platform::DateTime::fromDateAndTime(now.date(), QTime(23, 59, 59)).toQDateTime());
+    // A window left open past midnight may take a count of the new day; a date set earlier
+    // lies before the new latest moment, so it is not clamped.
+    if (ui->txtTransDate->maximumDateTime() < endOfDay)
+        ui->txtTransDate->setMaximumDateTime(endOfDay);
+    // A clerk in the box is about to set it.
+    if (!m_dateSetByClerk && !ui->txtTransDate->hasFocus()) {
+        // The latest moment of the last showing must not clamp a later server day.
+        ui->txtTransDate->clearMaximumDateTime();
+        ui->txtTransDate->setDateTime(now.toQDateTime());
+        ui->txtTransDate->setMaximumDateTime(endOfDay);
+    }
     m_followingClock = false;
 }
 

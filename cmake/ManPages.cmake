@@ -1,7 +1,7 @@
-# countwell_man_pages(DESTINATION dir COMMANDS name...): a manual page for each command,
-# made by help2man from its --help and --version, compressed and installed in
-# <dir>/man1. A command's one-line summary (the page's NAME) is its target property
-# COUNTWELL_SUMMARY.
+# countwell_man_pages(DESTINATION dir COMMANDS name...): the manual pages of each command
+# and of its subcommands (cmake/WriteManPages.cmake), made by help2man from their --help
+# and --version, compressed and installed in <dir>/man1. A command's one-line summary
+# (its page's NAME) is its target property COUNTWELL_SUMMARY.
 function(countwell_man_pages)
   cmake_parse_arguments(M "" "DESTINATION" "COMMANDS" ${ARGN})
   find_program(HELP2MAN help2man)
@@ -10,7 +10,8 @@ function(countwell_man_pages)
     message(WARNING "help2man or gzip is missing: no manual pages (scripts/install-deps)")
     return()
   endif()
-  set(pages)
+  set(folder ${CMAKE_BINARY_DIR}/man)
+  set(stamps)
   foreach(command ${M_COMMANDS})
     if(NOT TARGET ${command})
       continue()
@@ -19,18 +20,16 @@ function(countwell_man_pages)
     if(NOT summary)
       message(FATAL_ERROR "${command} has no COUNTWELL_SUMMARY for its manual page")
     endif()
-    set(page ${CMAKE_BINARY_DIR}/man/${command}.1)
-    add_custom_command(OUTPUT ${page}.gz
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-              ${HELP2MAN} --no-info --section=1 --name=${summary} --output=${page}
-              $<TARGET_FILE:${command}>
-      COMMAND ${GZIP} -9nf ${page}
-      DEPENDS ${command}
-      COMMENT "Manual page of ${command}"
+    add_custom_command(OUTPUT ${folder}/${command}.stamp
+      COMMAND ${CMAKE_COMMAND} -DCOMMAND=$<TARGET_FILE:${command}> -DNAME=${command}
+              -DSUMMARY=${summary} -DOUT=${folder} -DHELP2MAN=${HELP2MAN} -DGZIP=${GZIP}
+              -P ${CMAKE_SOURCE_DIR}/cmake/WriteManPages.cmake
+      DEPENDS ${command} ${CMAKE_SOURCE_DIR}/cmake/WriteManPages.cmake
+      COMMENT "Manual pages of ${command}"
       VERBATIM)
-    list(APPEND pages ${page}.gz)
-    install(FILES ${page}.gz DESTINATION ${M_DESTINATION}/man1)
+    list(APPEND stamps ${folder}/${command}.stamp)
   endforeach()
-  add_custom_target(countwell_man_pages ALL DEPENDS ${pages})
+  add_custom_target(countwell_man_pages ALL DEPENDS ${stamps})
+  install(DIRECTORY ${folder}/ DESTINATION ${M_DESTINATION}/man1
+          FILES_MATCHING PATTERN "*.1.gz")
 endfunction()

@@ -22,19 +22,21 @@ platform::Error failure(const QString& description) {
 
 } // namespace
 
-void requireWindowThread() {
+void requireWindowThread(const QString& method) {
     if (QCoreApplication* app = QCoreApplication::instance()) {
         // Qt's windows answer only on their own thread; elsewhere the call would hang.
         if (QThread::currentThread() != app->thread())
-            throw failure(QStringLiteral("Adjust was called on a thread that does not run the "
+            throw failure(QStringLiteral("%1 was called on a thread that does not run the "
                                          "host's windows: call it on the application "
-                                         "object's thread"));
+                                         "object's thread")
+                              .arg(method));
         return;
     }
     if (gettid() != getpid())
-        throw failure(QStringLiteral("Adjust was called on a thread other than the process's "
+        throw failure(QStringLiteral("%1 was called on a thread other than the process's "
                                      "first one: with no application object yet, the window "
-                                     "can only be made there"));
+                                     "can only be made there")
+                          .arg(method));
 }
 
 void ensure() {

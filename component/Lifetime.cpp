@@ -12,6 +12,7 @@ namespace countwell::lifetime {
 namespace {
 
 bool showing = false;
+QString showingCaption;
 bool releaseWaiting = false;
 
 bool onWindowThread() {
@@ -43,12 +44,14 @@ void release() {
     application::release();
 }
 
-Showing::Showing() {
+Showing::Showing(const QString& caption) {
     showing = true;
+    showingCaption = caption;
 }
 
 Showing::~Showing() {
     showing = false;
+    showingCaption.clear();
     if (releaseWaiting) {
         releaseWaiting = false;
         release();
@@ -57,6 +60,10 @@ Showing::~Showing() {
 
 bool Showing::active() {
     return showing;
+}
+
+QString Showing::caption() {
+    return showing ? showingCaption : QString();
 }
 
 } // namespace countwell::lifetime

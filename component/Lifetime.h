@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace countwell::lifetime {
 
 // What the component keeps beyond its objects, as DllCanUnloadNow counts it: the
@@ -11,16 +13,18 @@ int held();
 // inside it) this waits until the window has closed.
 void release();
 
-// Marks the window as open while it lives; a second one while the first lives is
-// refused by Adjust.
+// Marks a window as open while it lives; another one while the first lives is refused
+// by Adjust and StockTake.
 class Showing {
 public:
-    Showing();
+    explicit Showing(const QString& caption);
     ~Showing();
     Showing(const Showing&) = delete;
     Showing& operator=(const Showing&) = delete;
 
     static bool active();
+    // The caption of the window showing, or empty.
+    static QString caption();
 };
 
 } // namespace countwell::lifetime

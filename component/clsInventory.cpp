@@ -10,6 +10,7 @@
 #include "platform/com/Result.h"
 #include "platform/forms/Shell.h"
 #include "platform/value/Error.h"
+#include "stocktakewin/frmStockTake.h"
 
 namespace countwell {
 
@@ -51,19 +52,33 @@ void clsInventory::setConnection(QObject* con) {
     });
 }
 
-void clsInventory::Adjust() {
-    exposed([] {
-        application::requireWindowThread();
-        // A second showing would run the opening again on the visible window.
-        if (lifetime::Showing::active())
+namespace {
+
+// Opens one of the windows: on the window thread only, and not while one is showing, which
+// would run the opening again on a visible window.
+template <typename Show> void showWindow(const char* method, const char* caption, Show&& show) {
+    exposed([&] {
+        application::requireWindowThread(QString::fromLatin1(method));
+        if (const QString open = lifetime::Showing::caption(); !open.isEmpty())
             throw platform::Error(platform::com::E_FAIL, QString(),
-                                  QStringLiteral("Adjust is already showing \"Adjust Physical "
-                                                 "Count\": it can be called again once that "
-                                                 "window has closed"));
+                                  QStringLiteral("%1 is already showing \"%2\": it can be "
+                                                 "called again once that window has closed")
+                                      .arg(QString::fromLatin1(method), open));
         application::ensure();
-        const lifetime::Showing showing;
-        frmAdjustCount::instance().ShowModal();
+        const lifetime::Showing showing(QString::fromLatin1(caption));
+        show();
     });
+}
+
+} // namespace
+
+void clsInventory::Adjust() {
+    showWindow("Adjust", "Adjust Physical Count", [] { frmAdjustCount::instance().ShowModal(); });
+}
+
+void clsInventory::StockTake() {
+    showWindow("StockTake", "Stock-Take",
+               [] { stocktakewin::frmStockTake::instance().ShowModal(); });
 }
 
 } // namespace countwell

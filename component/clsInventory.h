@@ -4,8 +4,8 @@
 
 namespace countwell {
 
-// The host's way in: hand over the host connection object, then open the window.
-// Hosts reach it only by name; these two methods are all it exposes, in this order.
+// The host's way in: hand over the host connection object, then open a window.
+// Hosts reach it only by name; these methods are all it exposes, in this order.
 // Errors reach the caller's call by name with their number, source and description.
 class clsInventory : public QObject {
     Q_OBJECT
@@ -25,6 +25,11 @@ public:
     // application object when the host has none. Only on the thread that runs the
     // host's windows, and not again while the window is open.
     Q_INVOKABLE void Adjust();
+
+    // Shows "Stock-Take" modally (the stock-takes of the user's locations: made, counted,
+    // approved and posted there); returns when it has closed. The same rules as Adjust:
+    // the window thread only, and neither window while one of them is open.
+    Q_INVOKABLE void StockTake();
 };
 
 } // namespace countwell

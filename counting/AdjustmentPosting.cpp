@@ -95,8 +95,7 @@ PostingResult postInProcess(Connection& c, const Adjustment& a, PostingDetails& 
     // Once the lock is held: the moment the count is applied.
     d.countDate = a.countDate ? *a.countDate : Clock::serverNow();
     if (!d.laterCount.isZero() && d.laterCount > d.countDate) {
-        const platform::db::RecordSet by = c.query(kLaterCountUser, {location, item, d.laterCount});
-        if (!by.eof()) d.laterCountUser = platform::nullTo(by.field("UserID"), QString()).toText();
+        d.laterCountUser = userOfCount(a.locationCode, a.itemCode, d.laterCount);
         return PostingResult::OlderThanLastCount;
     }
     if (balanceChanged(lockedOnHand, a.shownOnHand)) return PostingResult::BalanceChanged;
@@ -170,6 +169,12 @@ QString postingLogLine(const QString& onHand, const QString& manualCount,
                        const QString& productCode) {
     return QStringLiteral("Update Physical Count From ") + onHand + QStringLiteral(" to ") +
            manualCount + QStringLiteral(" Product Code:") + productCode;
+}
+
+QString userOfCount(const QString& locationCode, const QString& itemCode, platform::DateTime when) {
+    const platform::db::RecordSet by =
+        HostConnection::SQLConnection().query(kLaterCountUser, {locationCode, itemCode, when});
+    return by.eof() ? QString() : platform::nullTo(by.field("UserID"), QString()).toText();
 }
 
 QString historyPurpose(const Adjustment& a) {

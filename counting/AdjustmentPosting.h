@@ -44,6 +44,10 @@ PostingResult PostAdjustment(const Adjustment& adjustment, PostingDetails* detai
 // it for a recount.
 QString historyPurpose(const Adjustment& adjustment);
 
+// The user of the history row of the product's count at `when` at the location (the latest,
+// when several), as the posting names a later count; empty when the history holds none.
+QString userOfCount(const QString& locationCode, const QString& itemCode, platform::DateTime when);
+
 // Why a count older than the last one was refused, for a list of refused lines:
 // "a later count is recorded (04/02/2025 10:00:00 AM by 10023); this count would not change
 // the stock".

@@ -1,5 +1,6 @@
 #include "stocktake/CountCheck.h"
 
+#include "counting/AdjustmentPosting.h"
 #include "counting/CountRules.h"
 #include "counting/EntryRules.h"
 #include "counting/ProductScan.h"
@@ -91,7 +92,8 @@ bool readExpiry(const QString& text, Value& out, QString& reason) {
 
 // The figures of the stock row, in one read: a stock-take checks thousands of lines.
 const QString kStockRow = QStringLiteral(
-    "SELECT I.OnHand, I.ExpiryDate, I.ItemStatus AS StockStatus, M.ItemStatus, M.ItemName,"
+    "SELECT I.OnHand, I.ExpiryDate, I.LastInventoryCount, I.ItemStatus AS StockStatus,"
+    " M.ItemStatus, M.ItemName,"
     " M.AverageCost FROM {Inventory.tbInvent} I LEFT JOIN {Inventory.tbInvMaster} M"
     " ON M.ItemID = I.ItemID WHERE I.LocationID = ? AND I.ItemID = ?");
 
@@ -239,6 +241,16 @@ Found findProduct(platform::db::Connection& c, const CountRun& run, const Docume
     if (modMain::NullToDefault(row.field("StockStatus"), 0).toInt32() == 1 ||
         modMain::NullToDefault(row.field("ItemStatus"), 0).toInt32() == 1)
         return refuse(QStringLiteral("the product or its stock row is inactive"));
+    // The posting would refuse it: said before anything is posted.
+    const Value last = row.field("LastInventoryCount");
+    if (!last.isNull() && last.toDate() > run.countDate) {
+        counting::PostingDetails later;
+        later.countDate = run.countDate;
+        later.laterCount = last.toDate();
+        later.laterCountUser =
+            counting::userOfCount(run.locationCode, line.itemID, later.laterCount);
+        return refuse(counting::olderCountReason(later));
+    }
     return Found::Yes;
 }
 

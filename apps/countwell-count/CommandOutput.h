@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/hostobject/ExitCodes.h"
 #include "stocktake/StockTake.h"
 
 #include <QString>
@@ -9,7 +10,9 @@
 // What the countwell-count commands print alike.
 namespace countoutput {
 
-inline constexpr int kDone = 0, kRefused = 1, kUsage = 2, kFailed = 3;
+// The exit statuses every command shares.
+inline constexpr int kDone = exitcode::Done, kRefused = exitcode::Refused, kUsage = exitcode::Usage,
+                     kFailed = exitcode::Failure;
 
 void print(std::FILE* f, const QString& text);
 QString money(double v);

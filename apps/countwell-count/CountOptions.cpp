@@ -251,9 +251,9 @@ QString CountOptions::usage() {
                      "  --location CODE      the location counted (its code, e.g. 01)\n"
                      "  --user CODE          the user; must be assigned to the location\n"
                      "\n"
-                     "Exit status: 0 done; 1 input refused (a line, a file of another location\n"
-                     "or stock-take, a state that does not allow it) or nothing to do; 2 a\n"
-                     "mistake on the command line; 3 when the run could not start or stopped\n"
-                     "(file, location, user, database, or Ctrl+C, which stops after the line\n"
-                     "being posted). `countwell-count COMMAND --help` shows one command.\n");
+                     "Exit status: 0 done; 1 input refused (a line, a location or user the\n"
+                     "database does not hold, a file of another location or stock-take, a state\n"
+                     "that does not allow it) or nothing to do; 2 a mistake on the command line;\n"
+                     "3 when the database or a file failed, or Ctrl+C stopped the run (after the\n"
+                     "line being posted). `countwell-count COMMAND --help` shows one command.\n");
 }

@@ -39,7 +39,8 @@ CountSession::CountSession(const CountOptions& o, const QString& user) {
             QStringLiteral("SELECT AccessCode FROM {Inventory.tbInvUser} WHERE UserID = ?"),
             {user});
         if (row.eof())
-            throw failure(
+            throw platform::Error(
+                platform::Error::ItemNotFound, QStringLiteral("countwell-count"),
                 QStringLiteral("Unknown user \"%1\": the database has no such user.").arg(user));
         accessCode = row.field(QStringLiteral("AccessCode")).toText();
     }

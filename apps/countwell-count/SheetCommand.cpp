@@ -2,6 +2,7 @@
 
 #include "apps/countwell-count/CommandOutput.h"
 #include "apps/countwell-count/CountSession.h"
+#include "apps/hostobject/ExitCodes.h"
 #include "apps/hostobject/HostConnectionObject.h"
 #include "apps/hostobject/ReportFiles.h"
 #include "stocktake/CountCheck.h"

@@ -5,6 +5,8 @@
 #include "apps/countwell-count/DocumentCommands.h"
 #include "apps/countwell-count/ImportCommand.h"
 #include "apps/countwell-count/SheetCommand.h"
+#include "apps/hostobject/ExitCodes.h"
+#include "apps/hostobject/QuietStart.h"
 #include "apps/version/BuildVersion.h"
 #include "platform/value/Error.h"
 
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
     if (countwell::version::answer(argc, argv, "countwell-count")) return 0;
     // Fonts are needed to lay out a sheet, a screen is not.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    nameRuntimeFolder();
     QGuiApplication app(argc, argv);
 
     QString problem;
@@ -34,13 +37,13 @@ int main(int argc, char** argv) {
     if (!options) {
         complain(problem);
         std::fputs(CountOptions::usage().toUtf8().constData(), stderr);
-        return 2;
+        return exitcode::Usage;
     }
     if (options->help) {
         const QString usage =
             options->commandGiven ? CountOptions::usage(options->command) : CountOptions::usage();
         std::fputs(usage.toUtf8().constData(), stdout);
-        return 0;
+        return exitcode::Done;
     }
     try {
         using Command = CountOptions::Command;
@@ -60,9 +63,9 @@ int main(int argc, char** argv) {
         case Command::Cancel:
             return runCancel(*options, stdout, stderr);
         }
-        return 2;
+        return exitcode::Usage;
     } catch (const std::exception& e) {
         complain(platform::describe(e));
-        return 3;
+        return exitcode::forFailure(e);
     }
 }

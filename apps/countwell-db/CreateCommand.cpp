@@ -1,5 +1,7 @@
 #include "apps/countwell-db/CreateCommand.h"
 
+#include "apps/hostobject/ExitCodes.h"
+
 #include "platform/db/Connection.h"
 #include "platform/value/Error.h"
 
@@ -55,12 +57,12 @@ int createSqlite(const CreateRequest& r, QTextStream& out, QTextStream& err) {
     if (target.exists() && !r.force) {
         err << "countwell-db: " << r.target << " already exists; use --force to replace it."
             << Qt::endl;
-        return 1;
+        return exitcode::Refused;
     }
     if (!target.absoluteDir().exists()) {
         err << "countwell-db: the folder " << target.absolutePath() << " does not exist."
             << Qt::endl;
-        return 1;
+        return exitcode::Refused;
     }
     const QString file = target.absoluteFilePath();
     const QString partial =
@@ -76,13 +78,13 @@ int createSqlite(const CreateRequest& r, QTextStream& out, QTextStream& err) {
     } catch (const platform::Error& e) {
         removeDatabaseFiles(partial);
         err << "countwell-db: " << e.description() << Qt::endl;
-        return 1;
+        return exitcode::forFailure(e);
     }
     removeDatabaseFiles(file);
     if (!QFile::rename(partial, file)) {
         err << "countwell-db: could not move the new database to " << file << "; it is at "
             << partial << "." << Qt::endl;
-        return 1;
+        return exitcode::Failure;
     }
     for (const char* side : SideFiles)
         if (QFile::exists(partial + QLatin1String(side)))
@@ -102,7 +104,7 @@ int createPostgres(const CreateRequest& r, QTextStream& out, QTextStream& err) {
                 err << "countwell-db: the database already holds the schema inventory; use --force "
                        "to replace it."
                     << Qt::endl;
-                return 1;
+                return exitcode::Refused;
             }
             report(QStringLiteral("Dropping the schema inventory"));
             kit::dropSchema(*c);
@@ -117,9 +119,9 @@ int createPostgres(const CreateRequest& r, QTextStream& out, QTextStream& err) {
             << Qt::endl;
     } catch (const platform::Error& e) {
         err << "countwell-db: " << e.description() << Qt::endl;
-        return 1;
+        return exitcode::forFailure(e);
     }
-    return 0;
+    return exitcode::Done;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "apps/countwell-db/GrantCommand.h"
 
+#include "apps/hostobject/ExitCodes.h"
+
 #include "db/Kit.h"
 #include "db/SchemaVersion.h"
 #include "platform/db/Connection.h"
@@ -44,8 +46,14 @@ QString parseGrant(const QStringList& options, GrantRequest& r) {
 }
 
 int grant(const GrantRequest& r, QTextStream& out, QTextStream& err) {
+    std::unique_ptr<Connection> c;
     try {
-        auto c = Connection::open(ConnectionInfo::postgres(r.target, r.password));
+        c = Connection::open(ConnectionInfo::postgres(r.target, r.password));
+    } catch (const platform::Error& e) {
+        err << "countwell-db: " << e.description() << Qt::endl;
+        return exitcode::forFailure(e);
+    }
+    try {
         kit::requireCurrentSchema(*c);
         const bool existed =
             c->query(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {r.role})
@@ -60,10 +68,12 @@ int grant(const GrantRequest& r, QTextStream& out, QTextStream& err) {
         out << "Granted the workstation rights on schema inventory of " << c->info().target
             << " to " << r.role << Qt::endl;
     } catch (const platform::Error& e) {
+        // On an open connection the grant fails where it refuses: a schema that is missing
+        // or older, a role that no grant can limit.
         err << "countwell-db: " << e.description() << Qt::endl;
-        return 1;
+        return exitcode::Refused;
     }
-    return 0;
+    return exitcode::Done;
 }
 
 } // namespace countwell::dbtool

@@ -9,6 +9,7 @@
 #include "apps/countwell-db/GrantCommand.h"
 #include "apps/countwell-db/UpgradeCommand.h"
 #include "apps/hostobject/CommandLine.h"
+#include "apps/hostobject/ExitCodes.h"
 #include "apps/version/BuildVersion.h"
 
 #include <QCoreApplication>
@@ -179,11 +180,11 @@ int main(int argc, char** argv) {
                                  "PGPASSWORD instead.");
     if (p.help) {
         out << Usage;
-        return 0;
+        return exitcode::Done;
     }
     if (!p.error.isEmpty()) {
         err << "countwell-db: " << p.error << "\n\n" << Usage;
-        return 2;
+        return exitcode::Usage;
     }
     if (p.grant) {
         p.grantRequest.password = qEnvironmentVariable("PGPASSWORD");

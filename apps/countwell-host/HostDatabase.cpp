@@ -109,9 +109,11 @@ QString accessCodeOf(Connection& connection, const QString& user) {
     for (; !all.eof() && known.size() < shown; all.moveNext())
         known.append(all.field(QStringLiteral("UserID")).toText());
     if (!all.eof()) known.append(QStringLiteral("..."));
-    fail(QStringLiteral("Unknown user \"%1\": the database has no such user. Known users: %2")
-             .arg(user,
-                  known.isEmpty() ? QStringLiteral("none") : known.join(QStringLiteral(", "))));
+    throw Error(
+        Error::ItemNotFound, QStringLiteral("countwell-host"),
+        QStringLiteral("Unknown user \"%1\": the database has no such user. Known users: %2")
+            .arg(user,
+                 known.isEmpty() ? QStringLiteral("none") : known.join(QStringLiteral(", "))));
 }
 
 } // namespace HostDatabase

@@ -14,6 +14,8 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& args, QString* 
         QString percent;
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             options.help = true;
+        } else if (arg == QLatin1String("--stocktake")) {
+            options.stockTake = true;
         } else if (arg == QLatin1String("--demo")) {
             options.demo = true;
         } else if (arg == QLatin1String("--blind")) {
@@ -54,10 +56,10 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& args, QString* 
 
 const char* HostOptions::usage() {
     return "Usage: countwell-host [--sqlite FILE [--demo] | --postgres CONNINFO] [--user CODE]\n"
-           "                      [--blind] [--confirm-variance PERCENT]\n"
+           "                      [--stocktake] [--blind] [--confirm-variance PERCENT]\n"
            "Plays the hospital system: opens the inventory database, creates the component\n"
            "Countwell.clsInventory by its identifier, hands it the connection and opens\n"
-           "\"Adjust Physical Count\". Ends when the window closes.\n"
+           "\"Adjust Physical Count\" (or \"Stock-Take\"). Ends when the window closes.\n"
            "\n"
            "  --sqlite FILE        an existing embedded database (default: the demo file in\n"
            "                       the user's data folder, made with the demo data when it\n"
@@ -68,6 +70,9 @@ const char* HostOptions::usage() {
            "                       (\"host=... dbname=... user=...\"); the password is\n"
            "                       read from PGPASSWORD\n"
            "  --user CODE          the user working (default: the demo data's default user)\n"
+           "  --stocktake          opens \"Stock-Take\" (the method StockTake): the\n"
+           "                       stock-takes of the user's locations, made, counted,\n"
+           "                       approved and posted there\n"
            "  --blind              a blind count: the computer count and the last adjustment\n"
            "                       date stay hidden until the count is saved, and the save\n"
            "                       then tells the count, the computer count it replaced and\n"

@@ -14,6 +14,7 @@ struct HostOptions {
     QString postgresConninfo; // never holds the password: that comes from PGPASSWORD
     QString user;             // empty: the demo data's default user
     bool help = false;
+    bool stockTake = false;     // --stocktake: the Stock-Take window instead of Adjust
     bool blindCount = false;    // --blind
     double varianceConfirm = 0; // --confirm-variance PERCENT; 0: off
 

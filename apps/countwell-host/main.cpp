@@ -6,6 +6,7 @@
 #include "apps/countwell-host/HostDatabase.h"
 #include "apps/countwell-host/HostDisplay.h"
 #include "apps/countwell-host/HostOptions.h"
+#include "apps/hostobject/ExitCodes.h"
 #include "apps/hostobject/HostConnectionObject.h"
 #include "apps/version/BuildVersion.h"
 #include "db/Kit.h"
@@ -80,8 +81,9 @@ int run(const HostOptions& options) {
     std::unique_ptr<QObject> inventory = createInventory();
     platform::com::callByName(inventory.get(), QStringLiteral("setConnection"),
                               {QVariant::fromValue<QObject*>(&host)});
-    platform::com::callByName(inventory.get(), QStringLiteral("Adjust"));
-    return 0;
+    platform::com::callByName(inventory.get(), options.stockTake ? QStringLiteral("StockTake")
+                                                                 : QStringLiteral("Adjust"));
+    return exitcode::Done;
 }
 
 } // namespace
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
     const std::optional<HostOptions> options = HostOptions::parse(args, &problem);
     if (!options) {
         err() << "countwell-host: " << problem << "\n" << HostOptions::usage();
-        return 2;
+        return exitcode::Usage;
     }
     if (options->help) {
         QTextStream(stdout) << HostOptions::usage();
@@ -104,7 +106,7 @@ int main(int argc, char** argv) {
     if (!HostDisplay::available()) {
         err() << "countwell-host: there is no display to show the window on.\n"
               << HostDisplay::howToRunWithout();
-        return 2;
+        return exitcode::Usage;
     }
 
     HostDisplay::explainUnreachable();
@@ -115,6 +117,6 @@ int main(int argc, char** argv) {
         err() << "countwell-host: " << e.description() << "\n";
         if (!e.source().isEmpty() && e.source() != QLatin1String("countwell-host"))
             err() << "(error " << numberOf(e) << " from " << e.source() << ")\n";
-        return 1;
+        return exitcode::forFailure(e);
     }
 }

@@ -1,4 +1,5 @@
 #include "apps/countwell-register/DamagedRegistry.h"
+#include "apps/hostobject/ExitCodes.h"
 #include "apps/version/BuildVersion.h"
 #include "platform/com/Registration.h"
 #include "platform/com/Registry.h"
@@ -32,13 +33,13 @@ int main(int argc, char** argv) {
 
     if (args.contains(QLatin1String("--help"))) {
         out << kUsage;
-        return 0;
+        return exitcode::Done;
     }
     const bool unregister = args.removeAll(QStringLiteral("--unregister")) > 0;
     const bool replaceDamaged = args.removeAll(QStringLiteral("--replace-damaged")) > 0;
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
         err << kUsage;
-        return 2;
+        return exitcode::Usage;
     }
 
     try {
@@ -59,9 +60,9 @@ int main(int argc, char** argv) {
                 << e.clsid.toString() << ", file " << e.file << ", version " << e.typeLibVersion
                 << "\n";
         if (!entries.isEmpty()) out << "Registry: " << registry << "\n";
-        return 0;
+        return exitcode::Done;
     } catch (const platform::Error& e) {
         err << "countwell-register: " << e.description() << "\n";
-        return 1;
+        return exitcode::forFailure(e);
     }
 }

@@ -40,6 +40,26 @@ std::unique_ptr<Connection> openDatabase(const ReportOptions& o, QString* passwo
     return connection;
 }
 
+// As the count sheet does: a location that does not exist, or a document number with no
+// corrections there, is refused rather than written as an empty report.
+void checkRequest(Connection& c, const ReportOptions& o) {
+    if (c.query(
+             QStringLiteral("SELECT Location FROM {Inventory.tbInvLocation} WHERE LocationID = ?"),
+             {o.location})
+            .eof())
+        throw Error(Error::ItemNotFound, QStringLiteral("countwell-report"),
+                    QStringLiteral("There is no location with the code \"%1\".").arg(o.location));
+    if (o.document.isEmpty()) return;
+    if (c.query(QStringLiteral("SELECT 1 AS found FROM {Inventory.tbInvAdjustment} WHERE "
+                               "LocationID = ? AND TransNum = ?"),
+                {o.location, o.document})
+            .eof())
+        throw Error(Error::ItemNotFound, QStringLiteral("countwell-report"),
+                    QStringLiteral("No corrections under document number %1 were posted at "
+                                   "location %2.")
+                        .arg(o.document, o.location));
+}
+
 } // namespace
 
 QString correctionReportFile() {
@@ -54,11 +74,13 @@ QString defaultSqliteFile() {
 Result run(const ReportOptions& o, const QString& reportFile) {
     QString password;
     HostConnectionObject host(openDatabase(o, &password), QString(), QString(), password);
+    checkRequest(host.connection(), o);
     std::shared_ptr<Report> report;
     countwell::reports::prepareReport(reportFile, {o.location, o.document}, &host,
                                       [&](std::shared_ptr<Report> r) { report = std::move(r); });
     const int format = o.format == ReportOptions::Format::Excel      ? 29
                        : o.format == ReportOptions::Format::RichText ? 4
+                       : o.format == ReportOptions::Format::Csv      ? 5
                                                                      : 31;
     report->ExportOptions().setDestinationType(1);
     report->ExportOptions().setFormatType(format);

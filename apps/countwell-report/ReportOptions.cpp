@@ -9,6 +9,7 @@ std::optional<ReportOptions::Format> ReportOptions::formatOf(const QString& file
     if (ending == QLatin1String("xls")) return Format::Excel;
     if (ending == QLatin1String("rtf")) return Format::RichText;
     if (ending == QLatin1String("pdf")) return Format::Pdf;
+    if (ending == QLatin1String("csv")) return Format::Csv;
     return std::nullopt;
 }
 
@@ -55,7 +56,7 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList& args, QStri
         o.format = *format;
     else
         *problem = QStringLiteral("cannot tell the format of \"%1\" from its ending: use .xls, "
-                                  ".rtf or .pdf")
+                                  ".rtf, .pdf or .csv")
                        .arg(o.exportFile);
     if (!problem->isEmpty()) return std::nullopt;
     if (postgres) o.engine = Engine::PostgreSQL;
@@ -78,8 +79,10 @@ const char* ReportOptions::usage() {
            "  --location CODE      the location whose corrections are reported\n"
            "  --document NUMBER    only the corrections of this document number\n"
            "  --export FILE        where to write; the ending names the format: .xls (Excel\n"
-           "                       97-2003 workbook), .rtf (rich text) or .pdf\n"
+           "                       97-2003 workbook), .rtf (rich text), .pdf, or .csv (the\n"
+           "                       corrections as data: a caption row, a row each)\n"
            "\n"
-           "Exit status: 0 when the file is written, 1 when the report cannot be made or\n"
-           "written, 2 for a mistake on the command line.\n";
+           "Exit status: 0 when the file is written; 1 for a location that does not exist\n"
+           "or a document number without corrections there; 2 for a mistake on the command\n"
+           "line; 3 when the database or the file fails.\n";
 }

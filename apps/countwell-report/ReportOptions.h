@@ -7,7 +7,7 @@
 // What countwell-report was asked to do, from its command line.
 struct ReportOptions {
     enum class Engine { SQLite, PostgreSQL };
-    enum class Format { Excel, RichText, Pdf };
+    enum class Format { Excel, RichText, Pdf, Csv };
 
     Engine engine = Engine::SQLite;
     QString sqliteFile;       // empty: the demo host's default file

@@ -3,6 +3,8 @@
 
 #include "apps/countwell-report/ReportExport.h"
 #include "apps/countwell-report/ReportOptions.h"
+#include "apps/hostobject/ExitCodes.h"
+#include "apps/hostobject/QuietStart.h"
 #include "apps/version/BuildVersion.h"
 #include "platform/value/Error.h"
 
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
     if (countwell::version::answer(argc, argv, "countwell-report")) return 0;
     // Fonts are needed to lay out the pages, a screen is not.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    nameRuntimeFolder();
     QGuiApplication app(argc, argv);
 
     QString problem;
@@ -33,19 +36,19 @@ int main(int argc, char** argv) {
     if (!options) {
         complain(problem);
         std::fputs(ReportOptions::usage(), stderr);
-        return 2;
+        return exitcode::Usage;
     }
     if (options->help) {
         std::fputs(ReportOptions::usage(), stdout);
-        return 0;
+        return exitcode::Done;
     }
     try {
         const auto result = ReportExport::run(*options, ReportExport::correctionReportFile());
         std::printf("countwell-report: %s written: %d corrections, %d pages\n",
                     qPrintable(options->exportFile), result.rows, result.pages);
-        return 0;
+        return exitcode::Done;
     } catch (const std::exception& e) {
         complain(platform::describe(e));
-        return 1;
+        return exitcode::forFailure(e);
     }
 }

@@ -7,7 +7,9 @@
 //     laying them out), the figure the PDF is set beside;
 //   - Export/29, /4, /31: the spreadsheet, rich text and PDF exports of a report already
 //     rendered (as the viewer's tools find it), each written safely to its file, and
-//     PrintPdf the same report through Qt's printer to a PDF file;
+//     PrintPdf the same report printed to a PDF file;
+//   - PdfLayOut/PdfWrite: the layout and the PDF writer alone, for Latin names and for a
+//     fifth of them in other scripts, with the PDF's size per page;
 // beside RawRows, the report's statement run with the sqlite3 C API, every column read.
 
 #include "apps/hostobject/HostConnectionObject.h"
@@ -16,6 +18,7 @@
 #include "host/Context.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/reportengine/PdfWriter.h"
 #include "platform/reportengine/PrinterOutput.h"
 #include "platform/reportengine/RenderJob.h"
 #include "platform/reportengine/Report.h"
@@ -78,6 +81,45 @@ void fill(Connection& c) {
     t.commit();
 }
 
+// A fifth of the products and of the justifications in other scripts, each script of the
+// tests in turn.
+void writeInOtherScripts(Connection& c) {
+    const char* names[] = {"PARACETAMOL हिन्दी 500MG", "ยาพาราเซตามอล 500 มก.",
+                           "باراسيتامول 500 ملغ",     "פרצטמול 500 מ\"ג",
+                           "对乙酰氨基酚 500毫克",    "Парацетамол 500 мг",
+                           "Παρακεταμόλη 500mg"};
+    const char* purposes[] = {"क्षतिग्रस्त भंडारण", "ยาเสื่อมสภาพ",      "خطأ في العد",   "טעות בספירה",
+                              "数量错误",       "Ошибка подсчёта", "Λάθος μέτρησης"};
+    platform::db::Transaction t(c);
+    for (int item = 5, k = 0; item <= 275; item += 5, ++k)
+        c.execute(
+            "UPDATE {Inventory.tbInvMaster} SET ItemName = ? WHERE ItemID = ?",
+            {QString::fromUtf8(names[k % 7]), QStringLiteral("%1").arg(item, 6, 10, QChar(u'0'))});
+    c.execute("UPDATE {Inventory.tbInvAdjustment} SET Purpose = CASE AdjustmentID % 35 "
+              "WHEN 0 THEN ? WHEN 5 THEN ? WHEN 10 THEN ? WHEN 15 THEN ? WHEN 20 THEN ? "
+              "WHEN 25 THEN ? ELSE ? END WHERE AdjustmentID % 5 = 0 AND LocationID = ?",
+              {QString::fromUtf8(purposes[0]), QString::fromUtf8(purposes[1]),
+               QString::fromUtf8(purposes[2]), QString::fromUtf8(purposes[3]),
+               QString::fromUtf8(purposes[4]), QString::fromUtf8(purposes[5]),
+               QString::fromUtf8(purposes[6]), Location});
+    t.commit();
+}
+
+DataSet& scriptsData() {
+    static DataSet* d = [] {
+        auto* made = new DataSet;
+        made->file = made->dir.filePath(QStringLiteral("scripts.sqlite"));
+        ConnectionInfo info = ConnectionInfo::sqlite(made->file);
+        info.createIfMissing = true;
+        auto c = Connection::open(info);
+        fill(*c);
+        writeInOtherScripts(*c);
+        made->host = std::make_unique<HostConnectionObject>(std::move(c), "DEMO", "");
+        return made;
+    }();
+    return *d;
+}
+
 DataSet& data() {
     static DataSet* d = [] {
         auto* made = new DataSet;
@@ -97,9 +139,9 @@ QString reportFile() {
     return QStringLiteral(CORRECTION_REPORT_FILE);
 }
 
-std::shared_ptr<platform::report::Report> prepared() {
+std::shared_ptr<platform::report::Report> prepared(DataSet& set = data()) {
     std::shared_ptr<platform::report::Report> report;
-    countwell::reports::prepareReport(reportFile(), {Location, QString()}, data().host.get(),
+    countwell::reports::prepareReport(reportFile(), {Location, QString()}, set.host.get(),
                                       [&](auto r) { report = std::move(r); });
     return report;
 }
@@ -200,6 +242,39 @@ void Export(benchmark::State& state) {
 }
 BENCHMARK(Export)->Arg(29)->Arg(4)->Arg(31)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+// The PDF beside the layout of the same report, for Latin names (0) and for a fifth of
+// them in other scripts (1): the layout (rows read and laid out), then the PDF written from
+// the laid-out pages, and its size per page.
+DataSet& scriptSet(const benchmark::State& state) {
+    return state.range(0) ? scriptsData() : data();
+}
+
+void PdfLayOut(benchmark::State& state) {
+    auto report = prepared(scriptSet(state));
+    int pages = 0;
+    for (auto _ : state) {
+        report->ParameterFields().front().AddCurrentValue(Location);
+        auto job = report->render();
+        job->runToEnd();
+        pages = job->pageCount();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(PdfLayOut)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void PdfWrite(benchmark::State& state) {
+    DataSet& set = scriptSet(state);
+    auto report = prepared(set);
+    auto job = report->render();
+    job->runToEnd();
+    QByteArray pdf;
+    for (auto _ : state)
+        pdf = platform::report::writePdf(*job, report->Title());
+    state.counters["pages"] = job->pageCount();
+    state.counters["KB/page"] = pdf.size() / 1024.0 / job->pageCount();
+}
+BENCHMARK(PdfWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
 void PrintPdf(benchmark::State& state) {
     auto report = prepared();
     report->render()->runToEnd();
@@ -235,7 +310,10 @@ int main(int argc, char** argv) {
     times.printRatio("PDF through Qt's printer (rendered)", "RawRows", "PrintPdf");
     std::printf("\nthe PDF beside the layout of the same pages\n");
     times.printRatio("PDF export (rendered) beside the layout", "LayOut", "Export/31");
-    times.printRatio("PDF through Qt's printer beside the layout", "LayOut", "PrintPdf");
+    times.printRatio("PDF through the printer dialog beside the layout", "LayOut", "PrintPdf");
+    times.printRatio("PDF written beside the layout, Latin names", "PdfLayOut/0", "PdfWrite/0");
+    times.printRatio("PDF written beside the layout, a fifth in other scripts", "PdfLayOut/1",
+                     "PdfWrite/1");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/forms/MessageBoxWindow.h"
 
+#include "platform/forms/FocusRing.h"
 #include "platform/forms/MessageBox.h"
 
 #include <QApplication>
@@ -108,6 +109,8 @@ MessageBox::Result runRealBox(const MessageBox::Shown& s) {
     QMessageBox box(standardIcon(s.icon), s.title, s.prompt, standardButtons(s.buttons), owner);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setDefaultButton(defaultButtonOf(s));
+    // Which answer Enter gives must be seen, not only the default button's faint frame.
+    FocusRing::install(&box);
     const int clicked = box.exec();
     // Without a window manager nothing hands the activation back, and a window that is not
     // active takes no keys.

@@ -10,8 +10,9 @@ public:
     enum Destination { DiskFile = 1 };
     enum Format {
         RichText = 4, // RTF
+        Csv = 5,      // the detail rows as data (UTF-8 CSV)
         Excel97 = 29, // Excel 97-2003 workbook (.xls)
-        Pdf = 31,     // PDF through Qt's printing
+        Pdf = 31,     // PDF
     };
 
     int DestinationType() const { return m_destination; }

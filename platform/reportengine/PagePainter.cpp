@@ -36,6 +36,7 @@ void drawFitted(QPainter& p, const QRectF& box, Qt::Alignment h, const QString& 
 const ReportFonts::ShapedLine& ShapedTexts::line(TextStyle style, const QString& text) {
     QHash<QString, ReportFonts::ShapedLine>& lines = m_lines[int(style)];
     auto it = lines.find(text);
+    if (it == lines.end() && lines.size() > 20000) lines.clear(); // a long report's rows
     if (it == lines.end()) it = lines.insert(text, m_fonts.shape(style, text));
     return *it;
 }
@@ -73,22 +74,6 @@ QString pageItemText(const PageItem& item, int pageNumber, const QString& totalP
     return text;
 }
 
-// Where the screen path fits each line to the device's font, this one places the
-// layout's glyphs as measured, so that nothing is shaped twice. The painter is in the
-// glyphs' own space (reference pixels) for every text of the page, so that the device
-// sees one transformation, not one per text.
-void PagePainter::drawShaped(QPainter& p, const PageItem& item, const QString& text, QPointF origin,
-                             double scale) const {
-    const double toGlyphs = 1.0 / (scale * ReportFonts::PointsPerReferencePixel);
-    placeLines(m_fonts, *m_shapes, item, text, 0.5 / scale,
-               [&](const ReportFonts::ShapedLine& line, QPointF topLeft) {
-                   const QPointF at((origin.x() + topLeft.x() * scale) * toGlyphs,
-                                    (origin.y() + topLeft.y() * scale) * toGlyphs);
-                   for (const QGlyphRun& run : line.runs)
-                       p.drawGlyphRun(at, run);
-               });
-}
-
 void PagePainter::paint(QPainter& p, const Page& page, QPointF origin, double scale, int pageNumber,
                         const QString& totalPages) const {
     // Fonts are sized for the device so that a point on the page is `scale` pixels.
@@ -110,19 +95,8 @@ void PagePainter::paint(QPainter& p, const Page& page, QPointF origin, double sc
     };
 
     p.save();
-    const QTransform base = p.transform();
-    const QTransform glyphSpace =
-        QTransform::fromScale(scale * ReportFonts::PointsPerReferencePixel,
-                              scale * ReportFonts::PointsPerReferencePixel) *
-        base;
-    bool inGlyphSpace = false;
     for (const PageItem& item : page.items) {
         const QRectF r = map(item.rect);
-        if (m_shapes && inGlyphSpace != (item.kind == PageItem::Kind::Text)) {
-            inGlyphSpace = !inGlyphSpace;
-            p.setTransform(inGlyphSpace ? glyphSpace : base);
-            if (inGlyphSpace) p.setPen(Qt::black);
-        }
         switch (item.kind) {
         case PageItem::Kind::Fill:
             p.fillRect(r, item.color);
@@ -147,10 +121,6 @@ void PagePainter::paint(QPainter& p, const Page& page, QPointF origin, double sc
             break;
         case PageItem::Kind::Text: {
             const QString text = pageItemText(item, pageNumber, totalPages);
-            if (m_shapes) {
-                drawShaped(p, item, text, origin, scale);
-                break;
-            }
             p.setFont(fontFor(item.style));
             p.setPen(Qt::black);
             const QFontMetricsF& fm = *metrics[int(item.style)];

@@ -12,8 +12,8 @@ class QPainter;
 
 namespace platform::report {
 
-// Lines of text shaped once for a run of painting (a print, a PDF): a text that shows
-// on many pages, or many times on one, is shaped the first time only.
+// Lines of text shaped once for a PDF: a text that shows on many pages, or many times on
+// one, is shaped the first time only.
 class ShapedTexts {
 public:
     explicit ShapedTexts(const ReportFonts& fonts) : m_fonts(fonts) {}
@@ -25,7 +25,7 @@ private:
     QHash<QString, ReportFonts::ShapedLine> m_lines[9];
 };
 
-// Where each line of a text item goes when printed: `place` gets the line, shaped, and
+// Where each line of a text item goes in a PDF: `place` gets the line, shaped, and
 // its top left corner in points. Lines of a box that runs out (by more than `tolerance`
 // points) are left out; a line wider than its box is elided.
 void placeLines(const ReportFonts& fonts, ShapedTexts& shapes, const PageItem& item,
@@ -35,14 +35,11 @@ void placeLines(const ReportFonts& fonts, ShapedTexts& shapes, const PageItem& i
 // The text an item shows on page `pageNumber`, its page number and count filled in.
 QString pageItemText(const PageItem& item, int pageNumber, const QString& totalPages);
 
-// Paints laid-out pages on any device: the viewer's widget, a printer, a PDF writer.
+// Paints laid-out pages on a screen or a printer, each text fitted to the device's own
+// fonts (Qt shapes and falls back as it paints).
 class PagePainter {
 public:
-    // With `shapes`, texts are drawn from the layout's own measures and shaped once,
-    // for devices that print what the layout measured (printers, PDF); without, they
-    // are fitted to the device's fonts, as a screen needs.
-    explicit PagePainter(const ReportFonts& fonts, ShapedTexts* shapes = nullptr)
-        : m_fonts(fonts), m_shapes(shapes) {}
+    explicit PagePainter(const ReportFonts& fonts) : m_fonts(fonts) {}
 
     // The page with its top left corner at `origin` (device pixels) and `scale` device
     // pixels per point. `pageNumber` is 1-based; `totalPages` is the text that stands
@@ -51,11 +48,7 @@ public:
                const QString& totalPages) const;
 
 private:
-    void drawShaped(QPainter& p, const PageItem& item, const QString& text, QPointF origin,
-                    double scale) const;
-
     const ReportFonts& m_fonts;
-    ShapedTexts* m_shapes;
 };
 
 } // namespace platform::report

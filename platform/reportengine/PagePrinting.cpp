@@ -25,7 +25,6 @@ int paintPages(const RenderJob& job, QPagedPaintDevice& device, int first, int l
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QSizeF sheet = job.pageLayout().fullRect(QPageLayout::Point).size();
     const double scale = std::min(device.width() / sheet.width(), device.height() / sheet.height());
-    ShapedTexts shapes(job.fonts());
     for (int i = first; i <= last; ++i) {
         if (i > first && !device.newPage())
             throw reportError(errors::FileAccess,
@@ -33,7 +32,7 @@ int paintPages(const RenderJob& job, QPagedPaintDevice& device, int first, int l
                                              "taking pages after page %1 of %2.")
                                   .arg(i)
                                   .arg(job.pageCount()));
-        job.paintPage(painter, i, QPointF(0, 0), scale, &shapes);
+        job.paintPage(painter, i, QPointF(0, 0), scale);
     }
     if (!painter.end())
         throw reportError(errors::FileAccess,

@@ -271,9 +271,8 @@ QString RenderJob::totalPagesText() const {
     return QString::number(pageCount()) + (m_finished ? QString() : QStringLiteral("+"));
 }
 
-void RenderJob::paintPage(QPainter& p, int index, QPointF origin, double scale,
-                          ShapedTexts* shapes) const {
-    PagePainter(m_fonts, shapes).paint(p, page(index), origin, scale, index + 1, totalPagesText());
+void RenderJob::paintPage(QPainter& p, int index, QPointF origin, double scale) const {
+    PagePainter(m_fonts).paint(p, page(index), origin, scale, index + 1, totalPagesText());
 }
 
 } // namespace platform::report

@@ -18,8 +18,6 @@ class QPainter;
 
 namespace platform::report {
 
-class ShapedTexts;
-
 // One rendering of a report: reads its rows, builds the bands and lays out the pages,
 // a slice of rows at a time, so that the first page can be shown while the rest is
 // still being read. Everything it needs (values, logons, locations) is fixed when it
@@ -70,10 +68,8 @@ public:
     QPageLayout pageLayout() const { return m_setup.definition->pageLayout(); }
     QString printDateText() const { return m_printDate; }
 
-    // Paints page `index` (0-based) with its corner at `origin`, `scale` pixels a point;
-    // with `shapes`, as a printer does (see PagePainter).
-    void paintPage(QPainter& p, int index, QPointF origin, double scale,
-                   ShapedTexts* shapes = nullptr) const;
+    // Paints page `index` (0-based) with its corner at `origin`, `scale` pixels a point.
+    void paintPage(QPainter& p, int index, QPointF origin, double scale) const;
 
     // Streaming, for an export of any length in little memory: set before the first step,
     // every page goes to `sink` (with its 0-based index) as soon as it is laid out and is

@@ -1,5 +1,6 @@
 #include "platform/reportengine/Report.h"
 
+#include "platform/reportengine/CsvWriter.h"
 #include "platform/reportengine/ExportInput.h"
 #include "platform/reportengine/FileReplacement.h"
 #include "platform/reportengine/LogOn.h"
@@ -121,11 +122,11 @@ void Report::Export(bool) {
                 .arg(o.DestinationType()));
     const int format = o.FormatType();
     if (format != ReportExportOptions::RichText && format != ReportExportOptions::Excel97 &&
-        format != ReportExportOptions::Pdf)
+        format != ReportExportOptions::Pdf && format != ReportExportOptions::Csv)
         throw reportError(
             errors::InvalidExportOptions,
-            QStringLiteral("The export format %1 is not supported; 4 (rich text), 29 (Excel "
-                           "97-2003) and 31 (PDF) are.")
+            QStringLiteral("The export format %1 is not supported; 4 (rich text), 5 (CSV), 29 "
+                           "(Excel 97-2003) and 31 (PDF) are.")
                 .arg(format));
     const QString path = o.DiskFileName().trimmed();
     if (path.isEmpty())
@@ -147,6 +148,9 @@ void Report::Export(bool) {
         break;
     case ReportExportOptions::RichText:
         bytes = writeRtf(in);
+        break;
+    case ReportExportOptions::Csv:
+        bytes = writeCsv(in);
         break;
     default:
         bytes = writePdf(*job, Title());

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "platform/reportengine/ReportDefinition.h"
+#include "platform/reportengine/ShapedText.h"
 
 #include <QFont>
-#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QStringList>
@@ -13,8 +14,12 @@ class QFontMetricsF;
 
 namespace platform::report {
 
+class FontFallback;
+
 // The report's fonts per text style, and their measures in points as a printer sees
-// them (measured on a 1200 dpi reference, so that layout does not depend on a screen).
+// them: heights from Qt's metrics on a 1200 dpi reference, so that layout does not depend
+// on a screen; widths, breaks and cuts from the text as shaped for print and PDF, with a
+// fallback face for every script the family lacks.
 class ReportFonts {
 public:
     ReportFonts(const QString& family, double baseSize);
@@ -34,22 +39,19 @@ public:
     static constexpr double ReferenceDpi = 1200.0;
     static constexpr double PointsPerReferencePixel = 72.0 / ReferenceDpi;
 
-    // One line of text shaped as the layout measured it: glyphs at the reference
-    // resolution, positioned from the line's top left (its baseline at the ascent) in
-    // reference pixels; its width in points.
-    struct ShapedLine {
-        QString text;
-        QList<QGlyphRun> runs;
-        double width = 0;
-    };
+    // One line of text shaped as the layout measured it.
+    using ShapedLine = platform::report::ShapedLine;
     ShapedLine shape(TextStyle style, const QString& line) const;
 
 private:
     const QFontMetricsF& metrics(TextStyle style) const;
+    const FontFallback& faces(TextStyle style) const;
+    double pointSize(TextStyle style) const;
     QString m_family;
     double m_base;
     QImage m_reference;
     mutable std::unique_ptr<QFontMetricsF> m_metrics[9];
+    mutable QHash<QString, double> m_widths[9];
 };
 
 } // namespace platform::report

@@ -167,16 +167,26 @@ def control_of(n):
 
 def tab_cycle(w, limit=25):
     """The controls Tab visits from the focus until it comes back, and a screenshot at each."""
+
+    def place(n):
+        return (n.getRoleName(), n.name, extents(control_of(n)))
+
     stops = []
-    first = None
+    first = previous = None
     for _ in range(limit):
-        f = wait_for("the focus", focused)
-        here = (f.getRoleName(), f.name, extents(control_of(f)))
+        # A busy machine moves the focus late: wait for it to leave the last stop.
+        f = wait_for(
+            f"the focus to move on from {previous[:2] if previous else None}",
+            lambda: (lambda g: g if g is not None and place(g) != previous else None)(focused()),
+        )
+        here = place(f)
         if first is None:
             first = here
         elif here == first:
             return stops
+        time.sleep(0.3)  # the ring is painted after the focus moved
         stops.append((f, here[2], screenshot()))
+        previous = here
         key("Tab")
     fail(f"{w.name}: Tab never came back to {first[:2]}")
     return stops
@@ -380,6 +390,28 @@ def main():
     if not any(n.name.startswith("Nothing found") for n in nodes(reasons)):
         fail("the empty reason lookup does not say that nothing was found")
     key("Escape")
+
+    # The Exit question with a product entered: Enter (a scanner's) keeps the entry.
+    wait_for("the window again", lambda: active_window().name == w.name)
+    key("alt+x")
+    question = wait_for(
+        "the Exit question",
+        lambda: active_window() if active_window().getRoleName() == "alert" else None,
+    )
+    f = focused()
+    if f is None or f.name != "No":
+        fail(f"the Exit question's default is not No: {f and describe(f)}")
+    check_names(question)
+    if f is not None:
+        box, on_no = extents(f), screenshot()
+        key("Tab")
+        if ring_band(box, on_no, screenshot()) < box[2]:
+            fail("no visible focus ring on the Exit question's No")
+        key("shift+Tab")
+    key("Return")
+    wait_for("the window again", lambda: active_window().name == w.name)
+    if window("Adjust Physical Count") is None:
+        fail("Enter on the Exit question closed the window")
 
     if failures:
         print(f"{len(failures)} accessibility failure(s)")

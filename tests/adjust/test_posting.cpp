@@ -1,6 +1,7 @@
 // What each save leaves in the database, driven as a clerk saves.
 #include "tests/adjust/AdjustFixture.h"
 
+#include "apps/hostobject/HostConnectionObject.h"
 #include "counting/AdjustmentPosting.h"
 #include "counting/ProductCheck.h"
 #include "host/HostConnection.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -603,6 +605,55 @@ TEST_P(AdjustPosting, AProductCheckByNameCostsOneRoundTripPerStep) {
         EXPECT_EQ(host.roundTripCount() - trips, host.statementCount() - statements) << code;
         EXPECT_LE(host.roundTripCount() - trips, 4u) << code;
     }
+}
+
+// Two workstations saving counts of one product as fast as they can: every posting that
+// says it was saved is in the history, on the stock card and in the log, and the stock row
+// holds the last one saved.
+TEST_P(AdjustPosting, TwoWorkstationsPostingOneProductKeepTheTrailInStep) {
+    constexpr int kEach = 15;
+    std::atomic<int> posted{0}, refused{0};
+    const auto workstation = [&](double first) {
+        HostConnectionObject host(database().openAnother(), "CLERK1", "A",
+                                  database().workstationInfo().password);
+        gConnection = &host;
+        gUserID = "CLERK1";
+        for (int i = 0; i < kEach; ++i) {
+            counting::Adjustment a;
+            a.locationCode = "01";
+            a.itemCode = "X1";
+            a.countedQuantity = first + i;
+            a.expiry = Value::null();
+            a.userID = "CLERK1";
+            a.justification = "RACE";
+            a.logLine = counting::postingLogLine("?", QString::number(first + i), "X1");
+            try {
+                if (counting::PostAdjustment(a) == counting::PostingResult::Posted)
+                    ++posted;
+                else
+                    ++refused;
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+        gConnection = nullptr;
+    };
+    std::thread one(workstation, 100.0), two(workstation, 200.0);
+    one.join();
+    two.join();
+    EXPECT_EQ(posted + refused, 2 * kEach);
+    EXPECT_EQ(refused, 0) << "each is dated when it holds the lock, so none is older";
+    const QList<Row> h = rows("SELECT AdjustmentID, NewBalance FROM {Inventory.tbInvAdjustment}"
+                              " WHERE Purpose = 'RACE' ORDER BY AdjustmentID");
+    EXPECT_EQ(h.size(), posted.load());
+    EXPECT_EQ(counts("X1").size(), posted.load());
+    EXPECT_EQ(logLines()
+                  .filter(QRegularExpression("Update Physical Count From \\? to \\d+ "
+                                             "Product Code:X1"))
+                  .size(),
+              posted.load());
+    ASSERT_FALSE(h.isEmpty());
+    EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), h.last().at("newbalance").toDouble());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AdjustPosting, countwell::testing::allEngines(),

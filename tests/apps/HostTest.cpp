@@ -111,26 +111,31 @@ TEST_F(Host, TellsWhatIsWrongWithTheDatabaseOrTheUser) {
     struct Case {
         QStringList args;
         QStringList messages;
+        int exitCode; // 3: the database failed; 1: it holds no such user
     };
     const QString typo = dir.filePath(QStringLiteral("srv/stock/typo.sqlite"));
     const Case cases[] = {
         // A mistyped path is refused: no demo database is made in its place.
         {{"--sqlite", typo},
-         {"There is no database file " + typo, "countwell-host --sqlite " + typo + " --demo"}},
-        {{"--sqlite", notADatabase}, {"Cannot open the database file " + notADatabase}},
+         {"There is no database file " + typo, "countwell-host --sqlite " + typo + " --demo"},
+         3},
+        {{"--sqlite", notADatabase}, {"Cannot open the database file " + notADatabase}, 3},
         {{"--sqlite", empty},
-         {"holds no inventory tables", "countwell-db create --sqlite " + empty + " --demo"}},
+         {"holds no inventory tables", "countwell-db create --sqlite " + empty + " --demo"},
+         3},
         {{"--sqlite", demo, "--user", "NOBODY"},
-         {"Unknown user \"NOBODY\"", "Known users: 10023, 10045, 10078, ADMIN, DEMO"}},
+         {"Unknown user \"NOBODY\"", "Known users: 10023, 10045, 10078, ADMIN, DEMO"},
+         1},
         {{"--postgres", "host=" + dir.path() + " dbname=inventory"},
-         {"Cannot open the PostgreSQL database \"host=" + dir.path() + " dbname=inventory\""}},
+         {"Cannot open the PostgreSQL database \"host=" + dir.path() + " dbname=inventory\""},
+         3},
     };
     QProcessEnvironment environment = env;
     environment.insert(QStringLiteral("PGPASSWORD"), QStringLiteral("s3cret"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
         const ProcessResult r = run(kHost, c.args, environment);
-        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.exitCode, c.exitCode);
         for (const QString& message : c.messages)
             EXPECT_TRUE(r.err.contains(message)) << r.err.toStdString();
         EXPECT_FALSE(r.err.contains(QStringLiteral("s3cret")));
@@ -241,6 +246,66 @@ TEST_F(Host, BlindCountFarOffIsCountedAgainUnderRealKeys) {
     EXPECT_TRUE(lines[1].activity.endsWith(" to 2 Product Code:000001 (recount)"))
         << lines[1].activity.toStdString();
     EXPECT_EQ(lines[2].activity, "Close Adjust Physical Count");
+}
+
+// A stock-take of CENTRAL SUPPLY made, scanned (an EAN-13 with its symbology identifier),
+// counted by typing and the window left, all with real keys.
+TEST_F(Host, StockTakeMadeAndCountedUnderRealKeys) {
+    for (const char* tool : {"xvfb-run", "xdotool", "xauth"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    registerComponent();
+    const QString demo = demoDatabase(QStringLiteral("demo.sqlite"));
+    const qsizetype before = log(demo).size();
+    std::unique_ptr<platform::db::Connection> c =
+        platform::db::Connection::open(platform::db::ConnectionInfo::sqlite(demo));
+    const QString barcode =
+        c->query(QStringLiteral("SELECT Barcode FROM {Inventory.tbInvMaster} WHERE ItemID = "
+                                "'000199'"))
+            .field(QStringLiteral("Barcode"))
+            .toText();
+
+    const QString clerk = QStringLiteral(
+        "\"$HOST\" --sqlite \"$DB\" --stocktake & host=$!\n"
+        "window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Stock-Take$' "
+        "| head -n1)\n"
+        "[ -n \"$window\" ] || { kill $host; exit 10; }\n"
+        "xdotool windowfocus --sync \"$window\"\n"
+        "xdotool key alt+n; sleep 1\n"
+        "xdotool type --delay 30 'C'; xdotool key Return; sleep 1\n"
+        "xdotool type --delay 5 \"]e0$BARCODE\"; xdotool key Return; sleep 0.5\n"
+        "xdotool type --delay 30 '1400'; xdotool key Return; sleep 0.5\n"
+        "xdotool type --delay 5 '000201'; xdotool key Return; sleep 0.5\n"
+        "xdotool type --delay 30 '1159'; xdotool key Return; sleep 0.5\n"
+        // Exit is the control before the scan box (xdotool's alt+x does not arrive as Alt
+        // once its "type" has remapped keys).
+        "xdotool key shift+Tab; sleep 0.3; xdotool key space\n"
+        "wait $host\n");
+    QProcessEnvironment environment = env;
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("HOST"), kHost);
+    environment.insert(QStringLiteral("DB"), demo);
+    environment.insert(QStringLiteral("BARCODE"), barcode);
+    const ProcessResult r =
+        run(QStringLiteral("timeout"),
+            {QStringLiteral("90"), QStringLiteral("xvfb-run"), QStringLiteral("-a"),
+             QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24 -nolisten tcp"),
+             QStringLiteral("sh"), QStringLiteral("-c"), clerk},
+            environment);
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    QStringList counted;
+    for (platform::db::RecordSet rs = c->query(QStringLiteral(
+             "SELECT ItemID, Counted, CountedBy FROM {Inventory.tbInvStockTakeLine} WHERE "
+             "Counted IS NOT NULL ORDER BY ItemID"));
+         !rs.eof(); rs.moveNext())
+        counted << rs.field(QStringLiteral("ItemID")).toText() + "=" +
+                       QString::number(rs.field(QStringLiteral("Counted")).toDouble()) + "/" +
+                       rs.field(QStringLiteral("CountedBy")).toText();
+    EXPECT_EQ(counted, QStringList({"000199=1400/DEMO", "000201=1159/DEMO"}));
+    const QList<LogLine> lines = log(demo).mid(before);
+    ASSERT_EQ(lines.size(), 2) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0].activity, "Open Stock-Take");
+    EXPECT_EQ(lines[1].activity, "Close Stock-Take");
 }
 
 } // namespace

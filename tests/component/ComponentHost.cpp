@@ -5,11 +5,12 @@
 //   test_component_host methods LIBRARY_FILE
 //   test_component_host create
 //   test_component_host adjust-first
+//   test_component_host stocktake-first
 //   test_component_host no-employeecode
 //   test_component_host core-app
 //   test_component_host session DB_FILE USER DB_FILE USER
 //   test_component_host two-apps DB_FILE USER
-//   test_component_host worker-thread DB_FILE USER with-app|without-app
+//   test_component_host worker-thread DB_FILE USER with-app|without-app [METHOD]
 //   test_component_host reentry DB_FILE USER
 //   test_component_host unload LIBRARY_FILE DB_FILE USER
 //   test_component_host names DB_FILE USER
@@ -215,8 +216,8 @@ int workerThread(const QStringList& args) {
     std::unique_ptr<HostConnectionObject> host = hostObject(args[0], args[1]);
     call(QStringLiteral("setConnection"), inventory.get(), QStringLiteral("setConnection"),
          {objectArg(host.get())});
-    std::thread worker(
-        [&] { call(QStringLiteral("Adjust"), inventory.get(), QStringLiteral("Adjust")); });
+    const QString method = args.value(3, QStringLiteral("Adjust"));
+    std::thread worker([&] { call(method, inventory.get(), method); });
     worker.join();
     print(QStringLiteral("visible=%1").arg(visibleWindows()));
     print(QStringLiteral("application=") + applicationClass());
@@ -230,6 +231,7 @@ int reentry(const QStringList& args) {
     std::unique_ptr<HostConnectionObject> host = hostObject(args[0], args[1]);
     whileShown = [&](QWidget* w) {
         call(QStringLiteral("again"), inventory.get(), QStringLiteral("Adjust"));
+        call(QStringLiteral("stocktake"), inventory.get(), QStringLiteral("StockTake"));
         print(QStringLiteral("code=") +
               w->findChild<QLineEdit*>(QStringLiteral("txtProdCode"))->text());
     };
@@ -298,7 +300,7 @@ int run(const QString& scenario, const QStringList& args) {
     if (scenario == QLatin1String("methods") && args.size() == 1) return methods(args[0]);
     if (scenario == QLatin1String("session")) return session(args);
     if (scenario == QLatin1String("two-apps") && args.size() == 2) return twoApplications(args);
-    if (scenario == QLatin1String("worker-thread") && args.size() == 3) return workerThread(args);
+    if (scenario == QLatin1String("worker-thread") && args.size() >= 3) return workerThread(args);
     if (scenario == QLatin1String("reentry") && args.size() == 2) return reentry(args);
     if (scenario == QLatin1String("unload") && args.size() == 3) return unload(args);
     if (scenario == QLatin1String("names") && args.size() == 2) return names(args);
@@ -319,8 +321,11 @@ int run(const QString& scenario, const QStringList& args) {
              {QVariant::fromValue<QObject*>(&plain)});
         return 0;
     }
-    // adjust-first, core-app: Adjust with no connection handed over.
-    call(QStringLiteral("Adjust"), inventory.get(), QStringLiteral("Adjust"));
+    // adjust-first, stocktake-first, core-app: a window with no connection handed over.
+    const QString method = scenario == QLatin1String("stocktake-first")
+                               ? QStringLiteral("StockTake")
+                               : QStringLiteral("Adjust");
+    call(method, inventory.get(), method);
     print(QStringLiteral("visible=%1").arg(visibleWindows()));
     print(QStringLiteral("application=") + applicationClass());
     return 0;

@@ -11,12 +11,14 @@ const QString kOpen = QStringLiteral("Open Adjust Physical Count");
 const QString kClose = QStringLiteral("Close Adjust Physical Count");
 const QString kWindowTitle = QStringLiteral("Adjust Physical Count");
 
-// A host's last lines: Adjust failed (E_FAIL) with the description, no window showed,
-// and the application object is as named.
-void expectRefusedAdjust(const ProcessResult& r, const char* description, const char* application) {
+// A host's last lines: the window's method (Adjust unless named) failed (E_FAIL) with the
+// description, no window showed, and the application object is as named.
+void expectRefusedAdjust(const ProcessResult& r, const char* description, const char* application,
+                         const QString& method = QStringLiteral("Adjust")) {
     const QStringList lines = r.lines();
     ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Adjust=-2147467259|Countwell.clsInventory|")))
+    EXPECT_TRUE(
+        lines[1].startsWith(method + QStringLiteral("=-2147467259|Countwell.clsInventory|")))
         << lines[1].toStdString();
     EXPECT_TRUE(lines[1].contains(QString::fromLatin1(description))) << lines[1].toStdString();
     EXPECT_EQ(lines[2], QStringLiteral("visible=0"));
@@ -43,11 +45,11 @@ TEST_F(Component, RegistersItsOneClassUnderItsIdentifier) {
     EXPECT_EQ(entries[0].typeLibVersion, QStringLiteral("6.0"));
 }
 
-TEST_F(Component, ExposesOnlyItsTwoMethodsAndCanUnloadOnlyWithoutObjects) {
+TEST_F(Component, ExposesOnlyItsMethodsAndCanUnloadOnlyWithoutObjects) {
     const ProcessResult r = host({QStringLiteral("methods"), componentFile()});
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     // S_OK (0) before the object and after its release, S_FALSE (1) while it lives.
-    EXPECT_EQ(r.lines(), QStringList({QStringLiteral("methods=setConnection,Adjust"),
+    EXPECT_EQ(r.lines(), QStringList({QStringLiteral("methods=setConnection,Adjust,StockTake"),
                                       QStringLiteral("canUnloadNow=0,1,0")}));
 }
 
@@ -90,6 +92,9 @@ TEST_F(Component, AdjustFailsClearlyWhereNoWindowCanBeShown) {
         {"adjust-first", false, ":59731", "none",
          "Cannot open the display \":59731\": it does not answer"},
         {"adjust-first", false, "unix:59731.0", "none", "xvfb-run -a"},
+        {"stocktake-first", false, nullptr, "none", "No display to show the window on"},
+        {"stocktake-first", false, ":59731", "none",
+         "Cannot open the display \":59731\": it does not answer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scenario) + " " + (c.display ? c.display : "-"));
@@ -101,7 +106,10 @@ TEST_F(Component, AdjustFailsClearlyWhereNoWindowCanBeShown) {
             environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
         const ProcessResult r = run(kHost, {QString::fromLatin1(c.scenario)}, environment);
         ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-        expectRefusedAdjust(r, c.description, c.application);
+        expectRefusedAdjust(r, c.description, c.application,
+                            QString::fromLatin1(c.scenario).startsWith(u's')
+                                ? QStringLiteral("StockTake")
+                                : QStringLiteral("Adjust"));
     }
 }
 
@@ -165,18 +173,22 @@ TEST_F(Component, RefusesAdjustAtOnceOffTheWindowThread) {
         const char* mode;
         const char* application;
         const char* description;
+        const char* method;
     };
     const Case cases[] = {
-        {"with-app", "QApplication", "does not run the host's windows"},
-        {"without-app", "none", "other than the process's first one"},
+        {"with-app", "QApplication", "Adjust was called on a thread that does not run", "Adjust"},
+        {"without-app", "none", "other than the process's first one", "Adjust"},
+        {"with-app", "QApplication", "StockTake was called on a thread that does not run",
+         "StockTake"},
+        {"without-app", "none", "other than the process's first one", "StockTake"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(std::string(c.mode) + " " + c.method);
         const ProcessResult r = host({QStringLiteral("worker-thread"), db, QStringLiteral("DEMO"),
-                                      QString::fromLatin1(c.mode)});
+                                      QString::fromLatin1(c.mode), QString::fromLatin1(c.method)});
         ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
         EXPECT_EQ(r.lines().value(0), QStringLiteral("setConnection=ok"));
-        expectRefusedAdjust(r, c.description, c.application);
+        expectRefusedAdjust(r, c.description, c.application, QString::fromLatin1(c.method));
     }
     EXPECT_EQ(log(db), before);
 }
@@ -187,14 +199,18 @@ TEST_F(Component, RefusesASecondAdjustWhileItsWindowIsOpenAndChangesNothing) {
     const ProcessResult r = host({QStringLiteral("reentry"), db, QStringLiteral("DEMO")});
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     const QStringList lines = r.lines();
-    ASSERT_EQ(lines.size(), 6) << r.out.toStdString();
+    ASSERT_EQ(lines.size(), 7) << r.out.toStdString();
     EXPECT_EQ(lines[1], QStringLiteral("showing=1|new|%1||0|").arg(kWindowTitle));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("again=-2147467259|Countwell.clsInventory|"
                                                    "Adjust is already showing")))
         << lines[2].toStdString();
+    // Nor the other window over it.
+    EXPECT_EQ(lines[3], QStringLiteral("stocktake=-2147467259|Countwell.clsInventory|StockTake is "
+                                       "already showing \"Adjust Physical Count\": it can be "
+                                       "called again once that window has closed"));
     // The typed code is still there; the window then closes as usual.
-    EXPECT_EQ(lines[3], QStringLiteral("code=000001"));
-    EXPECT_EQ(lines[5], QStringLiteral("Adjust=ok"));
+    EXPECT_EQ(lines[4], QStringLiteral("code=000001"));
+    EXPECT_EQ(lines[6], QStringLiteral("Adjust=ok"));
     EXPECT_EQ(log(db).mid(before.size()), QList<LogLine>({{"DEMO", kOpen}, {"DEMO", kClose}}));
 }
 

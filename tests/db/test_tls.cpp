@@ -108,15 +108,16 @@ TEST_F(ServerTls, ACertificateThatDoesNotMatchIsRefusedBeforeAnythingElse) {
         EXPECT_TRUE(text.contains("no login was attempted")) << text.toStdString();
 
         const QString file = dir.filePath("refused.xls");
+        // A database that cannot be opened ends the commands with 3.
         const Outcome r = report(c.conninfo, file);
-        EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
+        EXPECT_EQ(r.exitCode, 3) << r.all().toStdString();
         EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(file));
 
         const Outcome g = countwell::testing::runCommand(
             QStringLiteral(COUNTWELL_DB_COMMAND),
             {"grant", "--postgres", c.conninfo, "--role", "cw_never_made"}, login.password);
-        EXPECT_EQ(g.exitCode, 1) << g.all().toStdString();
+        EXPECT_EQ(g.exitCode, 3) << g.all().toStdString();
         EXPECT_TRUE(g.err.contains(c.says)) << g.err.toStdString();
 
         for (const QString& shown : {text, r.all(), g.all()})

@@ -172,6 +172,25 @@ TEST_P(FirstRelease, UpgradesToTheNewSchemaKeepingEveryRowAndIsSafeToRepeat) {
     EXPECT_EQ(differences(schemaOf(*open()), upgradedSchema).toStdString(), "");
 }
 
+// A site's own object in the way of the new schema (a view under a new table's name, which
+// cannot be indexed): the upgrade fails as a whole, and the database is as it was.
+TEST_P(FirstRelease, AFailedUpgradeLeavesTheDatabaseAsItWas) {
+    QStringList before;
+    {
+        auto c = open();
+        c->executeScript(GetParam() == Engine::PostgreSQL
+                             ? "CREATE VIEW inventory.tbInvStockTake AS SELECT 1 AS x"
+                             : "CREATE VIEW tbInvStockTake AS SELECT 1 AS x");
+        before = schemaOf(*c);
+    }
+    const Outcome failed = upgrade();
+    EXPECT_EQ(failed.exitCode, 3);
+    EXPECT_TRUE(failed.err.startsWith("countwell-db: ")) << failed.err.toStdString();
+    auto c = open();
+    EXPECT_EQ(countwell::kit::schemaVersion(*c), 1);
+    EXPECT_EQ(differences(schemaOf(*c), before).toStdString(), "");
+}
+
 TEST_P(FirstRelease, EveryCommandAsksForTheUpgradeThenWorksOnTheUpgradedDatabase) {
     const QString sheet = folder.filePath("sheet.pdf");
     const QString report = folder.filePath("report.xls");

@@ -105,7 +105,7 @@ TEST_P(CountwellReportCommand, ALogOnFailureIsToldWithoutThePassword) {
              << EngineTest::database().workstationInfo().target + " user=nosuchrole";
     }
     const Outcome r = countwellReport(args, password());
-    EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
+    EXPECT_EQ(r.exitCode, 3) << r.all().toStdString();
     EXPECT_FALSE(r.err.trimmed().isEmpty());
     EXPECT_FALSE(r.all().contains(password())) << r.all().toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("x.xls")));
@@ -154,21 +154,31 @@ TEST(CountwellReportCommandLine, MistakesAndUnwritableFilesFailClearly) {
          "--colour",
          dir.filePath("r.xls")},
         {{"--sqlite", missing, "--location", "01", "--export", dir.filePath("r.xls")},
-         1,
+         3,
          missing,
          dir.filePath("r.xls")},
         {{"--sqlite", db, "--location", "01", "--export", noFolder + "/r.xls"},
-         1,
+         3,
          "cannot be written",
          noFolder},
         {{"--sqlite", db, "--location", "01", "--export", noFolder + "/r.rtf"},
-         1,
+         3,
          "cannot be written",
          noFolder},
         {{"--sqlite", db, "--location", "01", "--export", noFolder + "/r.pdf"},
-         1,
+         3,
          "cannot be written",
          noFolder},
+        // Refused as the count sheet refuses them, with no file written.
+        {{"--sqlite", db, "--location", "99", "--export", dir.filePath("r.pdf")},
+         1,
+         "There is no location with the code \"99\".",
+         dir.filePath("r.pdf")},
+        {{"--sqlite", db, "--location", "01", "--document", "NOSUCH", "--export",
+          dir.filePath("r.csv")},
+         1,
+         "No corrections under document number NOSUCH were posted at location 01.",
+         dir.filePath("r.csv")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -182,6 +192,38 @@ TEST(CountwellReportCommandLine, MistakesAndUnwritableFilesFailClearly) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
         << "left behind: "
         << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+}
+
+// The corrections as data: a caption row and a row each, names as written, and texts a
+// spreadsheet would run as formulas kept as texts.
+TEST(CountwellReportCommandLine, ExportsTheCorrectionsAsCsv) {
+    auto database = cwt::TestDatabase::create(Engine::SQLite, cwt::Content::Demo);
+    database->connection().execute(
+        "UPDATE {Inventory.tbInvAdjustment} SET Purpose = CASE WHEN ItemID = '000028' THEN "
+        "'=HYPERLINK(\"http://x\")' ELSE '-2+3, \"quoted\"' END WHERE LocationID = '01' AND "
+        "ItemID IN ('000028', '000112')");
+    database->connection().execute("UPDATE {Inventory.tbInvMaster} SET ItemName = 'PARACETAMOL "
+                                   "हिन्दी' WHERE ItemID = '000028'");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("r.csv");
+    const Outcome r = countwellReport(
+        {"--sqlite", database->info().target, "--location", "01", "--export", file});
+    ASSERT_EQ(r.exitCode, 0) << r.all().toStdString();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "a byte order mark for spreadsheets";
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    const QStringList lines = text.split("\r\n", Qt::SkipEmptyParts);
+    auto rs = database->connection().query(
+        "SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} WHERE LocationID = '01'");
+    EXPECT_EQ(lines.size(), 1 + rs["n"].toInt32());
+    EXPECT_EQ(lines.first(), QStringLiteral("Count Date,Code,Product,Doc No.,Before,After,"
+                                            "Difference,Ave. Cost,Value,User,Justification"));
+    EXPECT_TRUE(text.contains(",PARACETAMOL हिन्दी,"));
+    EXPECT_TRUE(text.contains(",\"'=HYPERLINK(\"\"http://x\"\")\"\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(",\"'-2+3, \"\"quoted\"\"\"\r\n")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Total")) << "no group or total rows";
 }
 
 // On a full disk the command fails and says why, and the file it would have replaced
@@ -202,7 +244,7 @@ TEST(CountwellReportCommandLine, AFullDiskFailsAndKeepsTheOlderFile) {
 
         const Outcome r = countwellReport(
             {"--sqlite", database->info().target, "--location", "03", "--export", file});
-        EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
+        EXPECT_EQ(r.exitCode, 3) << r.all().toStdString();
         EXPECT_TRUE(
             r.err.contains(QStringLiteral("'%1' cannot be written: the disk is full.").arg(file)))
             << r.err.toStdString();

@@ -221,6 +221,24 @@ TEST_P(CountImport, PostsGoodLinesOnceUnderTheDocumentNumber) {
     EXPECT_EQ(check("000001,90,,\n")[0].status, Status::Good);
 }
 
+// A later count made elsewhere between the check and the posting: the line is refused by
+// the posting, under the lock, with that count's date and user, and nothing of it written.
+TEST_P(CountImport, ALineCountedLaterElsewhereAfterTheCheckIsRefused) {
+    run.countDate = DateTime::fromParts(2025, 6, 1, 9);
+    std::vector<CheckedLine> lines = check("000006,5,,\n");
+    ASSERT_EQ(lines[0].status, Status::Good) << lines[0].reason.toStdString();
+    connection().execute("UPDATE {Inventory.tbInvent} SET LastInventoryCount = ?"
+                         " WHERE LocationID = '01' AND ItemID = '000006'",
+                         {DateTime::fromParts(2025, 6, 2, 10)});
+    const QString before = written();
+    EXPECT_EQ(postCounts(lines, run).posted, 0);
+    EXPECT_EQ(lines[0].status, Status::Refused);
+    EXPECT_EQ(lines[0].reason.toStdString(),
+              "a later count is recorded (06/02/2025 10:00:00 AM); this count would not change "
+              "the stock");
+    EXPECT_EQ(written(), before);
+}
+
 // Two runs of one sheet checked side by side: the second to post finds the first's rows
 // under the stock row's lock and posts nothing twice. A balance posted elsewhere after the
 // check is the one the log line says was replaced.

@@ -244,10 +244,16 @@ TEST_P(CountCommand, ALineOlderThanTheLastCountIsRefusedAndTheRestPosted) {
     const QString counted =
         file("late.csv", "code,count,expiry,justification\n000001,7,,LATE SHEET\n"
                          "000006,5,,LATE SHEET\n");
-    Outcome r = count({"import", "--location", "01", "--user", "DEMO", "--document", "ST-78",
-                       "--date", "03/01/2025 09:00:00 AM", "--post", counted});
+    const QStringList late{"import", "--location", "01",
+                           "--user", "DEMO",       "--document",
+                           "ST-78",  "--date",     "03/01/2025 09:00:00 AM"};
+    Outcome r = count(late + QStringList{counted});
+    EXPECT_TRUE(r.out.contains("line 2 (000001): a later count is recorded (03/31/2025"))
+        << "the preview names it too\n"
+        << r.all().toStdString();
+    r = count(late + QStringList{"--post", "--skip-refused", counted});
     EXPECT_EQ(r.exitCode, 1) << r.all().toStdString();
-    EXPECT_TRUE(r.out.contains("refused: line 2 (000001): a later count is recorded (03/31/2025"))
+    EXPECT_TRUE(r.out.contains("line 2 (000001): a later count is recorded (03/31/2025"))
         << r.all().toStdString();
     EXPECT_TRUE(r.out.contains("Posted 1 lines under document ST-78")) << r.all().toStdString();
     EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} WHERE TransNum = 'ST-78'"
@@ -282,13 +288,13 @@ TEST_P(CountCommand, BadInputEndsWithAClearMessageAndNothingWritten) {
         {QStringList{"import", "--location", "01", "--user", "DEMO"} + as +
              QStringList{file("none.csv")},
          3, "does not exist"},
-        {QStringList{"import", "--location", "01", "--user", "DEMO"} + as + QStringList{header}, 3,
+        {QStringList{"import", "--location", "01", "--user", "DEMO"} + as + QStringList{header}, 1,
          "does not start with the header"},
-        {QStringList{"import", "--location", "01", "--user", "DEMO"} + as + QStringList{quote}, 3,
+        {QStringList{"import", "--location", "01", "--user", "DEMO"} + as + QStringList{quote}, 1,
          "the quote opened on line 2 is never closed"},
-        {QStringList{"import", "--location", "01", "--user", "10023"} + as + QStringList{good}, 3,
+        {QStringList{"import", "--location", "01", "--user", "10023"} + as + QStringList{good}, 1,
          "User 10023 is not assigned to location 01"},
-        {QStringList{"import", "--location", "01", "--user", "NOBODY"} + as + QStringList{good}, 3,
+        {QStringList{"import", "--location", "01", "--user", "NOBODY"} + as + QStringList{good}, 1,
          "Unknown user \"NOBODY\""},
         {QStringList{"import", "--location", "01", "--user", "DEMO", "--date",
                      "12/31/2999 10:00:00 AM"} +
@@ -296,7 +302,7 @@ TEST_P(CountCommand, BadInputEndsWithAClearMessageAndNothingWritten) {
          2, "later day"},
         {QStringList{"import", "--location", "01", "--user", "DEMO", "--post", good}, 2,
          "--document is missing"},
-        {QStringList{"sheet", "--location", "99", "--export", file("x.pdf")}, 3,
+        {QStringList{"sheet", "--location", "99", "--export", file("x.pdf")}, 1,
          "no location with the code \"99\""},
         {QStringList{"sheet", "--location", "01", "--export", file("x.rtf")}, 2,
          "use .pdf or .xls"},

@@ -79,14 +79,14 @@ TEST_P(CountLikeWindow, RowsEqualAWindowCorrections) {
         SCOPED_TRACE(c.what);
         const Row before = stockRow("01", c.item);
         mark();
-        platform::DateTime when;
         inWindow([&] {
             enterCorrection("MAIN PHARMACY", c.code, c.count, c.windowExpiry, c.justification);
-            when = toDateTime(transDate());
             click("cmdOption_0");
         });
         const Snapshot window = added(c.item);
         ASSERT_EQ(window.history.size(), 1);
+        // The window dates the count when it saves, which may be a second after the box showed.
+        const platform::DateTime when = window.history[0].at("transdate").toDate();
         ASSERT_EQ(window.log.size(), 1);
         undo(c.item, before);
 

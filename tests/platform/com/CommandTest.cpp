@@ -54,11 +54,13 @@ TEST_F(ComRegistry, RegisterCommandFailsClearly) {
         QString message;
     } cases[] = {
         {"no file", {}, registryFile, 2, "Usage: countwell-register"},
-        {"missing file", {missing}, registryFile, 1, "File not found: " + missing},
+        // A file that is not there or cannot be written ends as a file failure (3), a file
+        // that is no component as refused input (1).
+        {"missing file", {missing}, registryFile, 3, "File not found: " + missing},
         {"missing file, unregister",
          {"--unregister", missing},
          registryFile,
-         1,
+         3,
          "File not found: " + missing},
         {"not a shared library", {text}, registryFile, 1, "Error in loading library " + text},
         {"no entry points",
@@ -69,7 +71,7 @@ TEST_F(ComRegistry, RegisterCommandFailsClearly) {
         {"registry not writable",
          {TEST_COMPONENT_FILE},
          blocked,
-         1,
+         3,
          "Cannot write the component registry " + blocked},
     };
     for (const auto& c : cases) {
@@ -101,8 +103,9 @@ TEST_F(ComRegistry, RegisterCommandSetsADamagedRegistryAsideOnlyWhenAsked) {
     };
     write(cut);
 
+    // A registry that does not read is a file failure.
     const ProcessResult refused = registerCommand({TEST_COMPONENT_FILE});
-    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.exitCode, 3);
     EXPECT_TRUE(refused.err.contains("is damaged")) << refused.err.toStdString();
 
     const ProcessResult replaced = registerCommand({"--replace-damaged", TEST_COMPONENT_FILE});

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "stocktake/StockTake.h"
+
+#include <QAbstractTableModel>
+#include <vector>
+
+namespace countwell::stocktakewin {
+
+// The lines of one stock-take as the counting grid shows them. In a blind count the
+// computer count and what follows from it (difference, value) are never handed out, by
+// any role, so that no view, tool tip or screen reader can show them.
+class StockTakeLineModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Code, Name, Snapshot, Count, Difference, Value, CountedBy, State, ColumnCount };
+    // The value a column sorts by: numbers as numbers, uncounted lines first.
+    static constexpr int SortRole = Qt::UserRole + 1;
+
+    explicit StockTakeLineModel(QObject* parent = nullptr);
+
+    void setLines(std::vector<stocktake::DocumentLine> lines, bool blind);
+    const std::vector<stocktake::DocumentLine>& lines() const { return m_lines; }
+    bool blind() const { return m_blind; }
+
+    // The row of the product (code compared without regard to case or trailing blanks), or -1.
+    int rowOf(const QString& itemID) const;
+
+    // Whether the line is beyond the variance limit and waits for a recount.
+    static bool needsRecount(const stocktake::DocumentLine& line) { return line.heldForRecount; }
+    static QString stateText(const stocktake::DocumentLine& line);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QVariant display(const stocktake::DocumentLine& line, int column) const;
+    QVariant sortValue(const stocktake::DocumentLine& line, int column) const;
+    bool hidden(int column) const;
+
+    std::vector<stocktake::DocumentLine> m_lines;
+    bool m_blind = false;
+};
+
+// Whole counts show without decimals, others as the posting keeps them.
+QString quantityText(double quantity);
+QString moneyText(double amount);
+
+} // namespace countwell::stocktakewin

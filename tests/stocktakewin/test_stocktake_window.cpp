@@ -1,0 +1,367 @@
+// The Stock-Take window driven as clerks drive it, with keys and scans typed fast, on SQLite
+// and PostgreSQL (as the workstation login on the second pass).
+#define QTEST_QPA_MOUSE_HANDLING
+#include "tests/stocktakewin/StockTakeWindowFixture.h"
+
+#include "apps/hostobject/HostConnectionObject.h"
+#include "host/Context.h"
+#include "platform/forms/MaskedDateBox.h"
+#include "platform/reportengine/Report.h"
+#include "stocktake/StockTake.h"
+#include "stocktakewin/frmStockTake.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <thread>
+
+namespace countwell::test {
+namespace {
+
+using platform::forms::MessageBox;
+using stocktake::DocumentStatus;
+
+class StockTakeWindow : public StockTakeWindowTest {
+protected:
+    // Alt+N, the location picked by typing its name's first letter, the options by their
+    // keys, Enter: the stock-take is made and its counting page shown.
+    void makeStockTake(bool blind, bool approval) {
+        whenDialog("frmNewStockTake", [=, this](QWidget* dialog) {
+            QTest::keyClicks(QApplication::focusWidget(), "C"); // CENTRAL SUPPLY
+            if (blind) QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+            if (approval) QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+            QTest::qWait(200);
+            made = dialog->findChild<QComboBox*>("cboLocation")->currentText();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        pressAlt(Qt::Key_N);
+    }
+    QString number() {
+        std::optional<stocktake::Document> d = stocktake::stockTakeInProgress("05");
+        return d ? d->number : QString();
+    }
+    QString made;
+};
+
+TEST_P(StockTakeWindow, MadeCountedByScanAndTypingRecountedApprovedByAnotherUserAndPosted) {
+    const QString amoxicillin = "000199", saline = "000201", luer = "000202";
+    const double lastOnHand = onHand(luer);
+    QStringList seen;
+    inWindow([&] {
+        seen << focusName();
+        makeStockTake(/*blind=*/false, /*approval=*/true);
+        seen << made << focusName();
+        // A pack's EAN-13 sent with its symbology identifier, typed as fast as a scanner.
+        scan("]E0" + barcodeOf(amoxicillin));
+        seen << focusName() << text("txtLineName").section(' ', 0, 0);
+        type("1400");
+        pressEnter();
+        seen << focusName() << cell(amoxicillin, "Count") << cell(amoxicillin, "Counted By");
+        // Typed by its code; the count is far below the snapshot: held for a recount.
+        scan(saline);
+        type("3");
+        pressEnter();
+        seen << cell(saline, "Status") << text("lblStatus").section(':', 0, 0);
+        scan(saline);
+        type("1159");
+        pressEnter();
+        seen << cell(saline, "Status");
+        // A Digital Link off a new pack: its expiry fills Expiry Found.
+        scan("]Q1https://id.gs1.org/01/0" + barcodeOf(luer) + "/10/L7?17=281231");
+        seen << text("txtExpiry");
+        type(QString::number(qint64(lastOnHand)));
+        pressEnter();
+        // The counter may not approve; posting waits for the approval.
+        answers = {MessageBox::Result::Yes};
+        pressAlt(Qt::Key_V);
+        answers = {MessageBox::Result::No};
+        pressAlt(Qt::Key_P);
+    });
+    const QString doc = number();
+    ASSERT_FALSE(doc.isEmpty()) << seen.join("|").toStdString()
+                                << prompts().join("|").toStdString();
+    EXPECT_EQ(seen, QStringList({"grdStockTakes", "CENTRAL SUPPLY", "txtScan", "txtCount",
+                                 amoxicillin, "txtScan", "1400", "DEMO", "Recount", "Count again",
+                                 "Recounted", "12/31/2028"}));
+    ASSERT_GE(boxes.size(), 3) << prompts().join("|").toStdString();
+    EXPECT_TRUE(boxes[1].prompt.contains("counted")) << boxes[1].prompt.toStdString();
+    EXPECT_EQ(boxes[0].defaultButton, MessageBox::Button2);
+    EXPECT_EQ(boxes[2].defaultButton, MessageBox::Button3); // posting uncounted lines as 0
+    EXPECT_EQ(
+        count("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} WHERE TransNum = ?", {doc}),
+        0);
+
+    // Another user, who counted nothing, approves and posts the counted lines.
+    signIn("ADMIN", "A");
+    boxes.clear();
+    inWindow([&] {
+        pressEnter(); // opens the newest stock-take of the list
+        answers = {MessageBox::Result::Yes};
+        pressAlt(Qt::Key_V);
+        seen << text("txtDocument").section("; ", 1);
+        answers = {MessageBox::Result::No}; // the counted lines only
+        pressAlt(Qt::Key_P);
+        seen << text("lblStatus");
+    });
+    EXPECT_EQ(seen.mid(12), QStringList({"Approved, approved by ADMIN", "Posted 3 line(s)."}))
+        << prompts().join("|").toStdString();
+    EXPECT_EQ(onHand(amoxicillin), 1400);
+    EXPECT_EQ(onHand(saline), 1159);
+    EXPECT_EQ(onHand(luer), lastOnHand);
+    EXPECT_EQ(value("SELECT ExpiryDate FROM {Inventory.tbInvent} WHERE LocationID = '05' AND"
+                    " ItemID = ?",
+                    {luer})
+                  .toDate(),
+              platform::DateTime::fromParts(2028, 12, 31));
+    EXPECT_EQ(
+        count("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} WHERE TransNum = ?", {doc}),
+        3);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM {Inventory.tbInvStockTakeLine} L JOIN"
+                    " {Inventory.tbInvStockTake} D ON D.StockTakeID = L.StockTakeID WHERE"
+                    " D.DocumentNumber = ? AND L.CountedBy = 'DEMO'",
+                    {doc}),
+              3);
+    EXPECT_EQ(stocktake::findStockTake(doc).approvedBy, "ADMIN");
+    EXPECT_EQ(stocktake::findStockTake(doc).status, DocumentStatus::Approved);
+}
+
+TEST_P(StockTakeWindow, TwoWorkstationsCountOneStockTakeAtOnce) {
+    const stocktake::Document d = stocktake::openStockTake({"05", {}, false, false});
+    const std::vector<stocktake::DocumentLine> lines = stocktake::stockTakeLines(d.number);
+    ASSERT_GE(lines.size(), 40u);
+    std::atomic<int> recorded{0};
+    QString failure;
+    // The second workstation: a thread with its own connection and user, as another
+    // machine's component has.
+    std::thread other([&] {
+        try {
+            HostConnectionObject host(database().openAnother(), "10078", "A",
+                                      database().workstationInfo().password);
+            gConnection = &host;
+            gUserID = "10078";
+            gAccessCode = "A";
+            for (size_t i = 20; i < 40; ++i) {
+                stocktake::CountEntry e;
+                e.itemID = lines[i].itemID;
+                e.counted = 5;
+                stocktake::recordCount(d.number, e);
+                ++recorded;
+            }
+            gConnection = nullptr;
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    });
+    QStringList seen;
+    inWindow([&] {
+        pressEnter();
+        for (size_t i = 0; i < 10; ++i) {
+            scan(lines[i].itemID);
+            type("7");
+            pressEnter();
+        }
+        while (recorded < 20 && failure.isEmpty())
+            QTest::qWait(20);
+        pressAlt(Qt::Key_R);
+        seen << cell(lines[0].itemID.trimmed(), "Counted By")
+             << cell(lines[25].itemID.trimmed(), "Counted By")
+             << cell(lines[25].itemID.trimmed(), "Count") << text("lblSummary").section(',', 0, 0);
+    });
+    other.join();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(seen, QStringList({"DEMO", "10078", "5",
+                                 "Counted 30 of " + QString::number(lines.size()) + " lines"}));
+    EXPECT_EQ(stocktake::findStockTake(d.number).counted, 30);
+}
+
+TEST_P(StockTakeWindow, AStopDuringThePostingLeavesWholeLinesAndARerunPostsTheRest) {
+    const stocktake::Document d = stocktake::openStockTake({"05", {}, false, false});
+    std::vector<stocktake::CountEntry> entries;
+    for (const stocktake::DocumentLine& line : stocktake::stockTakeLines(d.number)) {
+        stocktake::CountEntry e;
+        e.itemID = line.itemID;
+        e.counted = line.snapshotOnHand + 1;
+        entries.push_back(e);
+    }
+    stocktake::recordCounts(d.number, entries);
+    const int total = int(entries.size());
+    int afterStop = -1;
+    QString stopFocus;
+    inWindow([&] {
+        pressEnter();
+        // Stop is pressed as the first line is posted (the bar moves then).
+        auto* bar = static_cast<QProgressBar*>(control("prgPost"));
+        QObject::connect(bar, &QProgressBar::valueChanged, bar, [&stopFocus](int done) {
+            if (done != 1 || !stopFocus.isEmpty()) return;
+            // The focus is on Stop while the posting runs: Space presses it.
+            stopFocus = focusName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        });
+        answers = {MessageBox::Result::Yes};
+        pressAlt(Qt::Key_P);
+        afterStop = count("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} WHERE"
+                          " TransNum = ?",
+                          {d.number});
+        answers = {MessageBox::Result::Yes};
+        pressAlt(Qt::Key_P);
+    });
+    EXPECT_EQ(stopFocus, "cmdStop");
+    EXPECT_GE(afterStop, 1);
+    EXPECT_LT(afterStop, total);
+    ASSERT_GE(boxes.size(), 4);
+    EXPECT_TRUE(boxes[1].prompt.contains("Post again to finish the rest"))
+        << prompts().join("|").toStdString();
+    EXPECT_TRUE(boxes[3].prompt.contains(QString("Posted %1 line(s).").arg(total - afterStop)))
+        << boxes[3].prompt.toStdString();
+    // Every line once, none twice.
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} WHERE TransNum = ?",
+                    {d.number}),
+              total);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT ItemID) AS n FROM {Inventory.tbInvAdjustment} WHERE"
+                    " TransNum = ?",
+                    {d.number}),
+              total);
+    EXPECT_EQ(stocktake::findStockTake(d.number).status, DocumentStatus::Posted);
+}
+
+TEST_P(StockTakeWindow, ABlindStockTakeNeverShowsAComputerCount) {
+    const QString item = "000199";
+    const QString snapshot = QString::number(qint64(onHand(item)));
+    QStringList shown, seen;
+    const auto everythingShown = [&] {
+        auto* grid = static_cast<QTableView*>(control("grdLines"));
+        QAbstractItemModel* m = grid->model();
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (!grid->isColumnHidden(c)) shown << m->headerData(c, Qt::Horizontal).toString();
+            for (int r = 0; r < m->rowCount(); ++r)
+                for (int role :
+                     {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::AccessibleTextRole)})
+                    if (m->headerData(c, Qt::Horizontal).toString() == "Computer Count" &&
+                        m->index(r, c).data(role).isValid())
+                        ADD_FAILURE() << "a computer count in row " << r;
+        }
+        for (QWidget* w : control("stkPages")->window()->findChildren<QWidget*>()) {
+            seen << w->accessibleDescription();
+            if (auto* l = qobject_cast<QLabel*>(w)) seen << l->text();
+            if (auto* e = qobject_cast<QLineEdit*>(w)) seen << e->text();
+        }
+    };
+    inWindow([&] {
+        makeStockTake(/*blind=*/true, /*approval=*/false);
+        scan("]E0" + barcodeOf(item));
+        everythingShown();
+        type("2");
+        pressEnter();
+        everythingShown();
+    });
+    EXPECT_EQ(shown.mid(0, 5), QStringList({"Code", "Name", "Count", "Counted By", "Status"}));
+    const QString all = seen.join("\n");
+    EXPECT_FALSE(all.contains("Computer count", Qt::CaseInsensitive)) << all.toStdString();
+    EXPECT_FALSE(all.contains("net value")) << all.toStdString();
+    EXPECT_FALSE(all.contains(snapshot)) << all.toStdString();
+    EXPECT_TRUE(stocktake::findStockTake(number()).blind);
+}
+
+TEST_P(StockTakeWindow, AScannersEnterNeverConfirmsAQuestionThatThrowsWorkAway) {
+    const stocktake::Document d = stocktake::openStockTake({"05", {}, false, false});
+    inWindow([&] {
+        // Cancelling the stock-take, leaving a typed count: No is the default.
+        answers = {MessageBox::Result::No};
+        pressAlt(Qt::Key_A);
+        pressEnter();
+        scan("000199");
+        type("12");
+        answers = {MessageBox::Result::No};
+        pressAlt(Qt::Key_B);
+        EXPECT_EQ(focusName(), "txtCount");
+        answers = {MessageBox::Result::Yes};
+        pressAlt(Qt::Key_X);
+    });
+    ASSERT_EQ(boxes.size(), 3) << prompts().join("|").toStdString();
+    for (const MessageBox::Shown& b : boxes)
+        EXPECT_EQ(b.defaultButton, MessageBox::Button2) << b.prompt.toStdString();
+    EXPECT_TRUE(boxes[1].prompt.startsWith("The count typed for 000199"))
+        << boxes[1].prompt.toStdString();
+    EXPECT_EQ(stocktake::findStockTake(d.number).status, DocumentStatus::Open);
+    EXPECT_EQ(stocktake::findStockTake(d.number).counted, 0);
+}
+
+// The report file lies beside the program that runs the window, as beside the component.
+void provideCountSheetReport() {
+    const QString target = QCoreApplication::applicationDirPath() + "/rptCountSheet.rpt";
+    if (QFile::exists(target)) return;
+    const QString part = target + QString(".%1").arg(QCoreApplication::applicationPid());
+    QFile::copy(COUNTWELL_COUNT_SHEET_REPORT, part);
+    if (!QFile::rename(part, target)) QFile::remove(part); // another test was first
+}
+
+TEST_P(StockTakeWindow, ImportsACountedSheetWholeOrNotAtAllAndShowsTheCountSheet) {
+    provideCountSheetReport();
+    const stocktake::Document d = stocktake::openStockTake({"05", {}, false, false});
+    QTemporaryDir dir;
+    const auto file = [&](const QString& name, const QString& text) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        return f.fileName();
+    };
+    const QString bad =
+        file("bad.csv", "code,count,expiry,justification\n000199,1400,,\nNOSUCH,1,,\n");
+    const QString good = file(
+        "good.csv", "code,count,expiry,justification\n000199,1400,,\n000201,1159,12/31/2028,\n");
+    QStringList chosen = {bad, good};
+    QStringList seen;
+    stocktakewin::frmStockTake::setFileDialogResponder([&](QFileDialog& dialog) {
+        seen << QString::number(dialog.acceptMode() == QFileDialog::AcceptOpen);
+        return chosen.takeFirst();
+    });
+    QSize size;
+    inWindow([&] {
+        size = control("stkPages")->window()->size();
+        pressEnter();
+        pressAlt(Qt::Key_I);
+        seen << cell("000199", "Count");
+        pressAlt(Qt::Key_I);
+        seen << cell("000199", "Count") << cell("000201", "Count") << text("lblStatus");
+        pressAlt(Qt::Key_H);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == "Count Sheet " + d.number) {
+                seen << "viewer";
+                if (gReport)
+                    for (const platform::report::ParameterField& f : gReport->ParameterFields())
+                        seen << f.CurrentValue().toText();
+                w->close();
+            }
+    });
+    stocktakewin::frmStockTake::setFileDialogResponder({});
+    EXPECT_EQ(seen, QStringList({"1", "", "1", "1400", "1159",
+                                 "Imported good.csv (UTF-8): 2 count(s) recorded.", "viewer", "05",
+                                 "CENTRAL SUPPLY", d.number, "False", "name"}))
+        << prompts().join("|").toStdString();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes[0].prompt.startsWith("Nothing of bad.csv is recorded: 1 line(s) are "
+                                           "refused.\n\nline 3: "))
+        << boxes[0].prompt.toStdString();
+    EXPECT_EQ(stocktake::findStockTake(d.number).counted, 2);
+    // It opens within a 1024x768 screen.
+    EXPECT_LE(size.width(), 1024);
+    EXPECT_LE(size.height(), 768 - 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StockTakeWindow, countwell::testing::allEngines(),
+                         countwell::testing::engineName);
+
+} // namespace
+} // namespace countwell::test
