@@ -4,7 +4,9 @@
 //   countwell-db create --postgres CONNINFO (--demo | --items N) [--force]
 //   countwell-db grant --postgres CONNINFO --role NAME [--login]
 //   countwell-db upgrade (--sqlite FILE | --postgres CONNINFO)
+//   countwell-db check --postgres CONNINFO
 
+#include "apps/countwell-db/CheckCommand.h"
 #include "apps/countwell-db/CreateCommand.h"
 #include "apps/countwell-db/GrantCommand.h"
 #include "apps/countwell-db/UpgradeCommand.h"
@@ -26,6 +28,7 @@ const char Usage[] =
     "  countwell-db create --postgres CONNINFO (--demo | --items N) [options]\n"
     "  countwell-db grant --postgres CONNINFO --role NAME [--login]\n"
     "  countwell-db upgrade (--sqlite FILE | --postgres CONNINFO)\n"
+    "  countwell-db check --postgres CONNINFO\n"
     "\n"
     "Makes the Countwell inventory database: the tables, their indexes and the stored\n"
     "procedures, filled with the demo hospital pharmacy (--demo) or with a large generated\n"
@@ -54,12 +57,20 @@ const char Usage[] =
     "\n"
     "upgrade brings a database made by an earlier Countwell to this one's schema, in one\n"
     "transaction, keeping every row; a current database is left as it is. Run it as the\n"
-    "schema's owner after installing a new Countwell, then grant again on PostgreSQL.\n";
+    "schema's owner after installing a new Countwell, then grant again on PostgreSQL.\n"
+    "\n"
+    "check looks at a site's setup as the login of the connection string sees it (give it a\n"
+    "workstation's): the server's version, TLS and its certificate, the login's rights\n"
+    "against what grant gives, the schema's indexes, a read-only standby, a pooler in\n"
+    "front, the timeouts. One line each, ok or what to do; exit code 1 when there is\n"
+    "something to do.\n";
 
 struct Parsed {
     countwell::dbtool::CreateRequest request;
     bool grant = false;
     countwell::dbtool::GrantRequest grantRequest;
+    bool check = false;
+    countwell::dbtool::CheckRequest checkRequest;
     bool upgrade = false;
     countwell::dbtool::UpgradeRequest upgradeRequest;
     bool help = false;
@@ -88,6 +99,11 @@ Parsed parse(const QStringList& args) {
     if (!args.isEmpty() && args.first() == QStringLiteral("upgrade")) {
         p.upgrade = true;
         p.error = countwell::dbtool::parseUpgrade(args.mid(1), p.upgradeRequest);
+        return p;
+    }
+    if (!args.isEmpty() && args.first() == QStringLiteral("check")) {
+        p.check = true;
+        p.error = countwell::dbtool::parseCheck(args.mid(1), p.checkRequest);
         return p;
     }
     if (args.isEmpty() || args.first() != QStringLiteral("create")) {
@@ -168,10 +184,11 @@ int main(int argc, char** argv) {
     args.removeFirst();
     Parsed p = parse(args);
     // As the other commands: a password on the command line is seen by every process list.
-    const platform::db::Engine engine = p.grant     ? platform::db::Engine::PostgreSQL
-                                        : p.upgrade ? p.upgradeRequest.engine
-                                                    : p.request.engine;
+    const platform::db::Engine engine = p.grant || p.check ? platform::db::Engine::PostgreSQL
+                                        : p.upgrade        ? p.upgradeRequest.engine
+                                                           : p.request.engine;
     const QString& target = p.grant     ? p.grantRequest.target
+                            : p.check   ? p.checkRequest.target
                             : p.upgrade ? p.upgradeRequest.target
                                         : p.request.target;
     if (p.error.isEmpty() && engine == platform::db::Engine::PostgreSQL &&
@@ -193,6 +210,10 @@ int main(int argc, char** argv) {
     if (p.upgrade) {
         p.upgradeRequest.password = qEnvironmentVariable("PGPASSWORD");
         return countwell::dbtool::upgrade(p.upgradeRequest, out, err);
+    }
+    if (p.check) {
+        p.checkRequest.password = qEnvironmentVariable("PGPASSWORD");
+        return countwell::dbtool::check(p.checkRequest, out, err);
     }
     p.request.password = qEnvironmentVariable("PGPASSWORD");
     return countwell::dbtool::create(p.request, out, err);

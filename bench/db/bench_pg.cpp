@@ -9,7 +9,8 @@
 //   - the posting and the product check over a link that delays each direction by 20 ms.
 // Round trips are counted for every path. COUNTWELL_BENCH_PG names the server's set (a
 // libpq connection string with host and port, as `countwell-db create --postgres` took
-// it); COUNTWELL_BENCH_ITEMS the SQLite set.
+// it); COUNTWELL_BENCH_ITEMS the SQLite set; COUNTWELL_BENCH_PG_POOLER the same set through
+// pgbouncer in transaction mode.
 
 #include "apps/hostobject/HostConnectionObject.h"
 #include "bench/support/BenchData.h"
@@ -262,7 +263,49 @@ void ProductCheckDelayed20ms_RawLibpq(benchmark::State& state) {
         raw(state, throughPort(serverSet(), slowLink().port()), check, CheckedItem);
 }
 
+// The same set through a pooler in transaction mode (COUNTWELL_BENCH_PG_POOLER, pgbouncer in
+// front of the same server), and directly with what a pooler needs (every statement unnamed,
+// the settings with each transaction), to weigh using that always.
+QString poolerSet() {
+    return qEnvironmentVariable("COUNTWELL_BENCH_PG_POOLER");
+}
+bool needsPooler(benchmark::State& state) {
+    if (!needsServer(state)) return false;
+    if (!poolerSet().isEmpty()) return true;
+    state.SkipWithError("COUNTWELL_BENCH_PG_POOLER is not set");
+    return false;
+}
+ConnectionInfo asBehindPooler(QString conninfo) {
+    ConnectionInfo info = ConnectionInfo::postgres(conninfo);
+    info.behindPooler = true;
+    return info;
+}
+void Posting_OursUnnamed(benchmark::State& state) {
+    if (needsServer(state)) ours(state, asBehindPooler(serverSet()), post);
+}
+void ProductCheck_OursUnnamed(benchmark::State& state) {
+    if (needsServer(state)) ours(state, asBehindPooler(serverSet()), check, CheckedItem);
+}
+void SearchFirstPage_OursUnnamed(benchmark::State& state) {
+    if (needsServer(state)) ours(state, asBehindPooler(serverSet()), search);
+}
+void Posting_OursThroughPooler(benchmark::State& state) {
+    if (needsPooler(state)) ours(state, ConnectionInfo::postgres(poolerSet()), post);
+}
+void ProductCheck_OursThroughPooler(benchmark::State& state) {
+    if (needsPooler(state)) ours(state, ConnectionInfo::postgres(poolerSet()), check, CheckedItem);
+}
+void SearchFirstPage_OursThroughPooler(benchmark::State& state) {
+    if (needsPooler(state)) ours(state, ConnectionInfo::postgres(poolerSet()), search);
+}
+
 BENCHMARK(Posting_Ours)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(Posting_OursUnnamed)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(Posting_OursThroughPooler)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(ProductCheck_OursUnnamed)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(ProductCheck_OursThroughPooler)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(SearchFirstPage_OursUnnamed)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(SearchFirstPage_OursThroughPooler)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(Posting_RawLibpq)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(ProductCheck_Ours)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(ProductCheck_RawLibpq)->Unit(benchmark::kMicrosecond)->Repetitions(5);
@@ -331,6 +374,16 @@ int main(int argc, char** argv) {
                      "PostingDelayed20ms_Ours");
     times.printRatio("product check over a 20 ms link each way", "ProductCheckDelayed20ms_RawLibpq",
                      "ProductCheckDelayed20ms_Ours");
+    times.printRatio("posting, unnamed as for a pooler", "Posting_Ours", "Posting_OursUnnamed");
+    times.printRatio("posting through pgbouncer", "Posting_Ours", "Posting_OursThroughPooler");
+    times.printRatio("product check, unnamed as for a pooler", "ProductCheck_Ours",
+                     "ProductCheck_OursUnnamed");
+    times.printRatio("product check through pgbouncer", "ProductCheck_Ours",
+                     "ProductCheck_OursThroughPooler");
+    times.printRatio("search first page, unnamed as for a pooler", "SearchFirstPage_Ours",
+                     "SearchFirstPage_OursUnnamed");
+    times.printRatio("search first page through pgbouncer", "SearchFirstPage_Ours",
+                     "SearchFirstPage_OursThroughPooler");
     if (!serverSet().isEmpty()) printMemory(argv[0]);
     benchmark::Shutdown();
     return 0;

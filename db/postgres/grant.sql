@@ -119,6 +119,28 @@ BEGIN
         END IF;
     END LOOP;
 
+    -- A workstation whose link died in the middle of a posting would keep its stock rows
+    -- locked until the server noticed; with these the server lets go within a minute.
+    -- Role settings do not pass to members: each login in the role gets them too (a login
+    -- made later: run grant again). A paged read sets a longer idle limit for itself.
+    -- Two grants at once would update the same catalog rows.
+    PERFORM pg_advisory_xact_lock(hashtext('countwell-db grant'));
+    FOR g IN SELECT grantee AS name UNION
+             SELECT m.rolname FROM pg_auth_members a
+             JOIN pg_roles r ON r.oid = a.roleid JOIN pg_roles m ON m.oid = a.member
+             WHERE r.rolname = grantee AND m.rolcanlogin AND NOT m.rolsuper
+    LOOP
+        BEGIN
+            EXECUTE format('ALTER ROLE %I IN DATABASE %I SET idle_in_transaction_session_timeout = %L',
+                           g.name, current_database(), '30s');
+            EXECUTE format('ALTER ROLE %I IN DATABASE %I SET statement_timeout = %L',
+                           g.name, current_database(), '60s');
+        EXCEPTION WHEN insufficient_privilege THEN
+            RAISE EXCEPTION 'Grant could not set the timeouts of role % (that needs CREATEROLE): run it as a role that may, or on the server: ALTER ROLE % IN DATABASE % SET idle_in_transaction_session_timeout = ''30s''; and the same for statement_timeout = ''60s''.',
+                g.name, g.name, current_database();
+        END;
+    END LOOP;
+
     -- What the role holds through roles it belongs to is beyond this script: refuse
     -- rather than leave a workstation able to change what the list keeps from it.
     SELECT string_agg(w, ', ' ORDER BY w) INTO beyond FROM (

@@ -100,6 +100,7 @@ public:
     virtual quint64 roundTrips() const { return 0; }
     // The engine's own handle (sqlite3*, PGconn*), for benchmarks beside the raw client.
     virtual void* nativeHandle() const = 0;
+    virtual LinkFacts linkFacts() const { return {}; }
     // The source named in this engine's errors.
     virtual QString sourceName() const = 0;
     // Whether a cursor with unread rows pins the engine's read snapshot; such cursors

@@ -372,6 +372,10 @@ bool Connection::inTransaction() const {
     return d->backend && d->backend->inTransaction();
 }
 
+LinkFacts Connection::linkFacts() const {
+    return d->backend->linkFacts();
+}
+
 quint64 Connection::statementCount() const {
     return d->sent;
 }

@@ -74,6 +74,9 @@ public:
     void rollback();
     bool inTransaction() const;
 
+    // How the connection reaches its server (empty on SQLite).
+    LinkFacts linkFacts() const;
+
     // Statements sent to the engine since the connection opened (tests count them).
     quint64 statementCount() const;
     // Statements prepared since the connection opened; the rest ran from the cache.

@@ -16,11 +16,30 @@ struct ConnectionInfo {
     // SQLite only: a missing file is refused unless this is set, so that a mistyped
     // path cannot quietly open a new, empty database.
     bool createIfMissing = false;
+    // PostgreSQL: a statement that gets no answer for this long ends, and the connection
+    // with it (the link is taken for dead); 0 waits as long as the server takes.
+    int answerTimeoutSeconds = 30;
+    // PostgreSQL: a pooler in transaction mode stands in front of the server, where it is
+    // not seen by itself (see PostgresBackend): no statement or setting is kept on the
+    // server connection between transactions.
+    bool behindPooler = false;
 
-    static ConnectionInfo sqlite(const QString& file) { return {Engine::SQLite, file, {}, false}; }
-    static ConnectionInfo postgres(const QString& conninfo, const QString& password = {}) {
-        return {Engine::PostgreSQL, conninfo, password, false};
+    static ConnectionInfo sqlite(const QString& file) {
+        return {Engine::SQLite, file, {}, false, 30, false};
     }
+    static ConnectionInfo postgres(const QString& conninfo, const QString& password = {}) {
+        return {Engine::PostgreSQL, conninfo, password, false, 30, false};
+    }
+};
+
+// What a site's own check looks at in an open server connection.
+struct LinkFacts {
+    QString server; // host:port in use
+    bool encrypted = false;
+    QString protocol;    // TLS version
+    QString sslmode;     // as the client used it
+    bool pooled = false; // statements unnamed, settings per transaction
+    bool standby = false;
 };
 
 } // namespace platform::db

@@ -3,10 +3,13 @@
 #include "platform/db/CanonicalText.h"
 #include "platform/value/Error.h"
 
+#include <QRegularExpression>
 #include <libpq-fe.h>
 #include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -437,19 +440,62 @@ bool readable(PGconn* conn) {
 // longer with it.
 const char* const SessionSettings =
     "SET DateStyle = 'ISO, MDY'; SET lock_timeout = '5s'; SET jit = off";
+const char* const DateStyleSetting = "SET DateStyle = 'ISO, MDY'";
+// The same for one transaction, where a pooler hands each one another server connection.
+const char* const TransactionSettings =
+    "SELECT set_config('lock_timeout', '5s', true), set_config('jit', 'off', true)";
+
+// A paged read holds its transaction open while the clerk looks at the first page; the
+// idle limit a site gives the workstations (countwell-db grant) is meant for the row locks
+// of a posting, which a read holds none of.
+const char* const ReadSettings =
+    "SELECT set_config('idle_in_transaction_session_timeout', '15min', true)";
+
+// Statements that PostgreSQL runs only outside a transaction block, pipelines included.
+bool refusesTransaction(const QByteArray& sql) {
+    static const QRegularExpression words(
+        QStringLiteral(R"(\b(DATABASE|TABLESPACE|VACUUM|CONCURRENTLY|SYSTEM|SUBSCRIPTION)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return words.match(QString::fromUtf8(sql)).hasMatch();
+}
+
+// "host:port" of the server in use (of several listed, the one that answered).
+QString serverName(PGconn* c) {
+    const QString host = QString::fromUtf8(PQhost(c));
+    const QString port = QString::fromUtf8(PQport(c));
+    return port.isEmpty() ? host : host + u':' + port;
+}
+
+// A pooler (pgbouncer) passes the statements on over a connection of its own, so the port
+// the server sees is not the one connected to, or one side is a local socket and the other
+// is not. A pooler on the server's own port on another machine goes unseen: the
+// connection string then says so (see PostgresBackend).
+bool behindPooler(PGconn* c, const PGresult* ports) {
+    const bool viaSocket = PQhost(c)[0] == '/' || PQhost(c)[0] == '@';
+    const bool serverSocket = PQgetisnull(ports, 0, 0);
+    if (viaSocket != serverSocket) return true;
+    if (viaSocket) return false;
+    const char* port = PQport(c);
+    const int connected = port && *port ? std::atoi(port) : 5432;
+    return connected != std::atoi(PQgetvalue(ports, 0, 0));
+}
 
 } // namespace
 
 std::unique_ptr<Backend> PostgresBackend::open(const ConnectionInfo& info) {
-    std::unique_ptr<PostgresBackend> b(
-        new PostgresBackend(info.target.toUtf8(), info.password.toUtf8()));
+    std::unique_ptr<PostgresBackend> b(new PostgresBackend(
+        info.target.toUtf8(), info.password.toUtf8(), info.answerTimeoutSeconds));
+    b->m_alwaysUnnamed = info.behindPooler;
     b->connect();
     return b;
 }
 
-PostgresBackend::PostgresBackend(QByteArray conninfo, QByteArray password)
-    : m_conninfo(std::move(conninfo)), m_password(std::move(password)) {
+PostgresBackend::PostgresBackend(QByteArray conninfo, QByteArray password, int answerSeconds)
+    : m_conninfo(std::move(conninfo)), m_password(std::move(password)),
+      m_answerSeconds(answerSeconds) {
     m_beginRead.sql = "BEGIN READ ONLY";
+    m_localSettings.sql = TransactionSettings;
+    m_readSettings.sql = ReadSettings;
     m_commit.sql = "COMMIT";
     m_rollback.sql = "ROLLBACK";
 }
@@ -462,9 +508,23 @@ PostgresBackend::~PostgresBackend() {
 void PostgresBackend::connect() {
     if (m_conn) PQfinish(m_conn);
     m_conn = nullptr;
-    const char* keys[] = {"dbname", "password", "client_encoding", nullptr};
-    const char* values[] = {m_conninfo.constData(),
-                            m_password.isEmpty() ? nullptr : m_password.constData(), "UTF8",
+    // A link that goes silent (a pulled cable, a NAT that forgot the connection) is noticed
+    // within seconds instead of never; the connection string may say otherwise, since its
+    // keys (expanded from dbname) come after these.
+    const char* keys[] = {"connect_timeout",  "keepalives",
+                          "keepalives_idle",  "keepalives_interval",
+                          "keepalives_count", "tcp_user_timeout",
+                          "dbname",           "password",
+                          "client_encoding",  nullptr};
+    const char* values[] = {"15",
+                            "1",
+                            "10",
+                            "5",
+                            "3",
+                            "20000",
+                            m_conninfo.constData(),
+                            m_password.isEmpty() ? nullptr : m_password.constData(),
+                            "UTF8",
                             nullptr};
     PGconn* c = PQconnectdbParams(keys, values, /*expand_dbname=*/1);
     if (PQstatus(c) != CONNECTION_OK) {
@@ -475,26 +535,101 @@ void PostgresBackend::connect() {
     }
     m_serverEnded = false;
     PQsetNoticeReceiver(c, onNotice, &m_serverEnded);
-    PGresult* r = PQexec(c, SessionSettings);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    if (!ok) {
+    auto fail = [&](PGresult* r) {
         Error e = engineError(r, c);
         PQclear(r);
         PQfinish(c);
         throw e;
-    }
+    };
+    PGresult* r = PQexec(c, "SELECT inet_server_port(), pg_is_in_recovery()");
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) fail(r);
+    m_where = serverName(c);
+    m_pooled = m_alwaysUnnamed || behindPooler(c, r);
+    m_standby = PQntuples(r) > 0 && PQgetvalue(r, 0, 1)[0] == 't';
+    PQclear(r);
+    // Behind a pooler a session setting would stay on whichever server connection took it;
+    // the pooler carries DateStyle over itself, the rest goes with every transaction.
+    r = PQexec(c, m_pooled ? DateStyleSetting : SessionSettings);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
     PQclear(r);
     m_conn = c;
     ++m_generation;
     m_openCursors = 0;
     m_readTransaction = false;
+    m_settingsInTransaction = false;
 }
 
 Error PostgresBackend::lostError() const {
+    if (m_timedOut)
+        return Error(Error::DatabaseError, source(),
+                     noAnswerText() + QStringLiteral(" The server undoes the transaction, so "
+                                                     "nothing of it was saved."));
     return Error(Error::DatabaseError, source(),
                  QStringLiteral("The connection to the database server was lost during a "
                                 "transaction. The server undid the transaction, so nothing of "
                                 "it was saved."));
+}
+
+LinkFacts PostgresBackend::linkFacts() const {
+    LinkFacts f;
+    f.server = m_where;
+    f.pooled = m_pooled;
+    f.standby = m_standby;
+    if (!m_conn) return f;
+    f.encrypted = PQsslInUse(m_conn) == 1;
+    if (const char* p = PQsslAttribute(m_conn, "protocol")) f.protocol = QString::fromUtf8(p);
+    if (PQconninfoOption* options = PQconninfo(m_conn)) {
+        for (PQconninfoOption* o = options; o->keyword; ++o)
+            if (qstrcmp(o->keyword, "sslmode") == 0 && o->val)
+                f.sslmode = QString::fromUtf8(o->val);
+        PQconninfoFree(options);
+    }
+    return f;
+}
+
+QString PostgresBackend::noAnswerText() const {
+    return QStringLiteral("The database server %1 did not answer within %2 seconds, so the "
+                          "connection to it was closed.")
+        .arg(m_where)
+        .arg(m_answerSeconds);
+}
+
+bool PostgresBackend::awaitAnswer() {
+    if (m_answerSeconds <= 0) return true;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(m_answerSeconds);
+    while (PQisBusy(m_conn)) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{PQsocket(m_conn), POLLIN, 0};
+        const int n = ::poll(&p, 1, int(left.count()));
+        if (n < 0 && errno == EINTR) continue; // a first Ctrl+C: the caller stops later
+        if (n != 0 && PQconsumeInput(m_conn) == 0) return true; // broken: the result says so
+    }
+    return true;
+}
+
+// The server's words, with what a site does about the two refusals that come from its
+// setup rather than from the data.
+Error PostgresBackend::failureOf(const PGresult* result) const {
+    Error e = engineError(result, m_conn);
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    if (qstrcmp(state, "25006") == 0) // read_only_sql_transaction
+        return Error(e.number(), e.source(),
+                     m_standby ? QStringLiteral("The server %1 is a read-only standby; connect to "
+                                                "the primary, or list both with "
+                                                "target_session_attrs=read-write (%2).")
+                                     .arg(m_where, e.description())
+                               : QStringLiteral("The server %1 takes no changes: its "
+                                                "transactions are read-only (%2).")
+                                     .arg(m_where, e.description()));
+    if (qstrcmp(state, "42501") == 0) // insufficient_privilege
+        return Error(e.number(), e.source(),
+                     e.description() +
+                         QStringLiteral("\nThe login lacks a right the system needs: run "
+                                        "countwell-db grant again as the schema's owner."));
+    return e;
 }
 
 // A server that shuts down says so before it closes the connection; reading what came
@@ -528,11 +663,30 @@ std::vector<PGresult*> PostgresBackend::exchange(std::vector<PostgresCall>& call
     for (PostgresCall& c : calls)
         all.push_back(std::move(c));
 
+    // Behind a pooler each transaction may run on another server connection: the settings
+    // go with its first statement (after its BEGIN), for it alone. A lone statement that
+    // refuses to share its implicit transaction (CREATE DATABASE) goes without them.
+    size_t leading = held;
+    const bool alone = all.size() == 1 && !m_userTransaction && !m_readTransaction;
+    if (m_pooled && !m_settingsInTransaction && !(alone && refusesTransaction(all[0].text->sql))) {
+        const size_t at = !all.empty() && (all[0].text == &m_begin || all[0].text == &m_beginRead);
+        all.insert(all.begin() + qsizetype(at), callOf(m_localSettings, {}));
+        ++leading;
+    }
+
     std::vector<char> preparing(all.size(), 0);
     bool sent = PQenterPipelineMode(m_conn) == 1;
     std::vector<const char*> values;
     for (size_t i = 0; sent && i < all.size(); ++i) {
         PostgresText& t = *all[i].text;
+        if (m_pooled) { // the unnamed statement: nothing is left on the server connection
+            values.clear();
+            for (size_t v = 0; v < all[i].values.size(); ++v)
+                values.push_back(all[i].isNull[v] ? nullptr : all[i].values[v].constData());
+            sent = PQsendQueryParams(m_conn, t.sql.constData(), int(values.size()), nullptr,
+                                     values.data(), nullptr, nullptr, 0) == 1;
+            continue;
+        }
         if (t.generation != m_generation) {
             if (t.name.isEmpty()) t.name = newName("cw_");
             sent = PQsendPrepare(m_conn, t.name.constData(), t.sql.constData(), 0, nullptr) == 1;
@@ -552,8 +706,10 @@ std::vector<PGresult*> PostgresBackend::exchange(std::vector<PostgresCall>& call
     std::optional<Error> failure;
     std::vector<PGresult*> results;
     bool broken = !sent;
+    m_timedOut = false;
     auto next = [&]() -> PGresult* {
-        PGresult* r = broken ? nullptr : PQgetResult(m_conn);
+        if (!broken && !awaitAnswer()) m_timedOut = true;
+        PGresult* r = broken || m_timedOut ? nullptr : PQgetResult(m_conn);
         if (!r || PQstatus(m_conn) != CONNECTION_OK) broken = true;
         return r;
     };
@@ -567,7 +723,7 @@ std::vector<PGresult*> PostgresBackend::exchange(std::vector<PostgresCall>& call
             if (PQresultStatus(r) != PGRES_COMMAND_OK) {
                 all[i].text->generation = 0;
                 if (!failure && r && PQresultStatus(r) != PGRES_PIPELINE_ABORTED)
-                    failure = engineError(r, m_conn);
+                    failure = failureOf(r);
             }
             PQclear(r);
             endOfCommand();
@@ -576,9 +732,9 @@ std::vector<PGresult*> PostgresBackend::exchange(std::vector<PostgresCall>& call
         const ExecStatusType status = PQresultStatus(r);
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && !failure && r &&
             status != PGRES_PIPELINE_ABORTED)
-            failure = engineError(r, m_conn);
+            failure = failureOf(r);
         endOfCommand();
-        if (i >= held && !broken)
+        if (i >= leading && !broken)
             results.push_back(r);
         else
             PQclear(r);
@@ -592,21 +748,25 @@ std::vector<PGresult*> PostgresBackend::exchange(std::vector<PostgresCall>& call
     if (broken) {
         for (PGresult* r : results)
             PQclear(r);
-        const QString text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        const QString text =
+            m_timedOut ? noAnswerText() : QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
         for (PostgresCall& c : all)
             c.text->generation = 0;
         PQfinish(m_conn);
         m_conn = nullptr;
         m_openCursors = 0;
         m_readTransaction = false;
+        m_settingsInTransaction = false;
         if (m_userTransaction) {
             m_lostTransaction = true;
             m_lostAfterSending = true;
             throw lostError();
         }
+        if (m_timedOut) throw Error(Error::DatabaseError, source(), text);
         throw Error(Error::DatabaseError, source(),
                     QStringLiteral("The connection to the database server was lost: ") + text);
     }
+    m_settingsInTransaction = PQtransactionStatus(m_conn) != PQTRANS_IDLE;
     if (failure) {
         for (PGresult* r : results)
             PQclear(r);
@@ -626,6 +786,7 @@ QByteArray PostgresBackend::newName(const char* prefix) {
 void PostgresBackend::cursorOpened() {
     if (!m_readTransaction) {
         defer(callOf(m_beginRead, {}));
+        defer(callOf(m_readSettings, {}));
         m_readTransaction = true;
     }
     ++m_openCursors;

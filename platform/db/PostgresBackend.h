@@ -54,6 +54,7 @@ public:
     bool cursorsHoldSnapshot() const override { return false; }
     quint64 roundTrips() const override { return m_roundTrips; }
     void* nativeHandle() const override { return m_conn; }
+    LinkFacts linkFacts() const override;
 
     static QString source() { return QStringLiteral("PostgreSQL"); }
 
@@ -74,11 +75,15 @@ public:
     void cursorClosed();
 
 private:
-    PostgresBackend(QByteArray conninfo, QByteArray password);
+    PostgresBackend(QByteArray conninfo, QByteArray password, int answerSeconds);
     void connect();
     void ensureOpen();
     Error lostError() const;
+    QString noAnswerText() const;
     void runFixed(PostgresText& text);
+    // Waits for the next answer up to the answer limit; false when none came in time.
+    bool awaitAnswer();
+    Error failureOf(const pg_result* result) const;
 
     QByteArray m_conninfo;
     QByteArray m_password; // kept to open the connection again; never shown
@@ -87,7 +92,7 @@ private:
     quint64 m_names = 0;
     quint64 m_roundTrips = 0;
     std::vector<PostgresCall> m_pending;
-    PostgresText m_begin, m_beginRead, m_commit, m_rollback;
+    PostgresText m_begin, m_beginRead, m_commit, m_rollback, m_localSettings, m_readSettings;
     QByteArray m_beginSql;
     bool m_userTransaction = false;
     bool m_lostTransaction = false;  // broke inside a transaction: rollback() ends it
@@ -95,6 +100,13 @@ private:
     int m_openCursors = 0;
     bool m_readTransaction = false;
     bool m_serverEnded = false; // the server said it ends the session
+    int m_answerSeconds = 30;   // 0: wait as long as the server takes
+    bool m_alwaysUnnamed = false;
+    bool m_pooled = false; // statements and settings keep nothing on the server connection
+    bool m_settingsInTransaction = false; // the server's open transaction has them
+    bool m_standby = false;
+    bool m_timedOut = false; // the last exchange got no answer in time
+    QString m_where;         // host:port, for messages
 };
 
 } // namespace platform::db
