@@ -37,4 +37,11 @@ private:
 // "open", "counted", ... as the list shows it: "Open", "Counted", ...
 QString statusCaption(stocktake::DocumentStatus status);
 
+// Open, counted or approved: it may still be counted and posted.
+inline bool inProgress(stocktake::DocumentStatus status) {
+    return status == stocktake::DocumentStatus::Open ||
+           status == stocktake::DocumentStatus::Counted ||
+           status == stocktake::DocumentStatus::Approved;
+}
+
 } // namespace countwell::stocktakewin

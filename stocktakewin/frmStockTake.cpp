@@ -29,11 +29,6 @@ using stocktake::DocumentStatus;
 
 namespace {
 
-bool inProgress(DocumentStatus status) {
-    return status == DocumentStatus::Open || status == DocumentStatus::Counted ||
-           status == DocumentStatus::Approved;
-}
-
 void setUpGrid(QTableView* grid) {
     grid->verticalHeader()->setVisible(false);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);

@@ -35,11 +35,6 @@ frmStockTake::FileDialogResponder& fileDialogResponder() {
     return responder;
 }
 
-bool inProgress(DocumentStatus status) {
-    return status == DocumentStatus::Open || status == DocumentStatus::Counted ||
-           status == DocumentStatus::Approved;
-}
-
 QString lineCaption(const DocumentLine& line) {
     return QStringLiteral("%1  %2").arg(line.itemID.trimmed(), line.name);
 }
