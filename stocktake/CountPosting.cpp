@@ -6,6 +6,8 @@
 #include "platform/db/Connection.h"
 #include "platform/value/Error.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
 
 namespace countwell::stocktake {
@@ -83,6 +85,12 @@ size_t batchLines() {
                                                                                               : 100;
 }
 
+// A connection that broke (a failover, a server restarted) opens again with the next
+// statement; while the server is not back, that fails too. The line is posted again after a
+// pause, for as long as a failover takes: safe, since a line is posted once per document.
+constexpr int ReconnectSeconds = 60;
+constexpr int ReconnectPauseMs = 1000;
+
 } // namespace
 
 PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
@@ -124,17 +132,28 @@ PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
         }
         for (size_t k = 0; k < batch.size(); ++k) {
             CheckedLine& line = lines[batch[k]];
-            try {
-                const bool again =
-                    posted.empty() || posted[k] == counting::PostingResult::BalanceChanged;
-                counting::PostingDetails found = again ? counting::PostingDetails{} : details[k];
-                const counting::PostingResult r = again ? postOne(line, run, found) : posted[k];
-                settle(line, r, found, run, result);
-            } catch (const std::exception& e) {
-                result.stoppedAt = batch[k];
-                result.failure = platform::describe(e);
-                return result;
-            }
+            const bool again =
+                posted.empty() || posted[k] == counting::PostingResult::BalanceChanged;
+            QElapsedTimer lost;
+            for (bool tried = false; !tried;)
+                try {
+                    counting::PostingDetails found =
+                        again ? counting::PostingDetails{} : details[k];
+                    const counting::PostingResult r = again ? postOne(line, run, found) : posted[k];
+                    settle(line, r, found, run, result);
+                    tried = true;
+                } catch (const std::exception& e) {
+                    const bool broken = HostConnection::SQLConnection().isBroken();
+                    if (broken && !lost.isValid()) lost.start();
+                    if (broken && lost.elapsed() < ReconnectSeconds * 1000 &&
+                        !(stopRequested && stopRequested())) {
+                        QThread::msleep(ReconnectPauseMs);
+                        continue;
+                    }
+                    result.stoppedAt = batch[k];
+                    result.failure = platform::describe(e);
+                    return result;
+                }
             if (progress) progress(++done, total);
         }
         if (stop) {
