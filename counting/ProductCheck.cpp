@@ -52,9 +52,6 @@ void appendFigures(const platform::db::RecordSet& row, ProductFills& fills) {
 bool CheckProduct(const QString& trimmedCode, const QString& locationName,
                   const QString& locationID, const records::ProductChooser& choose,
                   ProductFills& fills) {
-    clsItem item;
-    item.setActiveConnection(&HostConnection::SQLConnection());
-
     QString code;
     if (locationID.trimmed().isEmpty()) {
         code = modMain::GetItemIDByBarcode(trimmedCode);
@@ -71,6 +68,10 @@ bool CheckProduct(const QString& trimmedCode, const QString& locationName,
         }
     }
     fills.push_back({ProductBox::ProdCode, code});
+    // The record only where the search may show the dialog: making one costs more than the
+    // check's own statement.
+    clsItem item;
+    item.setActiveConnection(&HostConnection::SQLConnection());
     if (!item.SearchItem(code, locationName, locationID, choose)) return false;
     appendFigures(item, fills);
     return true;

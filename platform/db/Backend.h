@@ -101,6 +101,8 @@ public:
     // The engine's own handle (sqlite3*, PGconn*), for benchmarks beside the raw client.
     virtual void* nativeHandle() const = 0;
     virtual LinkFacts linkFacts() const { return {}; }
+    // The connection to the server broke and is not open again yet.
+    virtual bool isBroken() const { return false; }
     // The source named in this engine's errors.
     virtual QString sourceName() const = 0;
     // Whether a cursor with unread rows pins the engine's read snapshot; such cursors

@@ -372,6 +372,10 @@ bool Connection::inTransaction() const {
     return d->backend && d->backend->inTransaction();
 }
 
+bool Connection::isBroken() const {
+    return d->backend->isBroken();
+}
+
 LinkFacts Connection::linkFacts() const {
     return d->backend->linkFacts();
 }

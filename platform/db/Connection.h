@@ -76,6 +76,9 @@ public:
 
     // How the connection reaches its server (empty on SQLite).
     LinkFacts linkFacts() const;
+    // The connection to a server broke (a failover, a restart, a dead link) and opens again,
+    // once, with the next statement; a failure then was not the statement's own.
+    bool isBroken() const;
 
     // Statements sent to the engine since the connection opened (tests count them).
     quint64 statementCount() const;

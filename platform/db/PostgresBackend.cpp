@@ -570,6 +570,10 @@ Error PostgresBackend::lostError() const {
                                 "it was saved."));
 }
 
+bool PostgresBackend::isBroken() const {
+    return !m_conn || PQstatus(m_conn) != CONNECTION_OK || m_lostTransaction;
+}
+
 LinkFacts PostgresBackend::linkFacts() const {
     LinkFacts f;
     f.server = m_where;

@@ -55,6 +55,7 @@ public:
     quint64 roundTrips() const override { return m_roundTrips; }
     void* nativeHandle() const override { return m_conn; }
     LinkFacts linkFacts() const override;
+    bool isBroken() const override;
 
     static QString source() { return QStringLiteral("PostgreSQL"); }
 

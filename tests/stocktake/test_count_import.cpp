@@ -5,9 +5,12 @@
 #include "platform/value/Error.h"
 #include "stocktake/CountCheck.h"
 #include "stocktake/CountPosting.h"
+#include "tests/support/StallProxy.h"
 #include "tests/support/TestDatabases.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace countwell::stocktake {
 namespace {
@@ -276,6 +279,38 @@ TEST_P(CountImport, AStopRequestEndsTheRunBetweenTwoLines) {
     lines = check(csv);
     EXPECT_EQ(postCounts(lines, run).posted, 2);
     EXPECT_EQ(count(history, {run.documentNumber}), 3);
+}
+
+// The server goes away after the first line and is back a few seconds later, as in a
+// failover: the run waits for it and carries on with the lines left, each posted once.
+TEST_P(CountImport, ARunCaughtInAFailoverCarriesOnWhenTheServerIsBack) {
+    if (engine() == Engine::SQLite) GTEST_SKIP() << "no server to lose";
+    const auto port =
+        QRegularExpression(R"(\bport=(\d+))").match(database().workstationInfo().target);
+    countwell::testing::StallProxy proxy(port.hasMatch() ? port.captured(1).toInt() : 5432);
+    platform::db::ConnectionInfo info = database().workstationInfo();
+    info.target += QString(" port=%1").arg(proxy.port());
+    gConnection = nullptr;
+    m_host =
+        std::make_unique<HostConnectionObject>(platform::db::Connection::open(info), "DEMO", "");
+    gConnection = m_host.get();
+
+    std::vector<CheckedLine> lines = check("000001,100,,\n000002,7,,\n000006,0,,\n");
+    std::thread back;
+    const PostingProgress p = postCounts(lines, run, [&](int done, int) {
+        if (done != 1) return;
+        proxy.drop();
+        back = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            proxy.restore();
+        });
+    });
+    if (back.joinable()) back.join();
+    EXPECT_FALSE(p.stoppedAt) << p.failure.toStdString();
+    EXPECT_EQ(p.posted, 3);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} WHERE TransNum = ?",
+                    {run.documentNumber}),
+              3);
 }
 
 TEST_P(CountImport, ADatabaseErrorStopsTheRunWithEveryEarlierLineWhole) {

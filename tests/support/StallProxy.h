@@ -1,0 +1,39 @@
+#pragma once
+
+// A TCP proxy on the loopback that can go silent, as a link does when a cable is pulled or
+// a NAT forgets the connection: after stall() it still takes every byte sent to it, so the
+// sender's system sees them delivered, and passes none on, either way. Or it drops every
+// link for a while, as a server does in a failover.
+
+#include <atomic>
+#include <thread>
+
+namespace countwell::testing {
+
+class StallProxy {
+public:
+    // Forwards to 127.0.0.1:targetPort; listens on a free loopback port.
+    explicit StallProxy(int targetPort);
+    ~StallProxy();
+    int port() const { return m_port; }
+    void stall() { m_stalled = true; }
+    // Until restored, every link is closed and every new one closed as it comes: a server
+    // that went away (a failover's gap).
+    void drop() { m_dropped = true; }
+    void restore() { m_dropped = false; }
+
+    StallProxy(const StallProxy&) = delete;
+    StallProxy& operator=(const StallProxy&) = delete;
+
+private:
+    void run();
+    int m_listener = -1;
+    int m_wake[2] = {-1, -1};
+    int m_port = 0;
+    int m_target;
+    std::atomic<bool> m_stalled{false};
+    std::atomic<bool> m_dropped{false};
+    std::thread m_thread;
+};
+
+} // namespace countwell::testing
