@@ -2,6 +2,7 @@
 
 #include "adjust/FieldBehaviour.h"
 #include "adjust/GroupSeparatorKey.h"
+#include "platform/forms/Activation.h"
 #include "platform/forms/ApplicationScope.h"
 #include "platform/forms/DefaultButton.h"
 #include "platform/forms/FocusRing.h"
@@ -228,8 +229,7 @@ void frmStockTake::NewStockTake() {
     } catch (const std::exception& e) {
         MessageBox::show(platform::describe(e), MessageBox::OK, MessageBox::Exclamation);
     }
-    // Without a window manager nothing hands the activation back when the dialog closes.
-    activateWindow();
+    platform::forms::activateAfterDialog(this);
     if (!made) {
         ui->cmdNew->setFocus(Qt::OtherFocusReason);
         return;

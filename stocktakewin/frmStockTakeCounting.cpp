@@ -6,6 +6,7 @@
 #include "counting/ProductScan.h"
 #include "host/Context.h"
 #include "platform/forms/Accessibility.h"
+#include "platform/forms/Activation.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/value/Error.h"
@@ -315,6 +316,7 @@ void frmStockTake::ImportSheet() {
         file = fileDialogResponder()(dialog);
     else if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         file = dialog.selectedFiles().first();
+    platform::forms::activateAfterDialog(this);
     if (file.isEmpty()) return;
     const QString name = QFileInfo(file).fileName();
     using platform::forms::MousePointer;

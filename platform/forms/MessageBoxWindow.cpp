@@ -1,5 +1,7 @@
 #include "platform/forms/MessageBoxWindow.h"
 
+#include "platform/forms/Activation.h"
+
 #include "platform/forms/FocusRing.h"
 #include "platform/forms/MessageBox.h"
 
@@ -112,9 +114,7 @@ MessageBox::Result runRealBox(const MessageBox::Shown& s) {
     // Which answer Enter gives must be seen, not only the default button's faint frame.
     FocusRing::install(&box);
     const int clicked = box.exec();
-    // Without a window manager nothing hands the activation back, and a window that is not
-    // active takes no keys.
-    if (owner && owner->isVisible() && !QApplication::activeWindow()) owner->activateWindow();
+    activateAfterDialog(owner);
     return resultOf(clicked, s.buttons);
 }
 

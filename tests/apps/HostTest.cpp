@@ -273,13 +273,14 @@ TEST_F(Host, StockTakeMadeAndCountedUnderRealKeys) {
         "xdotool windowfocus --sync \"$window\"\n"
         "xdotool key alt+n; sleep 1\n"
         "xdotool type --delay 30 'C'; xdotool key Return; sleep 1\n"
+        // Access keys work as soon as a dialog has closed: not one is typed into the scan box.
+        "xdotool key alt+s; xdotool key alt+i; sleep 1; xdotool key Escape; sleep 0.5\n"
         "xdotool type --delay 5 \"]e0$BARCODE\"; xdotool key Return; sleep 0.5\n"
         "xdotool type --delay 30 '1400'; xdotool key Return; sleep 0.5\n"
         "xdotool type --delay 5 '000201'; xdotool key Return; sleep 0.5\n"
         "xdotool type --delay 30 '1159'; xdotool key Return; sleep 0.5\n"
-        // Exit is the control before the scan box (xdotool's alt+x does not arrive as Alt
-        // once its "type" has remapped keys).
-        "xdotool key shift+Tab; sleep 0.3; xdotool key space\n"
+        // Left by its access key with a code typed in the scan box, as a person would.
+        "xdotool type --delay 5 '000202'; xdotool key alt+x\n"
         "wait $host\n");
     QProcessEnvironment environment = env;
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
