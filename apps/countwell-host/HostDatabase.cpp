@@ -70,10 +70,11 @@ std::unique_ptr<Connection> open(const HostOptions& given, bool* created) {
         return connection;
     }
 
-    const ConnectionInfo info =
+    ConnectionInfo info =
         options.engine == HostOptions::Engine::PostgreSQL
             ? ConnectionInfo::postgres(options.postgresConninfo, qEnvironmentVariable("PGPASSWORD"))
             : ConnectionInfo::sqlite(options.sqliteFile);
+    info.answerTimeoutSeconds = options.answerTimeout;
     try {
         connection = Connection::open(info);
     } catch (const Error& e) {

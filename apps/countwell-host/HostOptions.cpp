@@ -11,7 +11,7 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& args, QString* 
     problem->clear();
     for (qsizetype i = 0; i < args.size() && problem->isEmpty(); ++i) {
         const QString& arg = args[i];
-        QString percent;
+        QString percent, seconds;
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             options.help = true;
         } else if (arg == QLatin1String("--stocktake")) {
@@ -30,6 +30,14 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& args, QString* 
                 *problem = QStringLiteral("--confirm-variance needs a percentage of 0 or more, "
                                           "not \"%1\"")
                                .arg(percent);
+        } else if (commandline::takeValue(args, i, QStringLiteral("--answer-timeout"), &seconds,
+                                          problem)) {
+            bool ok = false;
+            options.answerTimeout = seconds.toInt(&ok);
+            if (problem->isEmpty() && (!ok || options.answerTimeout < 0))
+                *problem = QStringLiteral("--answer-timeout needs a whole number of seconds, 0 "
+                                          "or more, not \"%1\"")
+                               .arg(seconds);
         } else if (commandline::takeValue(args, i, QStringLiteral("--sqlite"), &options.sqliteFile,
                                           problem)) {
             sqlite = true;
@@ -57,6 +65,7 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& args, QString* 
 const char* HostOptions::usage() {
     return "Usage: countwell-host [--sqlite FILE [--demo] | --postgres CONNINFO] [--user CODE]\n"
            "                      [--stocktake] [--blind] [--confirm-variance PERCENT]\n"
+           "                      [--answer-timeout SECONDS]\n"
            "Plays the hospital system: opens the inventory database, creates the component\n"
            "Countwell.clsInventory by its identifier, hands it the connection and opens\n"
            "\"Adjust Physical Count\" (or \"Stock-Take\"). Ends when the window closes.\n"
@@ -82,6 +91,10 @@ const char* HostOptions::usage() {
            "                       count by more than PERCENT of it and by more than one unit\n"
            "                       (the host member varianceconfirm; 0, the default, asks\n"
            "                       nothing)\n"
+           "  --answer-timeout SECONDS\n"
+           "                       PostgreSQL: a statement the server does not answer within\n"
+           "                       SECONDS (30; 0: no limit) ends, with the connection\n"
+           "                       (a dead link)\n"
            "\n"
            "  --version            the version of this Countwell\n"
            "\n"

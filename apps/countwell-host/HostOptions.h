@@ -17,6 +17,7 @@ struct HostOptions {
     bool stockTake = false;     // --stocktake: the Stock-Take window instead of Adjust
     bool blindCount = false;    // --blind
     double varianceConfirm = 0; // --confirm-variance PERCENT; 0: off
+    int answerTimeout = 30;     // --answer-timeout SECONDS (PostgreSQL); 0: no limit
 
     // Nothing when the arguments make no sense; *problem then says why.
     static std::optional<HostOptions> parse(const QStringList& args, QString* problem);

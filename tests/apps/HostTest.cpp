@@ -29,6 +29,8 @@ TEST_F(Host, RefusesArgumentsThatMakeNoSense) {
         {{"--confirm-variance", "ten"}, "needs a percentage of 0 or more, not \"ten\""},
         {{"--confirm-variance=-5"}, "needs a percentage of 0 or more, not \"-5\""},
         {{"--blind=yes"}, "unknown argument \"--blind=yes\""},
+        {{"--answer-timeout", "soon"}, "--answer-timeout needs a whole number of seconds"},
+        {{"--answer-timeout=-1"}, "0 or more, not \"-1\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
