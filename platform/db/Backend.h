@@ -40,7 +40,14 @@ class Cursor {
 public:
     virtual ~Cursor() = default;
     // Appends the next row (one value per column) to `cells`; false when there is none.
+    // A cursor that reads lazily appends empty cells instead, and read() hands out the
+    // values of that newest row until the next fetch().
     virtual bool fetch(std::vector<Value>& cells) = 0;
+    virtual bool readsLazily() const { return false; }
+    virtual Value read(int column) {
+        (void)column;
+        return Value();
+    }
     // Every remaining row is about to be read: an engine that reads in pages may take
     // the rest at once.
     virtual void expectAll() {}

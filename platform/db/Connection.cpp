@@ -28,11 +28,6 @@ QString withoutPassword(const QString& target) {
     return s.replace(password, QString()).simplified();
 }
 
-struct StoredProcedure {
-    QStringList parameters;
-    QString body;
-};
-
 } // namespace
 
 struct Connection::Impl {
@@ -53,7 +48,13 @@ struct Connection::Impl {
     QHash<QString, Pool*> byNamed;
     QHash<QString, Pool*> byPaged;
     QHash<QString, Pool*> byForward;
-    QHash<QString, StoredProcedure> procedures; // by lower-case name
+    struct StoredProcedure {
+        QStringList parameters;
+        QString body;
+        Pool* pool; // keyed apart from statement texts: the body runs with named markers
+    };
+    // By the caller's spelling of the name, so that a call builds no key.
+    QHash<QString, StoredProcedure> procedures;
     // Record sets with unread rows on an engine whose cursors pin a snapshot; read to
     // the end before the next statement runs.
     std::vector<std::weak_ptr<RecordSetData>> readers;
@@ -216,24 +217,25 @@ struct Connection::Impl {
     }
 
     const StoredProcedure& storedProcedure(const QString& procedure) {
-        const QString key = procedure.toLower();
-        if (auto it = procedures.constFind(key); it != procedures.constEnd()) return *it;
+        if (auto it = procedures.constFind(procedure); it != procedures.constEnd()) return *it;
         const Error missing =
             error(QStringLiteral("Could not find stored procedure '%1'.").arg(procedure));
-        StoredProcedure p;
+        StoredProcedure p{
+            {}, {}, &poolForSql(QStringLiteral("\x01procedure ") + procedure.toLower())};
         try {
             Outcome out = run(acquire(ProcedureLookup), {procedure}, true);
-            std::vector<Value> row;
-            if (!out.cursor || !out.cursor->fetch(row)) throw missing;
-            for (const QString& name : row.at(0).toText().split(u',', Qt::SkipEmptyParts))
+            if (!out.columns) throw missing;
+            RecordSetData row(out.columns, std::move(out.cursor));
+            if (!row.fetchUpTo(1)) throw missing;
+            for (const QString& name : row.cell(0, 0).toText().split(u',', Qt::SkipEmptyParts))
                 if (!name.trimmed().isEmpty()) p.parameters.append(name.trimmed());
-            p.body = row.at(1).toText();
+            p.body = row.cell(0, 1).toText();
         } catch (const Error& e) {
             // No table of bodies at all is the same as no such procedure.
             if (e.description().contains(QStringLiteral("no such table"))) fail(missing);
             fail(e);
         }
-        return *procedures.insert(key, p);
+        return *procedures.insert(procedure, p);
     }
 };
 
@@ -333,7 +335,7 @@ RecordSet Connection::callProcedure(const QString& database, const QString& proc
     if (!call.isEmpty()) return query(call, args);
 
     // No procedures on this engine: the body kept in the database runs in their place.
-    const StoredProcedure& p = d->storedProcedure(procedure);
+    const Impl::StoredProcedure& p = d->storedProcedure(procedure);
     if (args.size() < p.parameters.size())
         d->fail(d->error(QStringLiteral("Procedure or function '%1' expects parameter '%2', which "
                                         "was not supplied.")
@@ -342,9 +344,7 @@ RecordSet Connection::callProcedure(const QString& database, const QString& proc
         d->fail(
             d->error(QStringLiteral("Procedure or function %1 has too many arguments specified.")
                          .arg(procedure)));
-    // Keyed apart from statement texts: the body runs with named markers.
-    Impl::Pool& pool = d->poolForSql(QStringLiteral("\x01procedure ") + procedure.toLower());
-    auto st = d->acquire(pool, [&] { return d->backend->prepareNamed(p.body, p.parameters); });
+    auto st = d->acquire(*p.pool, [&] { return d->backend->prepareNamed(p.body, p.parameters); });
     return d->recordSet(d->run(st, args, true));
 }
 

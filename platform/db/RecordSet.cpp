@@ -99,9 +99,16 @@ RecordSetData::RecordSetData(std::shared_ptr<const Columns> columns, std::unique
     m_cells.reserve(size_t(fieldCount())); // most results are one row
 }
 
+void RecordSetData::takeNewestRow() {
+    for (int column = 0; m_lazyRow && column < fieldCount(); ++column)
+        cell(m_rows - 1, column);
+    m_lazyRow = false;
+}
+
 bool RecordSetData::fetchUpTo(int rows) {
     if (m_rows < rows && m_failure) throw *m_failure;
     while (m_rows < rows && m_cursor) {
+        takeNewestRow();
         bool more = false;
         try {
             more = m_cursor->fetch(m_cells);
@@ -112,9 +119,11 @@ bool RecordSetData::fetchUpTo(int rows) {
             m_failure = e;
             throw;
         }
-        if (more)
+        if (more) {
             ++m_rows;
-        else
+            m_lazyRow = m_cursor->readsLazily();
+            if (m_lazyRow) m_taken.assign(size_t(fieldCount()), 0);
+        } else
             m_cursor.reset(); // frees the engine's statement at once
     }
     return m_rows >= rows;
@@ -139,11 +148,13 @@ void RecordSetData::releaseBehind() {
     const auto end = m_cells.begin() + ptrdiff_t(size_t(behind) * size_t(fieldCount()));
     m_cells.erase(m_cells.begin(), end);
     m_first += behind;
+    if (m_first >= m_rows) m_lazyRow = false; // the newest row went with the rest
 }
 
 void RecordSetData::close() {
     m_cursor.reset();
     m_failure.reset();
+    m_lazyRow = false;
     m_cells = {};
     m_rows = 0;
     m_first = 0;

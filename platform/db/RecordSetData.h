@@ -22,9 +22,15 @@ public:
     void fetchAll();
     bool canFetchMore() const { return m_cursor != nullptr; }
     int fetched() const { return m_rows; } // every row read, released ones included
-    // The row, which must be held: at or after firstHeld().
-    const Value& cell(int row, int column) const {
-        return m_cells[size_t(row - m_first) * size_t(fieldCount()) + size_t(column)];
+    // The row, which must be held: at or after firstHeld(). A lazy cursor's newest row is
+    // converted a column at a time, as it is read.
+    const Value& cell(int row, int column) {
+        Value& v = m_cells[size_t(row - m_first) * size_t(fieldCount()) + size_t(column)];
+        if (m_lazyRow && row == m_rows - 1 && !m_taken[size_t(column)]) {
+            v = m_cursor->read(column);
+            m_taken[size_t(column)] = 1;
+        }
+        return v;
     }
 
     // Forward only: rows behind `position` are released as it moves on.
@@ -40,12 +46,16 @@ public:
     int position = 0;
 
 private:
+    void takeNewestRow(); // before the cursor moves on
+
     std::shared_ptr<const Columns> m_columns;
     std::unique_ptr<Cursor> m_cursor; // null once every row is read
     std::optional<Error> m_failure;
     std::vector<Value> m_cells; // row after row, from row m_first on
     int m_rows = 0;
     int m_first = 0;
+    std::vector<char> m_taken; // of the newest row, while it is still in the cursor
+    bool m_lazyRow = false;
     bool m_forwardOnly = false;
     bool m_open = true;
 };

@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <limits>
+#include <optional>
 
 namespace platform::db {
 
@@ -98,11 +99,22 @@ public:
         : m_statement(std::move(statement)), m_run(run), m_hasRow(hasRow) {}
     ~SqliteCursor() override;
     bool fetch(std::vector<Value>& cells) override;
+    // A value is converted only when it is read: a date is parsed, a text decoded, only
+    // for the columns a caller looks at.
+    bool readsLazily() const override { return true; }
+    Value read(int column) override;
+    // The connection closes: the row handed out is converted while the engine still has it.
+    void keepRow();
 
 private:
+    struct Kept {
+        Value value;
+        std::optional<Error> failure;
+    };
     std::shared_ptr<SqliteStatement> m_statement; // null once the rows are all read
     quint64 m_run;
     bool m_hasRow; // the engine stands on a row not handed out yet
+    std::vector<Kept> m_kept;
 };
 
 class SqliteStatement final : public Statement,
@@ -134,7 +146,9 @@ public:
             out.columns = m_columns;
             if (hasRow) {
                 m_busy = true;
-                out.cursor = std::make_unique<SqliteCursor>(shared_from_this(), m_run, true);
+                auto cursor = std::make_unique<SqliteCursor>(shared_from_this(), m_run, true);
+                m_reader = cursor.get();
+                out.cursor = std::move(cursor);
             } else {
                 release(m_run);
                 out.cursor = std::make_unique<SqliteCursor>(nullptr, 0, false);
@@ -150,6 +164,8 @@ public:
     }
 
     void finalize() override {
+        if (m_busy && m_reader) m_reader->keepRow();
+        m_reader = nullptr;
         if (m_stmt) sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
         m_busy = false;
@@ -159,11 +175,8 @@ public:
     // For the cursor of run `run`: whether it still owns the engine's position.
     bool owns(quint64 run) const { return m_stmt && m_busy && run == m_run; }
 
-    void readRow(std::vector<Value>& cells) {
-        const int n = int(m_kinds.size());
-        for (int i = 0; i < n; ++i)
-            cells.push_back(readCell(m_stmt, i, m_kinds[size_t(i)]));
-    }
+    int columnCount() const { return int(m_kinds.size()); }
+    Value readColumn(int column) { return readCell(m_stmt, column, m_kinds[size_t(column)]); }
 
     // Advances; true on a row. An engine error ends the run and reaches the caller.
     bool step() {
@@ -179,6 +192,7 @@ public:
         if (run != m_run || !m_stmt) return;
         sqlite3_reset(m_stmt);
         m_busy = false;
+        m_reader = nullptr;
         m_texts.clear();
     }
 
@@ -263,6 +277,7 @@ private:
     std::shared_ptr<const Columns> m_columns;
     std::vector<QByteArray> m_texts;
     quint64 m_run = 0;
+    SqliteCursor* m_reader = nullptr; // of the current run, while it is busy
     bool m_busy = false;
     bool m_readOnly = false;
 };
@@ -271,21 +286,49 @@ SqliteCursor::~SqliteCursor() {
     if (m_statement) m_statement->release(m_run);
 }
 
+static Error closedBeforeRead() {
+    return Error(Error::DatabaseError, SqliteBackend::source(),
+                 QStringLiteral("The connection was closed before all rows were read."));
+}
+
 bool SqliteCursor::fetch(std::vector<Value>& cells) {
+    m_kept.clear();
     if (!m_statement) return false;
     if (!m_statement->owns(m_run)) {
         m_statement.reset();
-        throw Error(Error::DatabaseError, SqliteBackend::source(),
-                    QStringLiteral("The connection was closed before all rows were read."));
+        throw closedBeforeRead();
     }
     if (!m_hasRow && !m_statement->step()) {
         m_statement->release(m_run);
         m_statement.reset();
         return false;
     }
-    m_statement->readRow(cells);
+    cells.resize(cells.size() + size_t(m_statement->columnCount()));
     m_hasRow = false;
     return true;
+}
+
+Value SqliteCursor::read(int column) {
+    if (!m_kept.empty()) {
+        const Kept& k = m_kept[size_t(column)];
+        if (k.failure) throw *k.failure;
+        return k.value;
+    }
+    if (!m_statement || !m_statement->owns(m_run)) throw closedBeforeRead();
+    return m_statement->readColumn(column);
+}
+
+void SqliteCursor::keepRow() {
+    if (m_hasRow) return; // not handed out: reading it is refused, as for the rows after it
+    for (int column = 0; column < m_statement->columnCount(); ++column) {
+        Kept k;
+        try {
+            k.value = m_statement->readColumn(column);
+        } catch (const Error& e) {
+            k.failure = e;
+        }
+        m_kept.push_back(std::move(k));
+    }
 }
 
 sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql) {

@@ -620,6 +620,25 @@ TEST(SqliteConnection, ProcedureArgumentsMustMatchTheParameters) {
     EXPECT_EQ(text, "Could not find stored procedure 'sp_Two'.");
 }
 
+// Values are converted as they are read: a row left half read keeps the rest once the
+// record set moves on, and a value that cannot be converted fails only where it is read.
+TEST(SqliteConnection, OnlyTheColumnsReadAreConverted) {
+    auto db = TestDatabase::create(Engine::SQLite);
+    Connection& c = db->connection();
+    c.execute("CREATE TABLE t (n INTEGER, m MONEY, d DATETIME)");
+    c.execute("INSERT INTO t VALUES (1, 5, '2024-02-29 10:30:00')");
+    c.execute("INSERT INTO t VALUES (2, 9223372036854775807, NULL)");
+    RecordSet rs = c.query("SELECT n, m, d FROM t ORDER BY n");
+    EXPECT_EQ(rs.field("N").toInt32(), 1);
+    rs.moveNext();
+    EXPECT_EQ(rs.value(0, 1), Value(Currency::fromScaled(5 * Currency::Scale)));
+    EXPECT_EQ(rs.value(0, 2), Value(DateTime::fromParts(2024, 2, 29, 10, 30)));
+    EXPECT_EQ(rs.field("n").toInt32(), 2);
+    EXPECT_TRUE(rs.field("d").isNull());
+    EXPECT_EQ(errorNumber([&] { rs.field("m"); }), Error::Overflow);
+    EXPECT_EQ(rs.field("n").toInt32(), 2);
+}
+
 TEST(SqliteConnection, ARecordSetOutlivingItsConnectionSaysSo) {
     auto db = TestDatabase::create(Engine::SQLite);
     Connection& c = db->connection();
@@ -627,11 +646,13 @@ TEST(SqliteConnection, ARecordSetOutlivingItsConnectionSaysSo) {
     for (int i = 0; i < 3; ++i)
         c.execute("INSERT INTO t VALUES (?)", {i});
     auto other = db->openAnother();
-    RecordSet rs = other->query("SELECT n FROM t ORDER BY n");
+    RecordSet rs = other->query("SELECT n, n + 10 AS m FROM t ORDER BY n");
     EXPECT_EQ(rs.field("n").toInt32(), 0);
     other.reset();
-    // The rows already read stay; the missing ones are an error, not a short result.
+    // The rows already read stay, columns not looked at yet included; the missing ones
+    // are an error, not a short result.
     EXPECT_EQ(rs.field("n").toInt32(), 0);
+    EXPECT_EQ(rs.field("m").toInt32(), 10);
     QString text;
     EXPECT_EQ(errorNumber([&] { rs.recordCount(); }, &text), Error::DatabaseError);
     EXPECT_TRUE(text.contains("closed")) << text.toStdString();
