@@ -2,6 +2,7 @@
 
 #include "platform/reportengine/ValueText.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform::report {
@@ -13,6 +14,9 @@ constexpr double PadY = 1.6;
 constexpr double PointsPerMm = 72.0 / 25.4;
 const QColor Rule(90, 90, 90);
 const QColor GroupFill(232, 236, 240);
+// The page header's barcode: wide enough that a sheet number's bars stay readable.
+constexpr double HeaderBarcodeWidthMm = 80;
+constexpr double HeaderBarcodeHeightMm = 11;
 
 Qt::Alignment qtAlign(Align a) {
     switch (a) {
@@ -43,7 +47,9 @@ Paginator::Paginator(const ReportDefinition& def, const ReportFonts& fonts,
     const bool header = !def.pageHeader.isEmpty();
     const bool footer = !def.pageFooter.isEmpty();
     const double band = fonts.lineHeight(TextStyle::Page) + 7;
-    m_bodyTop = m_paint.top() + (header ? band : 0);
+    const double bars =
+        def.pageHeader.barcode.isEmpty() ? 0 : HeaderBarcodeHeightMm * PointsPerMm + 4;
+    m_bodyTop = m_paint.top() + (header ? band + bars : 0);
     m_bodyBottom = m_paint.bottom() - (footer ? band : 0);
 }
 
@@ -81,7 +87,20 @@ void Paginator::newPage() {
         const QRectF r(m_paint.left(), m_paint.top(), m_paint.width(), ph);
         for (int i = 0; i < 3; ++i)
             text(r, m_texts.header[i], TextStyle::Page, aligns[i], true);
-        line(m_paint.left(), r.bottom() + 2, m_paint.right(), r.bottom() + 2, 0.4, Rule);
+        double ruleY = r.bottom() + 2;
+        if (!m_def.pageHeader.barcode.isEmpty()) {
+            const double w = std::min(HeaderBarcodeWidthMm * PointsPerMm, m_paint.width() / 2);
+            const double h = HeaderBarcodeHeightMm * PointsPerMm;
+            if (!m_texts.headerBarcode.isEmpty()) {
+                PageItem bars;
+                bars.kind = PageItem::Kind::Barcode;
+                bars.rect = QRectF(m_paint.right() - w, r.bottom() + 2, w, h);
+                bars.text = m_texts.headerBarcode;
+                m_page->items.append(bars);
+            }
+            ruleY += h + 4;
+        }
+        line(m_paint.left(), ruleY, m_paint.right(), ruleY, 0.4, Rule);
     }
     if (!m_def.pageFooter.isEmpty()) {
         const QRectF r(m_paint.left(), m_paint.bottom() - ph, m_paint.width(), ph);

@@ -10,10 +10,11 @@
 namespace platform::report {
 
 // The page header's and footer's texts: left, center, right, with every placeholder
-// but the page number and count already filled in.
+// but the page number and count already filled in; and the header's barcode text.
 struct PageBandTexts {
     QString header[3];
     QString footer[3];
+    QString headerBarcode;
 };
 
 // Lays bands out on pages, one band at a time, so that the first pages are ready

@@ -165,6 +165,7 @@ void RenderJob::start() {
         texts[b][1] = bands[b]->center.expand(resolver);
         texts[b][2] = bands[b]->right.expand(resolver);
     }
+    m_pageTexts.headerBarcode = def.pageHeader.barcode.expand(resolver).trimmed();
     m_builder = std::make_unique<ContentBuilder>(def, resolver, m_content);
     m_paginator = std::make_unique<Paginator>(def, m_fonts, m_content, m_pageTexts);
 }

@@ -85,7 +85,10 @@ struct ConditionalText {
 
 struct PageBandDef {
     TextTemplate left, center, right;
-    bool isEmpty() const { return left.isEmpty() && center.isEmpty() && right.isEmpty(); }
+    TextTemplate barcode; // the page header's only: drawn as bars under its right text
+    bool isEmpty() const {
+        return left.isEmpty() && center.isEmpty() && right.isEmpty() && barcode.isEmpty();
+    }
 };
 
 struct ReportDefinition {

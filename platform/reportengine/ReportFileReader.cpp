@@ -261,10 +261,11 @@ void readPage(const Reader& root, ReportDefinition& def) {
     }
 }
 
-PageBandDef pageBand(const Reader& root, const QString& key, const Context& ctx) {
+PageBandDef pageBand(const Reader& root, const QString& key, const Context& ctx, bool withBarcode) {
     using K = TextTemplate::Kind;
-    const Reader r(root.object(key), key,
-                   {QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right")});
+    QStringList known = {QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right")};
+    if (withBarcode) known << QStringLiteral("barcode");
+    const Reader r(root.object(key), key, known);
     PageBandDef b;
     const auto allowed = {K::Title, K::PrintDate, K::PageNumber, K::TotalPages};
     b.left =
@@ -273,6 +274,9 @@ PageBandDef pageBand(const Reader& root, const QString& key, const Context& ctx)
                             allowed);
     b.right = textTemplate(r.path(QStringLiteral("right")), r.text(QStringLiteral("right")), ctx,
                            allowed);
+    // The bars are laid out before the page count is known, so no page fields here.
+    b.barcode = textTemplate(r.path(QStringLiteral("barcode")), r.text(QStringLiteral("barcode")),
+                             ctx, {K::Title, K::PrintDate});
     return b;
 }
 
@@ -543,8 +547,8 @@ ReportDefinition parse(const QJsonObject& o) {
         }
         def.titleBlock << l;
     }
-    def.pageHeader = pageBand(root, QStringLiteral("pageHeader"), ctx);
-    def.pageFooter = pageBand(root, QStringLiteral("pageFooter"), ctx);
+    def.pageHeader = pageBand(root, QStringLiteral("pageHeader"), ctx, true);
+    def.pageFooter = pageBand(root, QStringLiteral("pageFooter"), ctx, false);
     def.printDateFormat = root.text(QStringLiteral("printDateFormat"), def.printDateFormat);
     if (!isKnownFormat(def.printDateFormat))
         fail(QStringLiteral("printDateFormat"),

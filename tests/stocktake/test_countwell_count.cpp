@@ -151,11 +151,23 @@ TEST_P(CountCommand, SheetsListEveryActiveProductWithReadableBarcodes) {
     }
     EXPECT_GT(checked, 3);
 
-    // The bars of the first page, read back.
+    // Every page carries the sheet number as bars at its head, so a scanner finds the sheet.
+    const QString sheetNo =
+        QRegularExpression("Sheet No\\.: (CS-01-\\d{8}-\\d{6})").match(normalText).captured(1);
+    const int pages = QRegularExpression("Page 1 of (\\d+)").match(normalText).captured(1).toInt();
+    ASSERT_GE(pages, 2) << "a sheet of one page shows no repeating";
+    for (int page = 1; page <= pages; ++page) {
+        const Outcome decoded =
+            run("/usr/bin/python3", {DECODE_BARCODES_SCRIPT, sheet, QString::number(page)});
+        ASSERT_EQ(decoded.exitCode, 0) << decoded.all().toStdString();
+        EXPECT_EQ(decoded.out.section('\n', 0, 0), "Code128\t" + sheetNo) << "page " << page;
+    }
+
+    // The bars of the first page's products, read back.
     for (const QString& pdf : {sheet, blind}) {
         const Outcome decoded = run("/usr/bin/python3", {DECODE_BARCODES_SCRIPT, pdf, "1"});
         ASSERT_EQ(decoded.exitCode, 0) << decoded.all().toStdString();
-        const QStringList found = decoded.out.split('\n', Qt::SkipEmptyParts);
+        const QStringList found = decoded.out.split('\n', Qt::SkipEmptyParts).mid(1);
         ASSERT_GE(found.size(), 6) << decoded.all().toStdString();
         const QString first =
             connection()
