@@ -8,6 +8,7 @@
 #include "apps/countwell-host/HostOptions.h"
 #include "apps/hostobject/ExitCodes.h"
 #include "apps/hostobject/HostConnectionObject.h"
+#include "apps/hostobject/QuietStart.h"
 #include "apps/version/BuildVersion.h"
 #include "db/Kit.h"
 #include "platform/com/Creation.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
     }
 
     HostDisplay::explainUnreachable();
+    nameRuntimeFolder();
     QApplication app(argc, argv);
     try {
         return run(*options);
