@@ -2,6 +2,7 @@
 
 #include "platform/gs1/ApplicationIdentifiers.h"
 #include "platform/gs1/DigitalLink.h"
+#include "platform/gs1/Digits.h"
 #include "platform/gs1/Symbology.h"
 
 #include <cstring>
@@ -9,12 +10,6 @@
 namespace platform::gs1 {
 
 namespace {
-
-bool isDigits(QStringView s) {
-    for (QChar c : s)
-        if (c < u'0' || c > u'9') return false;
-    return !s.isEmpty();
-}
 
 // GS1's character set 82: printable ASCII without the blank and # $ @ [ \ ] ^ ` { | } ~.
 bool inCharacterSet82(QChar c) {

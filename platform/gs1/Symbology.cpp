@@ -1,14 +1,10 @@
 #include "platform/gs1/Symbology.h"
 
+#include "platform/gs1/Digits.h"
+
 namespace platform::gs1 {
 
 namespace {
-
-bool isDigits(QStringView s) {
-    for (QChar c : s)
-        if (c < u'0' || c > u'9') return false;
-    return !s.isEmpty();
-}
 
 bool isRetailLength(qsizetype n) {
     return n == 8 || n == 12 || n == 13;
