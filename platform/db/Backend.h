@@ -121,6 +121,8 @@ public:
     virtual bool isReadOnly() const { return false; }
     // The connection to the server broke and is not open again yet.
     virtual bool isBroken() const { return false; }
+    // The last exchange was sent but its answer never came: whether it ran is not known.
+    virtual bool answerLost() const { return false; }
     // The source named in this engine's errors.
     virtual QString sourceName() const = 0;
     // Whether a cursor with unread rows pins the engine's read snapshot; such cursors

@@ -425,6 +425,10 @@ bool Connection::isBroken() const {
     return d->backend->isBroken();
 }
 
+bool Connection::answerLost() const {
+    return d->backend->answerLost();
+}
+
 LinkFacts Connection::linkFacts() const {
     return d->backend->linkFacts();
 }
