@@ -421,6 +421,12 @@ bool Connection::isBroken() const {
     return d->backend->isBroken();
 }
 
+void Connection::setLink(int answerTimeoutSeconds, bool behindPooler) {
+    d->info.answerTimeoutSeconds = answerTimeoutSeconds;
+    d->info.behindPooler = d->info.behindPooler || behindPooler;
+    d->backend->setLink(answerTimeoutSeconds, d->info.behindPooler);
+}
+
 LinkFacts Connection::linkFacts() const {
     return d->backend->linkFacts();
 }
