@@ -157,7 +157,7 @@ CREATE OR REPLACE FUNCTION inventory.sp_Inv_PostAdjustment(
     p_locationid text, p_itemid text, p_transnum text, p_transdate timestamp(0),
     p_counted double precision, p_userid text, p_expiry timestamp(0), p_purpose text,
     p_logline text, p_shown_onhand double precision, p_code_like_count text,
-    p_once_per_document boolean)
+    p_once_per_document boolean, p_attempt uuid)
 RETURNS TABLE ("Result" text, "CountDate" timestamp(0), "LaterCount" timestamp(0),
                "LaterCountUser" text, "OnHand" double precision)
 LANGUAGE plpgsql
@@ -169,6 +169,7 @@ DECLARE
     v_now    timestamp(0);
     v_when   timestamp(0);
     v_by     text;
+    v_id     bigint;
 BEGIN
     IF NOT EXISTS (
         SELECT 1 FROM inventory.tbinvuser u
@@ -203,6 +204,20 @@ BEGIN
     v_now := clock_timestamp()::timestamp(0);
     v_when := COALESCE(p_transdate, v_now);
 
+    -- A save sent again after its answer was lost: what the first sending came to.
+    IF p_attempt IS NOT NULL THEN
+        SELECT t.adjustmentid INTO v_id
+        FROM inventory.tbinvadjustmentattempt t WHERE t.attemptid = p_attempt;
+        IF FOUND AND v_id IS NULL THEN
+            RETURN QUERY SELECT 'given up'::text, v_when, v_last, NULL::text, v_onhand;
+            RETURN;
+        ELSIF FOUND THEN
+            RETURN QUERY SELECT 'posted'::text, h.transdate, v_last, NULL::text, h.oldbalance
+                         FROM inventory.tbinvadjustment h WHERE h.adjustmentid = v_id;
+            RETURN;
+        END IF;
+    END IF;
+
     IF v_last > v_when THEN
         SELECT h.userid INTO v_by
         FROM inventory.tbinvadjustment h
@@ -224,18 +239,32 @@ BEGIN
         RETURN;
     END IF;
 
+    -- Before anything is written: a save its workstation gave up meanwhile
+    -- (sp_Inv_PostingOutcome) holds the identifier, and then nothing is posted.
+    IF p_attempt IS NOT NULL THEN
+        INSERT INTO inventory.tbinvadjustmentattempt (attemptid) VALUES (p_attempt)
+        ON CONFLICT (attemptid) DO NOTHING;
+        IF NOT FOUND THEN
+            RETURN QUERY SELECT 'given up'::text, v_when, v_last, NULL::text, v_onhand;
+            RETURN;
+        END IF;
+    END IF;
+
     -- The history row takes the old balance from the stock row before the update.
-    WITH history AS (
-        INSERT INTO inventory.tbinvadjustment (locationid, itemid, transnum, transdate,
-            oldbalance, newbalance, averagecost, correctiondate, userid, expirydate, purpose)
-        SELECT p_locationid, p_itemid, p_transnum, v_when, a.onhand, p_counted, b.averagecost,
-               v_now, p_userid, p_expiry, p_purpose
-        FROM inventory.tbinvent a
-        LEFT OUTER JOIN inventory.tbinvmaster b ON a.itemid = b.itemid
-        WHERE a.itemid = p_itemid AND a.locationid = p_locationid
-        RETURNING adjustmentid)
+    INSERT INTO inventory.tbinvadjustment (locationid, itemid, transnum, transdate,
+        oldbalance, newbalance, averagecost, correctiondate, userid, expirydate, purpose)
+    SELECT p_locationid, p_itemid, p_transnum, v_when, a.onhand, p_counted, b.averagecost,
+           v_now, p_userid, p_expiry, p_purpose
+    FROM inventory.tbinvent a
+    LEFT OUTER JOIN inventory.tbinvmaster b ON a.itemid = b.itemid
+    WHERE a.itemid = p_itemid AND a.locationid = p_locationid
+    RETURNING adjustmentid INTO v_id;
     INSERT INTO inventory.tbinvadjustmentlogin (adjustmentid, loginname)
-    SELECT adjustmentid, session_user FROM history;
+    VALUES (v_id, session_user);
+    IF p_attempt IS NOT NULL THEN
+        UPDATE inventory.tbinvadjustmentattempt SET adjustmentid = v_id
+        WHERE attemptid = p_attempt;
+    END IF;
 
     -- The stock becomes the count carried forward by the movements booked after it.
     UPDATE inventory.tbinvent SET
@@ -262,7 +291,29 @@ BEGIN
 END
 $body$;
 
--- The two functions above run with their owner's rights: that owner must be the schema's,
+-- Whether the save with this identifier was posted, for a workstation whose connection broke
+-- before the posting's answer came. The server may still be running that posting (it
+-- notices a closed connection only when it answers): a posting under way is waited for, and
+-- one not yet begun is given up here for good, so that the answer stays true.
+CREATE OR REPLACE FUNCTION inventory.sp_Inv_PostingOutcome(p_attempt uuid)
+RETURNS TABLE ("Result" text, "LocationID" text, "ItemID" text, "UserID" text,
+               "NewBalance" double precision, "TransDate" timestamp(0))
+LANGUAGE plpgsql
+SECURITY DEFINER SET search_path = inventory, pg_temp
+AS $body$
+BEGIN
+    INSERT INTO inventory.tbinvadjustmentattempt (attemptid) VALUES (p_attempt)
+    ON CONFLICT (attemptid) DO NOTHING;
+    RETURN QUERY
+    SELECT CASE WHEN h.adjustmentid IS NULL THEN 'not posted' ELSE 'posted' END,
+           h.locationid, h.itemid, h.userid, h.newbalance, h.transdate
+    FROM inventory.tbinvadjustmentattempt t
+    LEFT OUTER JOIN inventory.tbinvadjustment h ON h.adjustmentid = t.adjustmentid
+    WHERE t.attemptid = p_attempt;
+END
+$body$;
+
+-- The three functions above run with their owner's rights: that owner must be the schema's,
 -- whoever ran this script.
 DO $owner$
 DECLARE
@@ -271,6 +322,7 @@ BEGIN
     EXECUTE format('ALTER FUNCTION inventory.sp_Inv_SaveUserLog(text, text, text) OWNER TO %s', owner);
     EXECUTE format('ALTER FUNCTION inventory.sp_Inv_PostAdjustment(text, text, text, timestamp,'
                    ' double precision, text, timestamp, text, text, double precision, text,'
-                   ' boolean) OWNER TO %s', owner);
+                   ' boolean, uuid) OWNER TO %s', owner);
+    EXECUTE format('ALTER FUNCTION inventory.sp_Inv_PostingOutcome(uuid) OWNER TO %s', owner);
 END
 $owner$;

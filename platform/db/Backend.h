@@ -125,6 +125,8 @@ public:
         (void)answerTimeoutSeconds;
         (void)behindPooler;
     }
+    // The last exchange was sent but its answer never came: whether it ran is not known.
+    virtual bool answerLost() const { return false; }
     // The source named in this engine's errors.
     virtual QString sourceName() const = 0;
     // Whether a cursor with unread rows pins the engine's read snapshot; such cursors

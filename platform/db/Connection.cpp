@@ -427,6 +427,10 @@ void Connection::setLink(int answerTimeoutSeconds, bool behindPooler) {
     d->backend->setLink(answerTimeoutSeconds, d->info.behindPooler);
 }
 
+bool Connection::answerLost() const {
+    return d->backend->answerLost();
+}
+
 LinkFacts Connection::linkFacts() const {
     return d->backend->linkFacts();
 }

@@ -692,6 +692,7 @@ void PostgresBackend::ensureOpen() {
 }
 
 std::vector<PGresult*> PostgresBackend::exchange(std::vector<PostgresCall>& calls) {
+    m_answerLost = false;
     ensureOpen();
     std::vector<PostgresCall> given = std::move(m_pending);
     m_pending.clear();
@@ -794,6 +795,8 @@ std::vector<PGresult*> PostgresBackend::exchange(std::vector<PostgresCall>& call
     if (!broken && PQexitPipelineMode(m_conn) != 1) broken = true;
 
     if (broken) {
+        // Handed to the client library, so it may have reached the server and run there.
+        m_answerLost = !all.empty();
         for (PGresult* r : results)
             PQclear(r);
         const QString text =
