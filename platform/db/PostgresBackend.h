@@ -56,6 +56,7 @@ public:
     void* nativeHandle() const override { return m_conn; }
     LinkFacts linkFacts() const override;
     bool isBroken() const override;
+    void setLink(int answerTimeoutSeconds, bool behindPooler) override;
     bool answerLost() const override { return m_answerLost; }
 
     static QString source() { return QStringLiteral("PostgreSQL"); }
