@@ -225,7 +225,7 @@ void frmStockTake::NewStockTake() {
     const stocktake::Document* d = SelectedDocument();
     std::optional<stocktake::Document> made;
     try {
-        made = m_new->ShowModal(d ? d->locationCode : QString());
+        made = m_new->ShowModal(d ? d->locationCode : QString(), m_counting.varianceConfirm);
     } catch (const std::exception& e) {
         MessageBox::show(platform::describe(e), MessageBox::OK, MessageBox::Exclamation);
     }

@@ -64,6 +64,9 @@ private:
     void ShowDocument(const QString& number);
     void RefreshLines();
     void ShowSummary();
+    // The stock-take's own variance limit, else the workstation's; none: no limit.
+    std::optional<double> VarianceLimit() const;
+    QString VarianceLimitText() const;
     void UpdateCountCommands();
     void ScanEntered();
     void TakeLine(int row);

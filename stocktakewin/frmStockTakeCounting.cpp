@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSortFilterProxyModel>
 
 namespace countwell::stocktakewin {
@@ -99,7 +100,7 @@ void frmStockTake::RefreshLines() {
     } catch (const std::exception&) {
         // A location gone from the list still has its code.
     }
-    const QString shown = tr("%1 at %2, opened by %3 on %4; %5%6%7")
+    const QString shown = tr("%1 at %2, opened by %3 on %4; %5%6%7%8")
                               .arg(m_document.number, location, m_document.openedBy,
                                    m_document.snapshotDate.toQDateTime().toString(
                                        QStringLiteral("MM/dd/yyyy hh:mm AP")),
@@ -108,7 +109,8 @@ void frmStockTake::RefreshLines() {
                                    !m_document.approvalRequired ? QString()
                                    : m_document.approvedBy.isEmpty()
                                        ? tr(", approval required")
-                                       : tr(", approved by %1").arg(m_document.approvedBy));
+                                       : tr(", approved by %1").arg(m_document.approvedBy),
+                                   VarianceLimitText());
     ui->txtDocument->setText(shown);
     ui->txtDocument->setToolTip(shown);
     ui->txtDocument->setCursorPosition(0);
@@ -116,6 +118,20 @@ void frmStockTake::RefreshLines() {
         ui->grdLines->setCurrentIndex(m_sortedLines->index(ProxyRowOf(row), 0));
     ShowSummary();
     UpdateCountCommands();
+}
+
+std::optional<double> frmStockTake::VarianceLimit() const {
+    return stocktake::varianceLimit(m_document, m_counting.varianceConfirm > 0
+                                                    ? std::optional(m_counting.varianceConfirm)
+                                                    : std::nullopt);
+}
+
+QString frmStockTake::VarianceLimitText() const {
+    const std::optional<double> limit = VarianceLimit();
+    if (!limit) return {};
+    const QString percent = QLocale::c().toString(*limit);
+    return m_document.varianceLimit ? tr(", recount beyond %1%").arg(percent)
+                                    : tr(", recount beyond %1% (this workstation's)").arg(percent);
 }
 
 void frmStockTake::ShowSummary() {
@@ -275,7 +291,7 @@ void frmStockTake::CountEntered() {
     entry.itemID = m_lineItem;
     entry.counted = *count;
     entry.expiry = counting::expiryValue(ui->txtExpiry->Text());
-    if (m_counting.varianceConfirm > 0) entry.variancePercent = m_counting.varianceConfirm;
+    entry.variancePercent = VarianceLimit();
     const QString caption = ui->txtLineName->text();
     stocktake::CountOutcome outcome;
     try {
@@ -326,7 +342,7 @@ void frmStockTake::ImportSheet() {
         request.file = file;
         request.locationCode = m_document.locationCode;
         request.documentNumber = m_document.number;
-        if (m_counting.varianceConfirm > 0) request.variancePercent = m_counting.varianceConfirm;
+        request.variancePercent = VarianceLimit();
         const stocktake::ImportCheck check = stocktake::checkImport(request);
         MousePointer::setDefault();
         QStringList refused;

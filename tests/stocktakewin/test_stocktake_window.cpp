@@ -37,11 +37,23 @@ class StockTakeWindow : public StockTakeWindowTest {
 protected:
     // Alt+N, the location picked by typing its name's first letter, the options by their
     // keys, Enter: the stock-take is made and its counting page shown.
-    void makeStockTake(bool blind, bool approval) {
+    // Each limit typed in turn in the variance limit box, then Enter; the last one stays.
+    void makeStockTake(bool blind, bool approval, const QStringList& limits = {}) {
         whenDialog("frmNewStockTake", [=, this](QWidget* dialog) {
             QTest::keyClicks(QApplication::focusWidget(), "C"); // CENTRAL SUPPLY
             if (blind) QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
             if (approval) QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+            for (const QString& limit : limits.mid(0, limits.size() - 1)) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+                QTest::keyClicks(QApplication::focusWidget(), limit);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                limitFocus << focusName();
+            }
+            if (!limits.isEmpty()) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+                QTest::keyClicks(QApplication::focusWidget(), limits.last());
+                hint = dialog->findChild<QLabel*>("lblVarianceHint")->text();
+            }
             QTest::qWait(200);
             made = dialog->findChild<QComboBox*>("cboLocation")->currentText();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -52,7 +64,8 @@ protected:
         std::optional<stocktake::Document> d = stocktake::stockTakeInProgress("05");
         return d ? d->number : QString();
     }
-    QString made;
+    QString made, hint;
+    QStringList limitFocus;
 };
 
 TEST_P(StockTakeWindow, MadeCountedByScanAndTypingRecountedApprovedByAnotherUserAndPosted) {
@@ -135,6 +148,33 @@ TEST_P(StockTakeWindow, MadeCountedByScanAndTypingRecountedApprovedByAnotherUser
               3);
     EXPECT_EQ(stocktake::findStockTake(doc).approvedBy, "ADMIN");
     EXPECT_EQ(stocktake::findStockTake(doc).status, DocumentStatus::Approved);
+}
+
+// Its own limit typed when it is made (a wrong one refused there), shown, and the one that
+// marks lines for a recount instead of the workstation's 10 percent.
+TEST_P(StockTakeWindow, ItsOwnVarianceLimitIsSetWhenMadeShownAndMarksTheRecounts) {
+    const QString saline = "000201", luer = "000202";
+    const qint64 within = qint64(onHand(saline) * 1.3), beyond = qint64(onHand(luer) * 1.6);
+    QStringList seen;
+    inWindow([&] {
+        makeStockTake(/*blind=*/false, /*approval=*/false, {"1e9", "50"});
+        seen << text("txtDocument").section("; ", 1);
+        scan(saline);
+        type(QString::number(within));
+        pressEnter();
+        scan(luer);
+        type(QString::number(beyond));
+        pressEnter();
+        seen << cell(saline, "Status") << cell(luer, "Status");
+    });
+    EXPECT_EQ(limitFocus, QStringList{"txtVarianceLimit"});
+    EXPECT_EQ(hint, "%, empty: this workstation's 10%");
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes[0].prompt.startsWith("The variance limit \"1e9\" is not a percentage"))
+        << boxes[0].prompt.toStdString();
+    EXPECT_EQ(seen, QStringList({"Open, recount beyond 50%", "Counted", "Recount"}))
+        << prompts().join("|").toStdString();
+    EXPECT_EQ(stocktake::findStockTake(number()).varianceLimit, 50);
 }
 
 TEST_P(StockTakeWindow, TwoWorkstationsCountOneStockTakeAtOnce) {
