@@ -159,6 +159,13 @@ void frmStockTake::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // A focused button takes its own Enter. One that reaches the window has done its work
+    // (the list's Enter opens a stock-take): the dialog would click the button that last
+    // had the focus on the page now shown, such as Post.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
