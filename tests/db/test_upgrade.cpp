@@ -266,11 +266,39 @@ TEST_P(FirstRelease, EveryCommandAsksForTheUpgradeThenWorksOnTheUpgradedDatabase
 INSTANTIATE_TEST_SUITE_P(Engines, FirstRelease, countwell::testing::allEngines(),
                          countwell::testing::engineName);
 
-// A database of version 3, whose stock-takes had no variance limit of their own, gains the
-// column; its stock-takes keep every value and have none.
-class VersionThree : public ::testing::TestWithParam<Engine> {};
+// A database at the current version whose procedures an earlier build of it made (the
+// product check was a plain SQL function then): upgrade makes them anew, and a workstation
+// may still call them.
+TEST(CurrentSchemaOnPostgreSQL, UpgradeMakesTheProceduresAnew) {
+    if (!TestDatabase::available(Engine::PostgreSQL)) GTEST_SKIP() << "no PostgreSQL server";
+    const auto db = TestDatabase::create(Engine::PostgreSQL, Content::Demo);
+    const QString language =
+        "SELECT l.lanname FROM pg_proc p JOIN pg_language l ON l.oid = p.prolang"
+        " WHERE p.oid = 'inventory.sp_Inv_CheckProduct(text, text)'::regprocedure";
+    db->connection().executeScript(
+        "CREATE OR REPLACE FUNCTION inventory.sp_Inv_CheckProduct(p_code text, p_locationid text)"
+        " RETURNS TABLE (\"Code\" text, \"ItemID\" text, \"ItemName\" text, \"ItemDesc\" text,"
+        " \"OnHand\" double precision, \"LastInventoryCount\" timestamp(0),"
+        " \"ExpiryDate\" timestamp(0), \"Matches\" integer) LANGUAGE sql STABLE"
+        " AS $$ SELECT 'EARLIER'::text, NULL, NULL, NULL, NULL::double precision,"
+        " NULL::timestamp(0), NULL::timestamp(0), 0 $$");
+    ASSERT_EQ(db->connection().query(language).field(0).toText(), "sql");
 
-TEST_P(VersionThree, StockTakesGainTheirOwnVarianceLimitAndKeepTheirRows) {
+    const Outcome r = run(COUNTWELL_DB_COMMAND, {"upgrade", "--postgres", db->info().target});
+    ASSERT_EQ(r.exitCode, 0) << r.all().toStdString();
+    EXPECT_EQ(db->connection().query(language).field(0).toText(), "plpgsql");
+    auto workstation = db->openAnother();
+    EXPECT_EQ(workstation->callProcedure("Inventory", "sp_Inv_CheckProduct", {"000001", "01"})
+                  .field("Code")
+                  .toText(),
+              "000001");
+}
+
+// A database of version 4, whose stock-takes had no variance limit of their own, gains the
+// column; its stock-takes keep every value and have none.
+class VersionFour : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(VersionFour, StockTakesGainTheirOwnVarianceLimitAndKeepTheirRows) {
     if (!TestDatabase::available(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
     const auto old = TestDatabase::create(GetParam(), Content::Schema);
     QStringList before;
@@ -280,7 +308,7 @@ TEST_P(VersionThree, StockTakesGainTheirOwnVarianceLimitAndKeepTheirRows) {
                    " OpenedBy, SnapshotDate, Blind, ApprovalRequired) VALUES ('CS-05-1', '05',"
                    " 'open', 'DEMO', {now}, 1, 0)");
         c->execute("ALTER TABLE {Inventory.tbInvStockTake} DROP COLUMN VarianceLimit");
-        c->execute("UPDATE {Inventory.cw_schema_version} SET version = 3");
+        c->execute("UPDATE {Inventory.cw_schema_version} SET version = 4");
         before = rowsOf(*c)["tbinvstocktake"];
     }
     ASSERT_EQ(before.size(), 1);
@@ -294,7 +322,7 @@ TEST_P(VersionThree, StockTakesGainTheirOwnVarianceLimitAndKeepTheirRows) {
     EXPECT_EQ(rowsOf(*c)["tbinvstocktake"], QStringList{before.first() + "|<null>"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, VersionThree, countwell::testing::allEngines(),
+INSTANTIATE_TEST_SUITE_P(Engines, VersionFour, countwell::testing::allEngines(),
                          countwell::testing::engineName);
 
 // Every step exists in both kits, numbered without a gap (a wrong one fails here first).
