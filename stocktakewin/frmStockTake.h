@@ -20,7 +20,9 @@ namespace countwell::stocktakewin {
 
 class StockTakeLineModel;
 class StockTakeListModel;
+class frmImportPreview;
 class frmNewStockTake;
+class frmPostStockTake;
 
 // "Stock-Take": the stock-takes of the user's locations; a new one with its snapshot; the
 // counting of one by scan or by typing, from several workstations at once; its review,
@@ -82,6 +84,9 @@ private:
     void ShowLineFigures();
     void SetLinkProblem(const QString& problem);
     void ShowSummary();
+    // The stock-take's own variance limit, else the workstation's; none: no limit.
+    std::optional<double> VarianceLimit() const;
+    QString VarianceLimitText() const;
     void UpdateCountCommands();
     void ScanEntered();
     void TakeLine(int row);
@@ -103,6 +108,8 @@ private:
     StockTakeLineModel* m_lines;
     QSortFilterProxyModel* m_sortedLines;
     frmNewStockTake* m_new = nullptr;
+    frmImportPreview* m_preview = nullptr;
+    frmPostStockTake* m_post = nullptr;
     CountingOptions m_counting;
     stocktake::Document m_document; // the one shown on the counting page
     stocktake::LinesMark m_mark;    // how far its lines are read

@@ -2,7 +2,7 @@
 -- the lines changed since its last read. SQLite adds no column only where it is missing,
 -- and a database of the first kit got the table just now with the column, so the table is
 -- made again in its new form and its rows copied. The index follows with indexes.sql.
-CREATE TABLE tbInvStockTakeLine_004 (
+CREATE TABLE tbInvStockTakeLine_006 (
     StockTakeID    INTEGER NOT NULL,
     ItemID         TEXT NOT NULL,
     SnapshotOnHand FLOAT,
@@ -17,10 +17,10 @@ CREATE TABLE tbInvStockTakeLine_004 (
     ChangeNumber   INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (StockTakeID, ItemID)
 );
-INSERT INTO tbInvStockTakeLine_004 (StockTakeID, ItemID, SnapshotOnHand, SnapshotExpiry,
+INSERT INTO tbInvStockTakeLine_006 (StockTakeID, ItemID, SnapshotOnHand, SnapshotExpiry,
     Counted, CountedExpiry, Justification, CountedBy, CountedDate, Recounted, HeldForRecount)
 SELECT StockTakeID, ItemID, SnapshotOnHand, SnapshotExpiry, Counted, CountedExpiry,
     Justification, CountedBy, CountedDate, Recounted, HeldForRecount
 FROM tbInvStockTakeLine;
 DROP TABLE tbInvStockTakeLine;
-ALTER TABLE tbInvStockTakeLine_004 RENAME TO tbInvStockTakeLine;
+ALTER TABLE tbInvStockTakeLine_006 RENAME TO tbInvStockTakeLine;
