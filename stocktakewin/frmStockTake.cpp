@@ -134,7 +134,7 @@ void frmStockTake::ShowModal() {
 
 void frmStockTake::Load() {
     m_counting = CountingOptions::fromHost();
-    modMain::SaveUserLog(QStringLiteral("Open Stock-Take"));
+    modMain::SaveWindowLog(QStringLiteral("Open Stock-Take"), true);
     move(platform::forms::twipsToPixels(120, Qt::Horizontal, this),
          platform::forms::twipsToPixels(120, Qt::Vertical, this));
     m_document = {};
@@ -147,7 +147,7 @@ void frmStockTake::Load() {
 
 void frmStockTake::Unload() {
     try {
-        modMain::SaveUserLog(QStringLiteral("Close Stock-Take"));
+        modMain::SaveWindowLog(QStringLiteral("Close Stock-Take"), false);
     } catch (const std::exception& e) {
         MessageBox::show(platform::describe(e));
     }
@@ -156,6 +156,13 @@ void frmStockTake::Unload() {
 void frmStockTake::keyPressEvent(QKeyEvent* event) {
     // Escape would close the window past the question about a typed count.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    // A focused button takes its own Enter. One that reaches the window has done its work
+    // (the list's Enter opens a stock-take): the dialog would click the button that last
+    // had the focus on the page now shown, such as Post.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
     }
@@ -225,7 +232,7 @@ void frmStockTake::NewStockTake() {
     const stocktake::Document* d = SelectedDocument();
     std::optional<stocktake::Document> made;
     try {
-        made = m_new->ShowModal(d ? d->locationCode : QString());
+        made = m_new->ShowModal(d ? d->locationCode : QString(), m_counting.varianceConfirm);
     } catch (const std::exception& e) {
         MessageBox::show(platform::describe(e), MessageBox::OK, MessageBox::Exclamation);
     }
