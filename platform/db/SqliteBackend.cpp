@@ -39,55 +39,57 @@ Value integerValue(sqlite3_int64 v) {
     return Value(int64_t(v));
 }
 
-Value textValue(sqlite3_stmt* st, int i) {
-    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    return Value(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
+Value textValue(sqlite3_value* cell) {
+    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+    return Value(QString::fromUtf8(p, sqlite3_value_bytes(cell)));
 }
 
+// One call into the engine per cell: the value's own accessors take no lock, and a
+// statement is read by the one thread that runs its connection.
 Value readCell(sqlite3_stmt* st, int i, Kind kind) {
-    const int storage = sqlite3_column_type(st, i);
+    sqlite3_value* cell = sqlite3_column_value(st, i);
+    const int storage = sqlite3_value_type(cell);
     if (storage == SQLITE_NULL) return Value::null();
     switch (kind) {
     case Kind::Date:
         if (storage == SQLITE_TEXT) {
             DateTime d;
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            if (parseCanonicalDate(p, sqlite3_column_bytes(st, i), d)) return Value(d);
-            return textValue(st, i); // not a date after all: hand out what is there
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+            if (parseCanonicalDate(p, sqlite3_value_bytes(cell), d)) return Value(d);
+            return textValue(cell); // not a date after all: hand out what is there
         }
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return Value(DateTime(sqlite3_column_double(st, i)));
+            return Value(DateTime(sqlite3_value_double(cell)));
         break;
     case Kind::Money:
         if (storage == SQLITE_INTEGER) {
-            const sqlite3_int64 whole = sqlite3_column_int64(st, i);
+            const sqlite3_int64 whole = sqlite3_value_int64(cell);
             constexpr sqlite3_int64 limit = std::numeric_limits<int64_t>::max() / Currency::Scale;
             if (whole > limit || whole < -limit)
                 throw Error::standard(Error::Overflow, SqliteBackend::source());
             return Value(Currency::fromScaled(whole * Currency::Scale));
         }
-        if (storage == SQLITE_FLOAT)
-            return Value(Currency::fromDouble(sqlite3_column_double(st, i)));
+        if (storage == SQLITE_FLOAT) return Value(Currency::fromDouble(sqlite3_value_double(cell)));
         if (storage == SQLITE_TEXT) {
             Currency c;
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            if (parseDecimalCurrency(p, sqlite3_column_bytes(st, i), c)) return Value(c);
-            return textValue(st, i);
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+            if (parseDecimalCurrency(p, sqlite3_value_bytes(cell), c)) return Value(c);
+            return textValue(cell);
         }
         break;
     case Kind::Boolean:
-        if (storage == SQLITE_INTEGER) return Value(sqlite3_column_int64(st, i) != 0);
+        if (storage == SQLITE_INTEGER) return Value(sqlite3_value_int64(cell) != 0);
         break;
     case Kind::Plain:
         break;
     }
     switch (storage) {
     case SQLITE_INTEGER:
-        return integerValue(sqlite3_column_int64(st, i));
+        return integerValue(sqlite3_value_int64(cell));
     case SQLITE_FLOAT:
-        return Value(sqlite3_column_double(st, i));
+        return Value(sqlite3_value_double(cell));
     default:
-        return textValue(st, i); // text, and blobs as their bytes read as text
+        return textValue(cell); // text, and blobs as their bytes read as text
     }
 }
 
@@ -262,11 +264,15 @@ private:
     }
 
     // The engine keeps text as UTF-8: converting here is cheaper than its own
-    // conversion from UTF-16. The bytes live until the next reset.
+    // conversion from UTF-16. The bytes live until the next reset. Given without a
+    // length, a text is known to end in a NUL, so a function that needs one (rtrim)
+    // uses it in place instead of copying it on every run; a text with a NUL inside
+    // needs its length.
     int bindText(int slot, const QString& text) {
         m_texts.push_back(text.toUtf8());
         const QByteArray& bytes = m_texts.back();
-        return sqlite3_bind_text(m_stmt, slot, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+        const int length = bytes.contains('\0') ? int(bytes.size()) : -1;
+        return sqlite3_bind_text(m_stmt, slot, bytes.constData(), length, SQLITE_STATIC);
     }
 
     sqlite3* m_db;
