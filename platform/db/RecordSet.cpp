@@ -120,7 +120,10 @@ bool RecordSetData::fetchUpTo(int rows) {
         if (more) {
             ++m_rows;
             m_lazyRow = m_cursor->readsLazily();
-            if (m_lazyRow) m_taken.assign(size_t(fieldCount()), 0);
+            if (m_lazyRow) {
+                m_taken.resize(fieldCount());
+                std::fill(m_taken.begin(), m_taken.end(), char(0));
+            }
         } else
             m_cursor.reset(); // frees the engine's statement at once
     }

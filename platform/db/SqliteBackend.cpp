@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 #include <optional>
@@ -90,6 +91,20 @@ Value readCell(sqlite3_stmt* st, int i, Kind kind) {
         return Value(sqlite3_value_double(cell));
     default:
         return textValue(cell); // text, and blobs as their bytes read as text
+    }
+}
+
+// Into a buffer that keeps its room from the last run: ASCII is copied as it is.
+void writeUtf8(const QString& text, QByteArray& out) {
+    out.resize(text.size());
+    char* p = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            out = text.toUtf8();
+            return;
+        }
+        p[i] = char(c);
     }
 }
 
@@ -195,7 +210,10 @@ public:
         sqlite3_reset(m_stmt);
         m_busy = false;
         m_reader = nullptr;
-        m_texts.clear();
+        // Short texts keep their buffers for the next run; a long one is not held.
+        if (std::any_of(m_texts.begin(), m_texts.end(),
+                        [](const QByteArray& b) { return b.capacity() > 1024; }))
+            m_texts.clear();
     }
 
 private:
@@ -220,8 +238,7 @@ private:
                             .arg(expected)
                             .arg(params.size()));
         // Every marker is bound again below, so old bindings need no clearing.
-        m_texts.clear();
-        m_texts.reserve(size_t(params.size()));
+        m_textsBound = 0;
         for (int i = 0; i < params.size(); ++i) {
             const int slot = m_named ? m_markers[size_t(i)] : i + 1;
             if (slot > 0) bindOne(slot, params.at(i));
@@ -269,8 +286,9 @@ private:
     // uses it in place instead of copying it on every run; a text with a NUL inside
     // needs its length.
     int bindText(int slot, const QString& text) {
-        m_texts.push_back(text.toUtf8());
-        const QByteArray& bytes = m_texts.back();
+        if (m_textsBound == m_texts.size()) m_texts.emplace_back();
+        QByteArray& bytes = m_texts[m_textsBound++];
+        writeUtf8(text, bytes);
         const int length = bytes.contains('\0') ? int(bytes.size()) : -1;
         return sqlite3_bind_text(m_stmt, slot, bytes.constData(), length, SQLITE_STATIC);
     }
@@ -281,7 +299,8 @@ private:
     std::vector<int> m_markers;
     std::vector<Kind> m_kinds;
     std::shared_ptr<const Columns> m_columns;
-    std::vector<QByteArray> m_texts;
+    std::vector<QByteArray> m_texts; // the first m_textsBound are bound
+    size_t m_textsBound = 0;
     quint64 m_run = 0;
     SqliteCursor* m_reader = nullptr; // of the current run, while it is busy
     bool m_busy = false;

@@ -529,9 +529,9 @@ QString formatShortDate(DateTime d) {
 }
 
 QString formatGeneralDate(DateTime d) {
-    const DateTime r = d.roundedToSecond();
-    const QDate date = r.date();
-    const QTime time = r.time();
+    QDate date;
+    QTime time;
+    d.toSecond(date, time);
     const RegionalPatterns& patterns = regionalPatterns();
     // Date, time, or both, written into one text.
     const bool withDate = date != zeroDate();
@@ -614,9 +614,11 @@ QString format(const Value& v, const QString& pattern) {
     default:
         break;
     }
-    const DateTime r = d.roundedToSecond();
+    QDate date;
+    QTime t;
+    d.toSecond(date, t);
     int year = 0, month = 0, day = 0;
-    r.date().getDate(&year, &month, &day); // once: each of day(), month(), year() is a lookup
+    date.getDate(&year, &month, &day); // once: each of day(), month(), year() is a lookup
     FixedText out;
     if (p == Pattern::YMD) {
         out.addPadded(year, 4);
@@ -632,7 +634,6 @@ QString format(const Value& v, const QString& pattern) {
     out.add(u'/');
     out.addPadded(year, 4);
     if (p == Pattern::MDY) return out.text();
-    const QTime t = r.time();
     int h12 = t.hour() % 12;
     if (h12 == 0) h12 = 12;
     out.add(u' ');

@@ -109,6 +109,12 @@ DateTime DateTime::datePart() const {
     return fromQDate(d);
 }
 
+void DateTime::toSecond(QDate& date, QTime& time) const {
+    qint64 ms = 0;
+    decode(m_days, 1000, date, ms);
+    time = QTime::fromMSecsSinceStartOfDay(int(ms));
+}
+
 DateTime DateTime::roundedToSecond() const {
     QDate d;
     qint64 ms = 0;

@@ -203,6 +203,23 @@ TEST_F(ValueTest, DayNumbers) {
     EXPECT_EQ(DateTime::today().datePart(), DateTime::today());
 }
 
+// The date and time written for a value are those of the value rounded to the second,
+// carried into the next day (or, before the zero, the day before) where it rounds up.
+TEST_F(ValueTest, DateAndTimeToTheSecondAreThoseOfTheRoundedValue) {
+    const double second = 1.0 / 86400;
+    for (const double days :
+         {0.0, 46378.25, 46378.0 + 0.6 * second, 46378.0 + 0.4 * second, 46378.99999999, -0.3, -1.5,
+          -1.0 - 0.6 * second, -700000.75, 2958465.999999, 1e-9}) {
+        SCOPED_TRACE(days);
+        const DateTime d(days);
+        QDate date;
+        QTime time;
+        d.toSecond(date, time);
+        EXPECT_EQ(date, d.roundedToSecond().date());
+        EXPECT_EQ(time, d.roundedToSecond().time());
+    }
+}
+
 TEST_F(ValueTest, DateTextRoundTrip) {
     const std::vector<DateTime> dates = {
         DateTime(),
