@@ -18,8 +18,9 @@ class frmAdjustCount;
 namespace countwell {
 
 namespace counting {
+struct Adjustment;
 struct ProductFill;
-}
+} // namespace counting
 
 // "Adjust Physical Count": pick a location, check a product, type the counted
 // quantity and a justification, save the correction.
@@ -72,6 +73,8 @@ private:
     bool ConfirmCodeLikeCount(const QString& typed, const QString& count);
     // The balance changed under the posting: show it and ask whether to save anyway.
     bool AskSaveDespiteNewBalance(const QString& shownBefore);
+    // A save whose answer was lost: reads it back and tells the clerk; true when it was saved.
+    bool ReadBackLostSave(const counting::Adjustment& a);
     // Asks whether a count that is a product code or barcode is meant as a count.
     bool AskCodeLikeCount(const QString& typed);
 

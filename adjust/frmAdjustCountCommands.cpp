@@ -12,6 +12,8 @@
 #include "services/Clock.h"
 #include "ui_frmAdjustCount.h"
 
+#include <QApplication>
+
 namespace countwell {
 
 using platform::forms::MessageBox;
@@ -116,13 +118,23 @@ void frmAdjustCount::Save() {
     const QString count = ui->txtManualCount->text();
     if (count != QLatin1String("0") && count != m_confirmedCount) a.codeLikeCount = m_typedCount;
 
+    bool readBack = false;
     for (;;) {
         a.shownOnHand = ui->txtOnHand->text();
         a.logLine = counting::postingLogLine(ui->txtOnHand->text(), ui->txtManualCount->text(),
                                              ui->txtProdCode->text()) +
                     (recount ? QStringLiteral(" (recount)") : QString());
+        a.attempt = counting::newAttempt();
         counting::PostingDetails details;
-        const counting::PostingResult result = counting::PostAdjustment(a, &details);
+        counting::PostingResult result;
+        try {
+            result = counting::PostAdjustment(a, &details);
+        } catch (const platform::Error&) {
+            if (!counting::postingAnswerLost()) throw;
+            if (!ReadBackLostSave(a)) return; // what was typed stays for another save
+            readBack = true;
+            break;
+        }
         if (result == counting::PostingResult::Posted) break;
         if (result == counting::PostingResult::OlderThanLastCount) {
             MessageBox::show(
@@ -159,11 +171,23 @@ void frmAdjustCount::Save() {
     }
     if (m_counting.blindCount) m_countedThisSession.insert(product);
     // Even in a blind count: the figure it replaced would give the count away.
-    MessageBox::show(QStringLiteral("Update successful."), MessageBox::OK, MessageBox::Information);
+    if (!readBack)
+        MessageBox::show(QStringLiteral("Update successful."), MessageBox::OK,
+                         MessageBox::Information);
     ClearEntry();
     // The product is gone from the window: so are its expiry and last count.
     ui->txtExpiration->setText(counting::kEmptyDateMask);
     ui->txtLastInventoryCount->clear();
+}
+
+bool frmAdjustCount::ReadBackLostSave(const counting::Adjustment& a) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const counting::ReadBack back = counting::readBackPosting(a);
+    QApplication::restoreOverrideCursor();
+    const bool saved = back.outcome == counting::ReadBack::Outcome::Saved;
+    MessageBox::show(counting::readBackMessage(a, ui->cboLocation->Text(), back), MessageBox::OK,
+                     saved ? MessageBox::Information : MessageBox::Exclamation);
+    return saved;
 }
 
 bool frmAdjustCount::AskSaveDespiteNewBalance(const QString& shownBefore) {

@@ -32,7 +32,14 @@ struct Adjustment {
     QString codeLikeCount;
     // A second count of the product (the history's purpose says so; see historyPurpose).
     bool recount = false;
+    // This save's own identifier (newAttempt), by which a server keeps what it posted, so
+    // that a save whose answer was lost can be read back (readBackPosting) or sent again
+    // without being posted twice; empty: none.
+    QString attempt;
 };
+
+// A new save identifier, unique to the attempt.
+QString newAttempt();
 
 // The activity text of a posting: the computer count and the manual count as shown,
 // then the product code, joined without further blanks.

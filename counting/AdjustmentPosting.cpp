@@ -9,6 +9,10 @@
 #include "services/Clock.h"
 #include "services/modMain.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+#include <QUuid>
+
 namespace countwell::counting {
 
 namespace {
@@ -139,6 +143,10 @@ PostingResult resultOf(const QString& text) {
         {"count looks like a code", PostingResult::CountLooksLikeCode}};
     for (const auto& [name, result] : results)
         if (text == QLatin1String(name)) return result;
+    if (text == QLatin1String("given up"))
+        throw platform::Error(platform::Error::DatabaseError, QStringLiteral("Countwell"),
+                              QStringLiteral("This save was given up after the connection to "
+                                             "the database server broke, so it was not saved."));
     throw platform::Error(platform::Error::DatabaseError, QStringLiteral("Countwell"),
                           QStringLiteral("The database's posting answered \"%1\", which this "
                                          "version does not know. Nothing is known to be saved.")
@@ -160,7 +168,8 @@ platform::db::Parameters serverArguments(const Adjustment& a) {
             a.logLine,
             shown,
             textOrNull(a.codeLikeCount),
-            a.oncePerDocument};
+            a.oncePerDocument,
+            textOrNull(a.attempt)};
 }
 
 PostingResult serverAnswer(const platform::db::RecordSet& rs, PostingDetails& d) {
@@ -182,6 +191,9 @@ PostingResult postOnServer(Connection& c, const Adjustment& a, PostingDetails& d
 }
 
 platform::Error lockTimeout(const platform::Error& e, const Adjustment& a) {
+    // An SQLite file is locked whole, and the engine's words name the file and who holds it.
+    if (HostConnection::SQLConnection().dialect().engine() == platform::db::Engine::SQLite)
+        return e;
     return platform::Error(
         e.number(), e.source(),
         QStringLiteral("Another workstation is saving product %1 at location %2 right now. "
@@ -189,7 +201,92 @@ platform::Error lockTimeout(const platform::Error& e, const Adjustment& a) {
             .arg(a.itemCode, a.locationCode));
 }
 
+// A failover takes longer; the clerk is told then what to look at.
+constexpr int ReadBackSeconds = 5;
+constexpr int ReadBackPauseMs = 500;
+
+ReadBack answerOf(const platform::db::RecordSet& rs, const Adjustment& a) {
+    ReadBack back;
+    const QString result = rs.eof() ? QString() : rs.field("Result").toText();
+    if (result == QLatin1String("not posted")) {
+        back.outcome = ReadBack::Outcome::NotSaved;
+        return back;
+    }
+    const auto same = [&](const char* column, const QString& sent) {
+        return trimBlanks(platform::nullTo(rs.field(column), QString()).toText()) == sent;
+    };
+    if (result == QLatin1String("posted") && same("LocationID", a.locationCode) &&
+        same("ItemID", a.itemCode) && same("UserID", trimBlanks(a.userID)) &&
+        platform::nullTo(rs.field("NewBalance"), Value(0.0)).toDouble() == a.countedQuantity) {
+        back.outcome = ReadBack::Outcome::Saved;
+        back.countDate = dateOrZero(rs.field("TransDate"));
+        return back;
+    }
+    back.failure = QStringLiteral("the database's answer about the save does not match it");
+    return back;
+}
+
 } // namespace
+
+QString newAttempt() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool postingAnswerLost() {
+    return HostConnection::SQLConnection().answerLost();
+}
+
+ReadBack readBackPosting(const Adjustment& a) {
+    Connection& c = HostConnection::SQLConnection();
+    if (a.attempt.isEmpty() || c.dialect().engine() == platform::db::Engine::SQLite) {
+        ReadBack none;
+        none.failure = QStringLiteral("the save carries nothing to read it back by");
+        return none;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            // Asking again is safe: an answer given once stays the answer.
+            return answerOf(c.callProcedure(QStringLiteral("Inventory"),
+                                            QStringLiteral("sp_Inv_PostingOutcome"), {a.attempt}),
+                            a);
+        } catch (const std::exception& e) {
+            if (!c.isBroken() || waited.elapsed() >= ReadBackSeconds * 1000) {
+                ReadBack none;
+                none.failure = platform::describe(e);
+                return none;
+            }
+            QThread::msleep(ReadBackPauseMs);
+        }
+    }
+}
+
+QString readBackMessage(const Adjustment& a, const QString& locationName, const ReadBack& back) {
+    const QString broke = QStringLiteral("The connection to the database server broke while the "
+                                         "count of %1 at %2 was being saved, before its answer "
+                                         "came. ")
+                              .arg(a.itemCode, locationName);
+    switch (back.outcome) {
+    case ReadBack::Outcome::Saved:
+        return broke + QStringLiteral("It was read back from the database: the count was saved, "
+                                      "dated %1.")
+                           .arg(platform::format(Value(back.countDate), kDateTimePattern));
+    case ReadBack::Outcome::NotSaved:
+        return broke + QStringLiteral("It was read back from the database: the count was not "
+                                      "saved. What you typed is still here: save it again.");
+    case ReadBack::Outcome::NotKnown:
+        break;
+    }
+    QString why = back.failure.trimmed();
+    if (why.endsWith(u'.')) why.chop(1);
+    return broke + QStringLiteral("The server could not be asked again (%1), so whether the "
+                                  "count was saved is still not known. What you typed is still "
+                                  "here. Before you save it again, look at the product's stock "
+                                  "card, or check the product again once the server is back: a "
+                                  "saved count shows as its last count.")
+                       .arg(why);
+}
 
 QString postingLogLine(const QString& onHand, const QString& manualCount,
                        const QString& productCode) {

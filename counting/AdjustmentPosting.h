@@ -50,6 +50,32 @@ PostingResult PostAdjustment(const Adjustment& adjustment, PostingDetails* detai
 std::vector<PostingResult> PostAdjustments(const std::vector<Adjustment>& batch,
                                            std::vector<PostingDetails>* details = nullptr);
 
+// What a save whose answer was lost came to, as read back from the database.
+struct ReadBack {
+    enum class Outcome {
+        Saved,    // posted: the history row of the save was found
+        NotSaved, // not posted, and given up so that it never is
+        NotKnown, // the database could not be asked (failure says why)
+    };
+    Outcome outcome = Outcome::NotKnown;
+    platform::DateTime countDate; // Saved: the count date it was posted with
+    QString failure;              // NotKnown: why the database could not be asked
+};
+
+// Whether the last posting on the host connection reached the server and lost its answer
+// on the way back (the connection broke, or the server did not answer in time): whether it
+// was saved is then not known, until readBackPosting says.
+bool postingAnswerLost();
+
+// Opens the host connection again, trying for a few seconds while the server is not back,
+// and asks the database whether the save with the adjustment's attempt was posted (its
+// location, product, user and count must match). A save found not posted is given up on the
+// server at the same time, so that a posting still on its way there is refused.
+ReadBack readBackPosting(const Adjustment& adjustment);
+// What the window tells the clerk about it, naming the product and location.
+QString readBackMessage(const Adjustment& adjustment, const QString& locationName,
+                        const ReadBack& back);
+
 // The history's purpose for a correction: the justification as typed, and " (RECOUNT)" after
 // it for a recount.
 QString historyPurpose(const Adjustment& adjustment);

@@ -42,13 +42,16 @@ counting::Adjustment adjustmentOf(const CheckedLine& line, const CountRun& run) 
 }
 
 // One posted line as the window posts it: a balance posted elsewhere since the check is
-// read again and the count posted over it, as counted.
-counting::PostingResult postOne(CheckedLine& line, const CountRun& run,
+// read again and the count posted over it, as counted. A line sent before under `attempt`
+// whose answer was lost comes back posted when that sending was.
+counting::PostingResult postOne(CheckedLine& line, const CountRun& run, const QString& attempt,
                                 counting::PostingDetails& details) {
     counting::PostingResult posted = counting::PostingResult::BalanceChanged;
-    for (int attempt = 0; posted == counting::PostingResult::BalanceChanged; ++attempt) {
-        if (attempt > 0) line.onHand = currentOnHand(run.locationCode, line.itemID);
-        posted = counting::PostAdjustment(adjustmentOf(line, run), &details);
+    for (int tries = 0; posted == counting::PostingResult::BalanceChanged; ++tries) {
+        if (tries > 0) line.onHand = currentOnHand(run.locationCode, line.itemID);
+        counting::Adjustment a = adjustmentOf(line, run);
+        a.attempt = attempt;
+        posted = counting::PostAdjustment(a, &details);
     }
     return posted;
 }
@@ -121,8 +124,10 @@ PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
         perBatch = std::min(largest, perBatch * 2);
 
         std::vector<counting::Adjustment> adjustments;
-        for (size_t i : batch)
+        for (size_t i : batch) {
             adjustments.push_back(adjustmentOf(lines[i], run));
+            adjustments.back().attempt = counting::newAttempt();
+        }
         std::vector<counting::PostingResult> posted;
         std::vector<counting::PostingDetails> details;
         try {
@@ -139,7 +144,8 @@ PostingProgress postCounts(std::vector<CheckedLine>& lines, const CountRun& run,
                 try {
                     counting::PostingDetails found =
                         again ? counting::PostingDetails{} : details[k];
-                    const counting::PostingResult r = again ? postOne(line, run, found) : posted[k];
+                    const counting::PostingResult r =
+                        again ? postOne(line, run, adjustments[k].attempt, found) : posted[k];
                     settle(line, r, found, run, result);
                     tried = true;
                 } catch (const std::exception& e) {

@@ -44,6 +44,10 @@ struct OpenRequest {
     DocumentFilter filter;
     bool blind = false;            // the sheet and the window leave the computer count out
     bool approvalRequired = false; // post refuses until approved
+    // A percentage kept with the stock-take: a first count further than this from the
+    // snapshot (and by more than one unit) is held for a recount, whatever limit the
+    // counting workstation has. None: the workstation's.
+    std::optional<double> varianceLimit = std::nullopt;
 };
 
 struct Document {
@@ -55,7 +59,8 @@ struct Document {
     DocumentFilter filter;
     bool blind = false;
     bool approvalRequired = false;
-    QString approvedBy; // empty until approved
+    std::optional<double> varianceLimit; // its own, in percent; none: the workstation's
+    QString approvedBy;                  // empty until approved
     platform::Value approvedDate;
     QString closedBy; // who posted or cancelled it
     platform::Value closedDate;
@@ -100,9 +105,13 @@ struct DocumentLine {
 // from the snapshot, by gUserID, who must be allowed at the location (no user: no check,
 // for the count sheet command). The snapshot (each
 // covered product's on hand and expiry) and the document are written in one transaction.
-// Refused when the location already has one in progress (open, counted or approved) or
-// when the filter covers no product.
+// Refused when the location already has one in progress (open, counted or approved), when
+// the filter covers no product, or for a variance limit that is not a percentage above 0.
 Document openStockTake(const OpenRequest& request);
+
+// The variance limit counts of the stock-take are held by: its own, else `otherwise` (the
+// workstation's setting or a command's option; none: no limit).
+std::optional<double> varianceLimit(const Document& document, std::optional<double> otherwise);
 
 // The location's stock-take in progress, if any.
 std::optional<Document> stockTakeInProgress(const QString& locationCode);
@@ -116,13 +125,42 @@ std::vector<Document> listStockTakes(const QStringList& locationCodes = {});
 // The lines of a stock-take, in product code order, with the stock rows as they are now.
 std::vector<DocumentLine> stockTakeLines(const QString& number);
 
+// Where a reader of a stock-take's lines stands, so that its next read brings only what
+// changed since: the lines' change number, and the stock card rows seen.
+struct LinesMark {
+    qint64 change = 0;       // every line changed after this one is read
+    qint64 movementFrom = 0; // stock card rows numbered above this are read
+    qint64 lastMovement = 0; // the highest stock card row when the mark was taken
+};
+
+struct ChangedLines {
+    // The document as it is now, without the tallies (lines, counted, held and posted are
+    // not read, 0): the header of every read should not count the lines.
+    Document document;
+    std::vector<DocumentLine> lines; // the lines changed since the mark, in product code order
+    LinesMark mark;                  // for the next read
+};
+
+// The mark of a stock-take's lines as they are now. Taken before stockTakeLines, a change
+// made in between comes again with the next read, and none is missed.
+LinesMark linesMark(const QString& number);
+
+// The lines changed since the mark was taken: counted or recounted, released by an
+// approval, posted, or moved by a stock card row booked at the location (a delivery, a
+// dispensing, another count's correction). When nothing changed it is one small query.
+// Stock card rows are read from the mark before the last, so that a row whose transaction
+// was still open at the last read (PostgreSQL numbers them before they are committed) is
+// not missed.
+ChangedLines linesChangedSince(const QString& number, const LinesMark& since);
+
 struct CountEntry {
     QString itemID;
     double counted = 0;
     platform::Value expiry; // a date, or null: the stock row keeps its expiry
     QString justification;  // empty: the posting's default
     // A percentage: a first count that differs from the snapshot by more than this share
-    // of it and by more than one unit is held for a recount. None: no limit.
+    // of it and by more than one unit is held for a recount. None: no limit. The
+    // stock-take's own limit, when it has one, is taken instead.
     std::optional<double> variancePercent;
     // false for a sheet read again (a rerun): a count equal to the one recorded, by the
     // same counter, changes nothing instead of being a recount.

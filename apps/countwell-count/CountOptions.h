@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apps/hostobject/CommandLine.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -20,6 +22,7 @@ struct CountOptions {
     QString user;
     QString document;
     bool help = false;
+    commandline::LinkOptions link; // --answer-timeout SECONDS, --behind-pooler
 
     // sheet, open
     bool blind = false;
@@ -30,6 +33,8 @@ struct CountOptions {
     QString group;          // a product group code
     QString expiringBefore; // mm/dd/yyyy
     bool approval = false;
+    // open, import
+    QString confirmVariance; // a percentage, as given
     // status
     bool listLines = false;
 
@@ -41,7 +46,6 @@ struct CountOptions {
     bool post = false;
     bool skipRefused = false;
     bool allowLarge = false;
-    QString confirmVariance; // a percentage, as given
     QString countFile;
 
     // Nothing when the arguments make no sense; *problem then says why.

@@ -8,8 +8,8 @@
 -- Afterwards the role holds exactly the list below on the kit's objects; whatever it
 -- held there before is taken back first. It may read, but write none of the stock rows
 -- and the audit trail (history, stock card, activity log) itself: a correction is posted
--- only through sp_Inv_PostAdjustment and a log line written only through
--- sp_Inv_SaveUserLog, which run with the schema owner's rights and a fixed search_path,
+-- only through sp_Inv_PostAdjustment (asked after through sp_Inv_PostingOutcome) and a log
+-- line written only through sp_Inv_SaveUserLog, which run with the schema owner's rights and a fixed search_path,
 -- take the server's time and keep the login that called them. The other procedures run
 -- with the caller's rights, so they can do no more than the role itself.
 --
@@ -45,15 +45,16 @@ BEGIN
         RAISE EXCEPTION 'The role % has the rights of the schema''s owner %: no grant can limit it. Give the workstations a role of their own.',
             grantee, owner::regrole;
     END IF;
-    -- Only the kit's own two functions may run with the owner's rights, and only as the
+    -- Only the kit's own three functions may run with the owner's rights, and only as the
     -- kit makes them.
     IF EXISTS (SELECT 1 FROM pg_proc WHERE pronamespace = 'inventory'::regnamespace AND prosecdef
-               AND (proname NOT IN ('sp_inv_postadjustment', 'sp_inv_saveuserlog')
+               AND (proname NOT IN ('sp_inv_postadjustment', 'sp_inv_postingoutcome',
+                                    'sp_inv_saveuserlog')
                     OR proowner <> owner
                     OR NOT COALESCE(proconfig @> ARRAY['search_path=inventory, pg_temp'], false))) THEN
         RAISE EXCEPTION 'A procedure in schema inventory runs with its owner''s rights, which would let a workstation past its grants. Recreate the schema with countwell-db create.';
     END IF;
-    IF (SELECT count(*) FROM pg_proc WHERE pronamespace = 'inventory'::regnamespace AND prosecdef) < 2 THEN
+    IF (SELECT count(*) FROM pg_proc WHERE pronamespace = 'inventory'::regnamespace AND prosecdef) < 3 THEN
         RAISE EXCEPTION 'The schema inventory predates the posting function: run countwell-db upgrade first.';
     END IF;
 
@@ -102,7 +103,8 @@ BEGIN
         ('UPDATE',  'TABLE tbInvStockTakeLine',   NULL),
         ('EXECUTE', 'FUNCTION sp_Inv_UserLocation(text)',                NULL),
         ('EXECUTE', 'FUNCTION sp_Inv_SaveUserLog(text, text, text)',      NULL),
-        ('EXECUTE', 'FUNCTION sp_Inv_PostAdjustment(text, text, text, timestamp, double precision, text, timestamp, text, text, double precision, text, boolean)', NULL),
+        ('EXECUTE', 'FUNCTION sp_Inv_PostAdjustment(text, text, text, timestamp, double precision, text, timestamp, text, text, double precision, text, boolean, uuid)', NULL),
+        ('EXECUTE', 'FUNCTION sp_Inv_PostingOutcome(uuid)',              NULL),
         ('EXECUTE', 'FUNCTION sp_Inv_SearchItem_In_Invent(text, text)',  NULL),
         ('EXECUTE', 'FUNCTION sp_Inv_CheckProduct(text, text)',          NULL)
     ) AS t(privilege, object, columns)

@@ -100,28 +100,41 @@ $body$;
 -- becomes its item code, as GetItemIDByBarcode resolves it), the stock row's figures at the
 -- location with the product's name and description (null when there is no stock row), and
 -- how many active products stocked at the location the Product Search finds for that code
--- (one: it is taken without the dialog).
+-- (one: it is taken without the dialog). In plpgsql, not sql, so that it is never inlined
+-- into the caller's statement: its plans stay with the server connection, and a
+-- workstation behind a pooler, whose statements are planned at every call, does not plan
+-- these too. It reads only what a workstation may read, with the caller's rights.
 CREATE OR REPLACE FUNCTION inventory.sp_Inv_CheckProduct(p_code text, p_locationid text)
 RETURNS TABLE ("Code" text, "ItemID" text, "ItemName" text, "ItemDesc" text,
                "OnHand" double precision, "LastInventoryCount" timestamp(0),
                "ExpiryDate" timestamp(0), "Matches" integer)
-LANGUAGE sql STABLE
+LANGUAGE plpgsql STABLE
 AS $body$
-    SELECT r.code, i.itemid, m.itemname, m.itemdesc, i.onhand, i.lastinventorycount,
+DECLARE
+    v_code text;
+BEGIN
+    SELECT b.itemid INTO v_code
+    FROM inventory.tbinvmaster b
+    WHERE upper(rtrim(b.barcode)) = upper(rtrim(p_code))
+    LIMIT 1;
+    IF FOUND THEN
+        v_code := COALESCE(v_code, '');
+    ELSE
+        v_code := p_code;
+    END IF;
+
+    RETURN QUERY
+    SELECT v_code, i.itemid, m.itemname, m.itemdesc, i.onhand, i.lastinventorycount,
            i.expirydate,
            (SELECT count(*)::integer FROM inventory.tbinvmaster m2
             JOIN inventory.tbinvent i2 ON m2.itemid = i2.itemid
             WHERE i2.locationid = p_locationid AND (i2.itemstatus = 0 OR i2.itemstatus IS NULL)
-              AND COALESCE(m2.itemstatus, 0) = 0 AND m2.itemid = r.code)
-    FROM (SELECT CASE WHEN EXISTS (SELECT 1 FROM inventory.tbinvmaster b
-                                   WHERE upper(rtrim(b.barcode)) = upper(rtrim(p_code)))
-                      THEN COALESCE((SELECT b.itemid FROM inventory.tbinvmaster b
-                                     WHERE upper(rtrim(b.barcode)) = upper(rtrim(p_code))
-                                     LIMIT 1), '')
-                      ELSE p_code END AS code) r
-    LEFT JOIN inventory.tbinvent i ON i.itemid = r.code AND i.locationid = p_locationid
-    LEFT JOIN inventory.tbinvmaster m ON m.itemid = r.code
-    LIMIT 1
+              AND COALESCE(m2.itemstatus, 0) = 0 AND m2.itemid = v_code)
+    FROM (VALUES (1)) AS r (one)
+    LEFT JOIN inventory.tbinvent i ON i.itemid = v_code AND i.locationid = p_locationid
+    LEFT JOIN inventory.tbinvmaster m ON m.itemid = v_code
+    LIMIT 1;
+END
 $body$;
 
 -- A physical count correction, posted in one call: the history row, the stock row, the
@@ -144,7 +157,7 @@ CREATE OR REPLACE FUNCTION inventory.sp_Inv_PostAdjustment(
     p_locationid text, p_itemid text, p_transnum text, p_transdate timestamp(0),
     p_counted double precision, p_userid text, p_expiry timestamp(0), p_purpose text,
     p_logline text, p_shown_onhand double precision, p_code_like_count text,
-    p_once_per_document boolean)
+    p_once_per_document boolean, p_attempt uuid)
 RETURNS TABLE ("Result" text, "CountDate" timestamp(0), "LaterCount" timestamp(0),
                "LaterCountUser" text, "OnHand" double precision)
 LANGUAGE plpgsql
@@ -156,6 +169,7 @@ DECLARE
     v_now    timestamp(0);
     v_when   timestamp(0);
     v_by     text;
+    v_id     bigint;
 BEGIN
     IF NOT EXISTS (
         SELECT 1 FROM inventory.tbinvuser u
@@ -190,6 +204,20 @@ BEGIN
     v_now := clock_timestamp()::timestamp(0);
     v_when := COALESCE(p_transdate, v_now);
 
+    -- A save sent again after its answer was lost: what the first sending came to.
+    IF p_attempt IS NOT NULL THEN
+        SELECT t.adjustmentid INTO v_id
+        FROM inventory.tbinvadjustmentattempt t WHERE t.attemptid = p_attempt;
+        IF FOUND AND v_id IS NULL THEN
+            RETURN QUERY SELECT 'given up'::text, v_when, v_last, NULL::text, v_onhand;
+            RETURN;
+        ELSIF FOUND THEN
+            RETURN QUERY SELECT 'posted'::text, h.transdate, v_last, NULL::text, h.oldbalance
+                         FROM inventory.tbinvadjustment h WHERE h.adjustmentid = v_id;
+            RETURN;
+        END IF;
+    END IF;
+
     IF v_last > v_when THEN
         SELECT h.userid INTO v_by
         FROM inventory.tbinvadjustment h
@@ -211,18 +239,32 @@ BEGIN
         RETURN;
     END IF;
 
+    -- Before anything is written: a save its workstation gave up meanwhile
+    -- (sp_Inv_PostingOutcome) holds the identifier, and then nothing is posted.
+    IF p_attempt IS NOT NULL THEN
+        INSERT INTO inventory.tbinvadjustmentattempt (attemptid) VALUES (p_attempt)
+        ON CONFLICT (attemptid) DO NOTHING;
+        IF NOT FOUND THEN
+            RETURN QUERY SELECT 'given up'::text, v_when, v_last, NULL::text, v_onhand;
+            RETURN;
+        END IF;
+    END IF;
+
     -- The history row takes the old balance from the stock row before the update.
-    WITH history AS (
-        INSERT INTO inventory.tbinvadjustment (locationid, itemid, transnum, transdate,
-            oldbalance, newbalance, averagecost, correctiondate, userid, expirydate, purpose)
-        SELECT p_locationid, p_itemid, p_transnum, v_when, a.onhand, p_counted, b.averagecost,
-               v_now, p_userid, p_expiry, p_purpose
-        FROM inventory.tbinvent a
-        LEFT OUTER JOIN inventory.tbinvmaster b ON a.itemid = b.itemid
-        WHERE a.itemid = p_itemid AND a.locationid = p_locationid
-        RETURNING adjustmentid)
+    INSERT INTO inventory.tbinvadjustment (locationid, itemid, transnum, transdate,
+        oldbalance, newbalance, averagecost, correctiondate, userid, expirydate, purpose)
+    SELECT p_locationid, p_itemid, p_transnum, v_when, a.onhand, p_counted, b.averagecost,
+           v_now, p_userid, p_expiry, p_purpose
+    FROM inventory.tbinvent a
+    LEFT OUTER JOIN inventory.tbinvmaster b ON a.itemid = b.itemid
+    WHERE a.itemid = p_itemid AND a.locationid = p_locationid
+    RETURNING adjustmentid INTO v_id;
     INSERT INTO inventory.tbinvadjustmentlogin (adjustmentid, loginname)
-    SELECT adjustmentid, session_user FROM history;
+    VALUES (v_id, session_user);
+    IF p_attempt IS NOT NULL THEN
+        UPDATE inventory.tbinvadjustmentattempt SET adjustmentid = v_id
+        WHERE attemptid = p_attempt;
+    END IF;
 
     -- The stock becomes the count carried forward by the movements booked after it.
     UPDATE inventory.tbinvent SET
@@ -249,7 +291,29 @@ BEGIN
 END
 $body$;
 
--- The two functions above run with their owner's rights: that owner must be the schema's,
+-- Whether the save with this identifier was posted, for a workstation whose connection broke
+-- before the posting's answer came. The server may still be running that posting (it
+-- notices a closed connection only when it answers): a posting under way is waited for, and
+-- one not yet begun is given up here for good, so that the answer stays true.
+CREATE OR REPLACE FUNCTION inventory.sp_Inv_PostingOutcome(p_attempt uuid)
+RETURNS TABLE ("Result" text, "LocationID" text, "ItemID" text, "UserID" text,
+               "NewBalance" double precision, "TransDate" timestamp(0))
+LANGUAGE plpgsql
+SECURITY DEFINER SET search_path = inventory, pg_temp
+AS $body$
+BEGIN
+    INSERT INTO inventory.tbinvadjustmentattempt (attemptid) VALUES (p_attempt)
+    ON CONFLICT (attemptid) DO NOTHING;
+    RETURN QUERY
+    SELECT CASE WHEN h.adjustmentid IS NULL THEN 'not posted' ELSE 'posted' END,
+           h.locationid, h.itemid, h.userid, h.newbalance, h.transdate
+    FROM inventory.tbinvadjustmentattempt t
+    LEFT OUTER JOIN inventory.tbinvadjustment h ON h.adjustmentid = t.adjustmentid
+    WHERE t.attemptid = p_attempt;
+END
+$body$;
+
+-- The three functions above run with their owner's rights: that owner must be the schema's,
 -- whoever ran this script.
 DO $owner$
 DECLARE
@@ -258,6 +322,7 @@ BEGIN
     EXECUTE format('ALTER FUNCTION inventory.sp_Inv_SaveUserLog(text, text, text) OWNER TO %s', owner);
     EXECUTE format('ALTER FUNCTION inventory.sp_Inv_PostAdjustment(text, text, text, timestamp,'
                    ' double precision, text, timestamp, text, text, double precision, text,'
-                   ' boolean) OWNER TO %s', owner);
+                   ' boolean, uuid) OWNER TO %s', owner);
+    EXECUTE format('ALTER FUNCTION inventory.sp_Inv_PostingOutcome(uuid) OWNER TO %s', owner);
 END
 $owner$;

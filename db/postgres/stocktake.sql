@@ -26,7 +26,10 @@ CREATE TABLE IF NOT EXISTS inventory.tbInvStockTake (
     ApprovedDate     timestamp(0),
     -- Who posted or cancelled it, and when.
     ClosedBy         text,
-    ClosedDate       timestamp(0)
+    ClosedDate       timestamp(0),
+    -- Its own variance limit in percent: a first count further than this from the
+    -- snapshot is held for a recount. Null: the setting of the counting workstation.
+    VarianceLimit    double precision
 );
 
 -- One product of a stock-take: the snapshot, then the count as last recorded.
@@ -43,6 +46,9 @@ CREATE TABLE IF NOT EXISTS inventory.tbInvStockTakeLine (
     Recounted      smallint NOT NULL DEFAULT 0,
     -- Beyond the variance limit when counted: not posted until counted again or approved.
     HeldForRecount smallint NOT NULL DEFAULT 0,
+    -- Raised by every change of the line (a count, a release), from one number per
+    -- stock-take, so that a window reads only the lines changed since its last read.
+    ChangeNumber   bigint NOT NULL DEFAULT 0,
     PRIMARY KEY (StockTakeID, ItemID)
 );
 

@@ -225,6 +225,15 @@ CREATE TABLE IF NOT EXISTS inventory.tbInvUserLogLogin (
     LoginName text NOT NULL
 );
 
+-- Each save's identifier, made by its workstation, and the correction it posted, so that a
+-- workstation whose connection broke before the answer came can ask whether its save was
+-- posted (sp_Inv_PostingOutcome). A row without a correction is a save given up that way:
+-- the posting refuses it ever after. Written only by those two functions.
+CREATE TABLE IF NOT EXISTS inventory.tbInvAdjustmentAttempt (
+    AttemptID    uuid NOT NULL PRIMARY KEY,
+    AdjustmentID bigint
+);
+
 -- The schema's version, one row: the number of the last upgrade step the database has
 -- had. A database without this table was made before versions were kept (version 1).
 CREATE TABLE IF NOT EXISTS inventory.cw_schema_version (

@@ -26,7 +26,10 @@ CREATE TABLE IF NOT EXISTS tbInvStockTake (
     ApprovedDate     DATETIME,
     -- Who posted or cancelled it, and when.
     ClosedBy         TEXT,
-    ClosedDate       DATETIME
+    ClosedDate       DATETIME,
+    -- Its own variance limit in percent: a first count further than this from the
+    -- snapshot is held for a recount. Null: the setting of the counting workstation.
+    VarianceLimit    FLOAT
 );
 
 -- One product of a stock-take: the snapshot, then the count as last recorded.
@@ -43,6 +46,9 @@ CREATE TABLE IF NOT EXISTS tbInvStockTakeLine (
     Recounted      SMALLINT NOT NULL DEFAULT 0,
     -- Beyond the variance limit when counted: not posted until counted again or approved.
     HeldForRecount SMALLINT NOT NULL DEFAULT 0,
+    -- Raised by every change of the line (a count, a release), from one number per
+    -- stock-take, so that a window reads only the lines changed since its last read.
+    ChangeNumber   INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (StockTakeID, ItemID)
 );
 

@@ -117,8 +117,18 @@ public:
     // The engine's own handle (sqlite3*, PGconn*), for benchmarks beside the raw client.
     virtual void* nativeHandle() const = 0;
     virtual LinkFacts linkFacts() const { return {}; }
+    // The database takes no changes: a file that may not be written, opened for reading.
+    virtual bool isReadOnly() const { return false; }
     // The connection to the server broke and is not open again yet.
     virtual bool isBroken() const { return false; }
+    // A server connection's answer limit and pooler, changed on an open connection (see
+    // ConnectionInfo); engines in the process have neither.
+    virtual void setLink(int answerTimeoutSeconds, bool behindPooler) {
+        (void)answerTimeoutSeconds;
+        (void)behindPooler;
+    }
+    // The last exchange was sent but its answer never came: whether it ran is not known.
+    virtual bool answerLost() const { return false; }
     // The source named in this engine's errors.
     virtual QString sourceName() const = 0;
     // Whether a cursor with unread rows pins the engine's read snapshot; such cursors

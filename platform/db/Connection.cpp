@@ -417,8 +417,22 @@ bool Connection::inTransaction() const {
     return d->backend && d->backend->inTransaction();
 }
 
+bool Connection::isReadOnly() const {
+    return d->backend->isReadOnly();
+}
+
 bool Connection::isBroken() const {
     return d->backend->isBroken();
+}
+
+void Connection::setLink(int answerTimeoutSeconds, bool behindPooler) {
+    d->info.answerTimeoutSeconds = answerTimeoutSeconds;
+    d->info.behindPooler = d->info.behindPooler || behindPooler;
+    d->backend->setLink(answerTimeoutSeconds, d->info.behindPooler);
+}
+
+bool Connection::answerLost() const {
+    return d->backend->answerLost();
 }
 
 LinkFacts Connection::linkFacts() const {

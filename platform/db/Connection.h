@@ -84,11 +84,22 @@ public:
     void rollback();
     bool inTransaction() const;
 
+    // The database was opened for reading only (an SQLite file that may not be written):
+    // lookups and reports work, every change is refused with a message naming the file.
+    bool isReadOnly() const;
+
     // How the connection reaches its server (empty on SQLite).
     LinkFacts linkFacts() const;
     // The connection to a server broke (a failover, a restart, a dead link) and opens again,
     // once, with the next statement; a failure then was not the statement's own.
     bool isBroken() const;
+    // The answer limit and the pooler of ConnectionInfo, for a connection already open (a
+    // host says them after it opened the connection); info() then gives them too. Once
+    // behind a pooler, a connection stays so.
+    void setLink(int answerTimeoutSeconds, bool behindPooler);
+    // The last statement (or commit) went to the server, then the connection broke before
+    // its answer came: the server may have run it, or not. Reading back tells which.
+    bool answerLost() const;
 
     // Statements sent to the engine since the connection opened (tests count them).
     quint64 statementCount() const;

@@ -56,6 +56,8 @@ public:
     void* nativeHandle() const override { return m_conn; }
     LinkFacts linkFacts() const override;
     bool isBroken() const override;
+    void setLink(int answerTimeoutSeconds, bool behindPooler) override;
+    bool answerLost() const override { return m_answerLost; }
 
     static QString source() { return QStringLiteral("PostgreSQL"); }
 
@@ -106,8 +108,9 @@ private:
     bool m_pooled = false; // statements and settings keep nothing on the server connection
     bool m_settingsInTransaction = false; // the server's open transaction has them
     bool m_standby = false;
-    bool m_timedOut = false; // the last exchange got no answer in time
-    QString m_where;         // host:port, for messages
+    bool m_timedOut = false;   // the last exchange got no answer in time
+    bool m_answerLost = false; // the last exchange was sent, then the link broke
+    QString m_where;           // host:port, for messages
 };
 
 } // namespace platform::db

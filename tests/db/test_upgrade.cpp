@@ -266,6 +266,65 @@ TEST_P(FirstRelease, EveryCommandAsksForTheUpgradeThenWorksOnTheUpgradedDatabase
 INSTANTIATE_TEST_SUITE_P(Engines, FirstRelease, countwell::testing::allEngines(),
                          countwell::testing::engineName);
 
+// A database at the current version whose procedures an earlier build of it made (the
+// product check was a plain SQL function then): upgrade makes them anew, and a workstation
+// may still call them.
+TEST(CurrentSchemaOnPostgreSQL, UpgradeMakesTheProceduresAnew) {
+    if (!TestDatabase::available(Engine::PostgreSQL)) GTEST_SKIP() << "no PostgreSQL server";
+    const auto db = TestDatabase::create(Engine::PostgreSQL, Content::Demo);
+    const QString language =
+        "SELECT l.lanname FROM pg_proc p JOIN pg_language l ON l.oid = p.prolang"
+        " WHERE p.oid = 'inventory.sp_Inv_CheckProduct(text, text)'::regprocedure";
+    db->connection().executeScript(
+        "CREATE OR REPLACE FUNCTION inventory.sp_Inv_CheckProduct(p_code text, p_locationid text)"
+        " RETURNS TABLE (\"Code\" text, \"ItemID\" text, \"ItemName\" text, \"ItemDesc\" text,"
+        " \"OnHand\" double precision, \"LastInventoryCount\" timestamp(0),"
+        " \"ExpiryDate\" timestamp(0), \"Matches\" integer) LANGUAGE sql STABLE"
+        " AS $$ SELECT 'EARLIER'::text, NULL, NULL, NULL, NULL::double precision,"
+        " NULL::timestamp(0), NULL::timestamp(0), 0 $$");
+    ASSERT_EQ(db->connection().query(language).field(0).toText(), "sql");
+
+    const Outcome r = run(COUNTWELL_DB_COMMAND, {"upgrade", "--postgres", db->info().target});
+    ASSERT_EQ(r.exitCode, 0) << r.all().toStdString();
+    EXPECT_EQ(db->connection().query(language).field(0).toText(), "plpgsql");
+    auto workstation = db->openAnother();
+    EXPECT_EQ(workstation->callProcedure("Inventory", "sp_Inv_CheckProduct", {"000001", "01"})
+                  .field("Code")
+                  .toText(),
+              "000001");
+}
+
+// A database of version 4, whose stock-takes had no variance limit of their own, gains the
+// column; its stock-takes keep every value and have none.
+class VersionFour : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(VersionFour, StockTakesGainTheirOwnVarianceLimitAndKeepTheirRows) {
+    if (!TestDatabase::available(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    const auto old = TestDatabase::create(GetParam(), Content::Schema);
+    QStringList before;
+    {
+        auto c = Connection::open(old->info());
+        c->execute("INSERT INTO {Inventory.tbInvStockTake} (DocumentNumber, LocationID, Status,"
+                   " OpenedBy, SnapshotDate, Blind, ApprovalRequired) VALUES ('CS-05-1', '05',"
+                   " 'open', 'DEMO', {now}, 1, 0)");
+        c->execute("ALTER TABLE {Inventory.tbInvStockTake} DROP COLUMN VarianceLimit");
+        c->execute("UPDATE {Inventory.cw_schema_version} SET version = 4");
+        before = rowsOf(*c)["tbinvstocktake"];
+    }
+    ASSERT_EQ(before.size(), 1);
+    const Outcome upgraded = run(
+        COUNTWELL_DB_COMMAND,
+        {"upgrade", GetParam() == Engine::SQLite ? "--sqlite" : "--postgres", old->info().target});
+    ASSERT_EQ(upgraded.exitCode, 0) << upgraded.all().toStdString();
+    const auto fresh = TestDatabase::create(GetParam(), Content::Schema);
+    auto c = Connection::open(old->info());
+    EXPECT_EQ(differences(schemaOf(*c), schemaOf(fresh->connection())).toStdString(), "");
+    EXPECT_EQ(rowsOf(*c)["tbinvstocktake"], QStringList{before.first() + "|<null>"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, VersionFour, countwell::testing::allEngines(),
+                         countwell::testing::engineName);
+
 // Every step exists in both kits, numbered without a gap (a wrong one fails here first).
 TEST(SchemaVersions, BothKitsHaveTheSameStepsUpToTheCurrentVersion) {
     EXPECT_GE(countwell::kit::currentSchemaVersion(), 2);

@@ -171,8 +171,8 @@ TEST_F(WorkstationRights, TheAuditTrailMasterDataAndUsersCannotBeChanged) {
 }
 
 TEST_F(WorkstationRights, TheLoginPostsOnlyThroughThePostingWhichRecordsTheLogin) {
-    // Exactly the posting and the log procedure run with their owner's rights, on a fixed
-    // search path.
+    // Exactly the posting, its read-back and the log procedure run with their owner's
+    // rights, on a fixed search path.
     platform::db::RecordSet definers =
         owner().query("SELECT proname, array_to_string(proconfig, ';') AS config FROM pg_proc"
                       " WHERE pronamespace = 'inventory'::regnamespace AND prosecdef"
@@ -181,6 +181,7 @@ TEST_F(WorkstationRights, TheLoginPostsOnlyThroughThePostingWhichRecordsTheLogin
     for (; !definers.eof(); definers.moveNext())
         seen << definers.field("proname").toText() + " " + definers.field("config").toText();
     EXPECT_EQ(seen, QStringList({"sp_inv_postadjustment search_path=inventory, pg_temp",
+                                 "sp_inv_postingoutcome search_path=inventory, pg_temp",
                                  "sp_inv_saveuserlog search_path=inventory, pg_temp"}));
 
     auto login = openLogin();
@@ -197,7 +198,8 @@ TEST_F(WorkstationRights, TheLoginPostsOnlyThroughThePostingWhichRecordsTheLogin
             ->callProcedure("Inventory", "sp_Inv_PostAdjustment",
                             {"01", "000001", "", platform::Value::null(), 2.0, user,
                              platform::Value::null(), "GRANTED", "Update Physical Count GRANTED",
-                             platform::Value::null(), platform::Value::null(), false})
+                             platform::Value::null(), platform::Value::null(), false,
+                             platform::Value::null()})
             .field("Result")
             .toText();
     };

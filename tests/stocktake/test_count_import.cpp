@@ -313,6 +313,37 @@ TEST_P(CountImport, ARunCaughtInAFailoverCarriesOnWhenTheServerIsBack) {
               3);
 }
 
+// The link breaks as a batch commits, or before the batch reaches the server: either way its
+// lines are posted once and counted as posted by this run.
+TEST_P(CountImport, ABatchWhoseAnswerWasLostIsPostedOnceAndCountedAsPosted) {
+    if (engine() == Engine::SQLite) GTEST_SKIP() << "no server to lose";
+    const auto port =
+        QRegularExpression(R"(\bport=(\d+))").match(database().workstationInfo().target);
+    using Cut = countwell::testing::StallProxy::Cut;
+    for (const Cut cut : {Cut::AnswerLost, Cut::RequestLost}) {
+        SCOPED_TRACE(cut == Cut::AnswerLost ? "committed" : "not committed");
+        countwell::testing::StallProxy proxy(port.hasMatch() ? port.captured(1).toInt() : 5432);
+        platform::db::ConnectionInfo info = database().workstationInfo();
+        info.target += QString(" port=%1").arg(proxy.port());
+        gConnection = nullptr;
+        m_host = std::make_unique<HostConnectionObject>(platform::db::Connection::open(info),
+                                                        "DEMO", "");
+        gConnection = m_host.get();
+        run.documentNumber = cut == Cut::AnswerLost ? "ST-LOST-1" : "ST-LOST-2";
+
+        // One line, then a batch of two: the cut takes the batch.
+        std::vector<CheckedLine> lines = check("000001,100,,\n000002,7,,\n000006,0,,\n");
+        const PostingProgress p = postCounts(lines, run, [&](int done, int) {
+            if (done == 1) proxy.cutNextRequest(cut);
+        });
+        EXPECT_FALSE(p.stoppedAt) << p.failure.toStdString();
+        EXPECT_EQ(p.posted, 3);
+        EXPECT_EQ(count("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} WHERE TransNum = ?",
+                        {run.documentNumber}),
+                  3);
+    }
+}
+
 TEST_P(CountImport, ADatabaseErrorStopsTheRunWithEveryEarlierLineWhole) {
     if (engine() == Engine::SQLite) {
         connection().execute("CREATE TRIGGER cw_full BEFORE INSERT ON tbInvStockCard"

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace countwell::stocktake {
 namespace {
 
@@ -232,6 +234,89 @@ TEST_P(StockTakeDocument, CountsRecountsHoldsAndApprovalByAnotherUser) {
                     " UserID = 'ADMIN'",
                     {d.number}),
               d.lines);
+}
+
+// A window reading again only what changed: counts, a release by the approval, a movement
+// booked at the location, a posting; nothing when nothing changed.
+TEST_P(StockTakeDocument, AReadSinceAMarkBringsOnlyTheLinesChangedSince) {
+    const Document d = openStockTake({"01", {}, false, true});
+    const auto items = [](const ChangedLines& changed) {
+        QStringList out;
+        for (const DocumentLine& l : changed.lines)
+            out << l.itemID;
+        return out;
+    };
+    const ChangedLines none = linesChangedSince(d.number, linesMark(d.number));
+    EXPECT_EQ(items(none), QStringList());
+    EXPECT_EQ(none.document.status, DocumentStatus::Open);
+    EXPECT_EQ(none.document.number, d.number);
+
+    CountEntry far = entry("000006", stock("000006") + 500);
+    far.variancePercent = 10;
+    recordCounts(d.number, {entry("000002", 40), far});
+    const ChangedLines counted = linesChangedSince(d.number, none.mark);
+    ASSERT_EQ(items(counted), QStringList({"000002", "000006"}));
+    EXPECT_EQ(*counted.lines[0].counted, 40);
+    EXPECT_TRUE(counted.lines[1].heldForRecount);
+    EXPECT_EQ(items(linesChangedSince(d.number, counted.mark)), QStringList());
+
+    // Another program books a dispensing after the snapshot: that line comes with its
+    // movement (and once more, from the mark before the last), then no more.
+    dispense("000007", 3, later(d.snapshotDate, 1));
+    const ChangedLines moved = linesChangedSince(d.number, counted.mark);
+    ASSERT_EQ(items(moved), QStringList({"000007"}));
+    EXPECT_EQ(moved.lines[0].movedSince, -3.0);
+    EXPECT_EQ(moved.lines[0].movementsSince, 1);
+    const ChangedLines again = linesChangedSince(d.number, moved.mark);
+    EXPECT_EQ(items(again), QStringList({"000007"}));
+    EXPECT_EQ(items(linesChangedSince(d.number, again.mark)), QStringList());
+
+    // The approval releases the held line; the posting marks the posted ones.
+    signIn("ADMIN", "A");
+    approveStockTake(d.number);
+    const ChangedLines approved = linesChangedSince(d.number, again.mark);
+    ASSERT_EQ(items(approved), QStringList({"000006"}));
+    EXPECT_FALSE(approved.lines[0].heldForRecount);
+    EXPECT_EQ(approved.document.status, DocumentStatus::Approved);
+    EXPECT_EQ(approved.document.approvedBy, "ADMIN");
+    PostRequest leave;
+    leave.uncounted = Uncounted::Leave;
+    EXPECT_EQ(postStockTake(d.number, leave).posted, 2);
+    const ChangedLines posted = linesChangedSince(d.number, approved.mark);
+    ASSERT_EQ(items(posted), QStringList({"000002", "000006"}));
+    EXPECT_TRUE(posted.lines[0].posted && posted.lines[1].posted);
+    EXPECT_EQ(posted.document.status, DocumentStatus::Posted);
+}
+
+// Its own limit holds a count whatever limit the counting workstation gives, or none.
+TEST_P(StockTakeDocument, ItsOwnVarianceLimitWinsOverTheWorkstations) {
+    for (double refused : {0.0, -5.0, 1001.0, std::nan("")}) {
+        OpenRequest r{"01", {}, false, false};
+        r.varianceLimit = refused;
+        EXPECT_THROW(openStockTake(r), platform::Error) << refused;
+    }
+    OpenRequest request{"01", {}, false, false};
+    request.varianceLimit = 50;
+    const Document d = openStockTake(request);
+    EXPECT_EQ(findStockTake(d.number).varianceLimit, 50);
+    EXPECT_EQ(varianceLimit(d, 10), 50);
+    EXPECT_EQ(varianceLimit(Document{}, 10), 10);
+    const double a = stock("000002"), b = stock("000006"), c = stock("000007");
+    ASSERT_GT(a, 10);
+    ASSERT_GT(b, 10);
+    ASSERT_GT(c, 10);
+    CountEntry within =
+        entry("000002", std::round(a * 1.3)); // beyond the workstation's 10%, within 50%
+    within.variancePercent = 10;
+    CountEntry beyond =
+        entry("000006", std::round(b * 1.6)); // beyond 50%, with no workstation limit
+    CountEntry wider =
+        entry("000007", std::round(c * 1.6)); // beyond 50%, within the workstation's 100%
+    wider.variancePercent = 100;
+    EXPECT_EQ(recordCounts(d.number, {within, beyond, wider}),
+              (std::vector<CountOutcome>{CountOutcome::Recorded, CountOutcome::Held,
+                                         CountOutcome::Held}));
+    EXPECT_TRUE(line(stockTakeLines(d.number), "000006").heldForRecount);
 }
 
 TEST_P(StockTakeDocument, AStoppedPostingIsFinishedByARerunNeverTwice) {

@@ -46,7 +46,8 @@ StallProxy::~StallProxy() {
 // One thread for every link: each socket's bytes go to its partner (fds[i] ^ 1), or
 // nowhere once stalled.
 void StallProxy::run() {
-    std::vector<int> ends; // pairs: client, server
+    std::vector<int> ends;       // pairs: client, server
+    std::vector<bool> answerCut; // per pair: its next answer closes it
     char buffer[65536];
     for (;;) {
         std::vector<pollfd> p{{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
@@ -67,6 +68,7 @@ void StallProxy::run() {
             if (client >= 0 && ::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
                 ends.push_back(client);
                 ends.push_back(server);
+                answerCut.push_back(false);
             } else {
                 ::close(client);
                 ::close(server);
@@ -76,6 +78,24 @@ void StallProxy::run() {
             if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             const size_t at = i - 2;
             const ssize_t n = ::recv(ends[at], buffer, sizeof buffer, 0);
+            const bool fromClient = at % 2 == 0;
+            if (n > 0 && fromClient && m_cut != Cut::None) {
+                if (m_cut.exchange(Cut::None) == Cut::AnswerLost) {
+                    answerCut[at / 2] = true;
+                } else {
+                    ::close(std::exchange(ends[at], -1));
+                    ::close(std::exchange(ends[at + 1], -1));
+                    m_dropped = m_dropAfterCut.load();
+                    continue;
+                }
+            }
+            if (n > 0 && !fromClient && answerCut[at / 2]) {
+                ::close(std::exchange(ends[at], -1));
+                ::close(std::exchange(ends[at - 1], -1));
+                answerCut[at / 2] = false;
+                m_dropped = m_dropAfterCut.load();
+                continue;
+            }
             if (n > 0) {
                 if (!m_stalled) (void)!::send(ends[at ^ 1], buffer, size_t(n), MSG_NOSIGNAL);
                 continue;

@@ -21,6 +21,15 @@ public:
     // that went away (a failover's gap).
     void drop() { m_dropped = true; }
     void restore() { m_dropped = false; }
+    // The next request a client sends ends its link, once: lost on the way (the server never
+    // sees it), or passed on and its answer lost (the server runs it to its end, the client
+    // never hears; the link closes as the answer comes). With thenDrop every link is
+    // dropped from then on, until restored.
+    enum class Cut { None, RequestLost, AnswerLost };
+    void cutNextRequest(Cut how, bool thenDrop = false) {
+        m_dropAfterCut = thenDrop;
+        m_cut = how;
+    }
 
     StallProxy(const StallProxy&) = delete;
     StallProxy& operator=(const StallProxy&) = delete;
@@ -33,6 +42,8 @@ private:
     int m_target;
     std::atomic<bool> m_stalled{false};
     std::atomic<bool> m_dropped{false};
+    std::atomic<Cut> m_cut{Cut::None};
+    std::atomic<bool> m_dropAfterCut{false};
     std::thread m_thread;
 };
 

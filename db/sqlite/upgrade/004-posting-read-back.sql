@@ -1,0 +1,2 @@
+-- A save's answer is never lost in the process: nothing here (the server's posting keeps
+-- each save's identifier, so that a workstation can ask after it).
