@@ -674,7 +674,7 @@ TEST_P(StockTakeWindow, ImportsACountedSheetAfterItsPreviewAndShowsTheCountSheet
     EXPECT_TRUE(previewed[0].endsWith(
         QString("%1 product(s) of the stock-take not counted yet.").arg(d.lines - 1)))
         << previewed[0].toStdString();
-    EXPECT_EQ(previewed[1], "&Record the 1 Good Line(s)");
+    EXPECT_EQ(previewed[1], "&Record 1 Line(s)");
     EXPECT_EQ(previewed[2], "Good,Refused");
     EXPECT_EQ(previewed[3], "1400,");
     EXPECT_TRUE(previewed[4].startsWith(",")) << previewed[4].toStdString();
