@@ -59,6 +59,7 @@ frmReportViewer::frmReportViewer(std::shared_ptr<platform::report::Report> repor
     connect(ui->imgExcel, &QToolButton::clicked, this, &frmReportViewer::imgExcel_Click);
     connect(ui->imgRTF, &QToolButton::clicked, this, &frmReportViewer::imgRTF_Click);
     addToolbarCommands();
+    addCloseKeys();
     ui->CRViewer1->setFocus();
     if (owner) owner->installEventFilter(this);
 }
@@ -128,6 +129,23 @@ void frmReportViewer::addToolbarCommands() {
     m_actMore->setToolTip(tr("Show or hide the print and export tools (Alt+M)"));
     m_actMore->setCheckable(true);
     connect(m_actMore, &QAction::triggered, ui->cmdMore, &QPushButton::click);
+}
+
+// Without a window manager there is no title bar to close the window from, so Escape
+// and Ctrl+W close it; Escape first folds an open tools panel away.
+void frmReportViewer::addCloseKeys() {
+    auto* closeAction = new QAction(tr("Close"), this);
+    closeAction->setObjectName(QStringLiteral("actClose"));
+    closeAction->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    closeAction->setShortcutContext(Qt::WindowShortcut);
+    connect(closeAction, &QAction::triggered, this, [this] {
+        if (ui->pctMore->isVisibleTo(this)) {
+            cmdMore_Click();
+            return;
+        }
+        close();
+    });
+    addAction(closeAction);
 }
 
 void frmReportViewer::placeControls() {

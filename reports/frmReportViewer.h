@@ -58,6 +58,7 @@ private:
     void Form_Load();
     void Form_Unload();
     void addToolbarCommands();
+    void addCloseKeys();
     void placeControls();
 
     void cmdPrint_Click();

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -121,6 +122,26 @@ TEST_F(ViewerWindow, MoreShowsTheToolsPanelAboveTheViewerThenHidesIt) {
         EXPECT_FALSE(panel->isVisible());
         EXPECT_FALSE(w->findChild<QAction*>("actMore")->isChecked());
     }
+}
+
+TEST_F(ViewerWindow, EscapeFoldsTheToolsAwayThenClosesAndCtrlWCloses) {
+    {
+        frmReportViewer* w = open();
+        ASSERT_NE(w, nullptr);
+        QPointer<frmReportViewer> alive(w);
+        child<QPushButton>(w, "cmdMore")->click();
+        QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+        ASSERT_TRUE(alive);
+        EXPECT_FALSE(child<QWidget>(w, "pctMore")->isVisible());
+        QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
+    }
+    modReport::PrepareReport(reportstest::correctionReportFile(), {"01", ""});
+    frmReportViewer* w = open();
+    ASSERT_NE(w, nullptr);
+    QPointer<frmReportViewer> alive(w);
+    QTest::keyClick(w->windowHandle(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
 }
 
 struct PrintCase {
