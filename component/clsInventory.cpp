@@ -3,6 +3,7 @@
 #include "adjust/frmAdjustCount.h"
 #include "component/Application.h"
 #include "component/Lifetime.h"
+#include "host/ConnectionLink.h"
 #include "host/Context.h"
 #include "host/HostConnection.h"
 #include "platform/com/Errors.h"
@@ -47,6 +48,7 @@ void clsInventory::setConnection(QObject* con) {
                           ? HostConnection::member(con, "accesscode").toText()
                           : QString();
         gUserID = HostConnection::member(con, "employeecode").toText();
+        ConnectionLink::applyToHostConnection();
         gShell = std::make_shared<platform::forms::Shell>();
         holdContext();
     });

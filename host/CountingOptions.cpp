@@ -16,14 +16,11 @@ using platform::Value;
 
 // Absent, empty and null all leave the rule off.
 Value optionalMember(const char* name) {
-    QObject* host = gConnection.data();
-    return HostConnection::hasMember(host, name) ? HostConnection::member(host, name) : Value();
+    return HostConnection::optionalMember(gConnection.data(), name);
 }
 
 [[noreturn]] void refuse(const char* name, const Value& value, const char* wanted) {
-    throw Error(Error::TypeMismatch, QString(),
-                QStringLiteral("The host connection object's member %1 must be %2, not \"%3\"")
-                    .arg(QLatin1String(name), QLatin1String(wanted), value.toText()));
+    HostConnection::refuseMember(name, value, wanted);
 }
 
 } // namespace

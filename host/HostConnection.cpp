@@ -32,6 +32,17 @@ platform::Value member(QObject* host, const char* name) {
     return platform::Value::fromVariant(readMember(host, QLatin1String(name)));
 }
 
+platform::Value optionalMember(QObject* host, const char* name) {
+    return hasMember(host, name) ? member(host, name) : platform::Value();
+}
+
+void refuseMember(const char* name, const platform::Value& value, const char* wanted) {
+    throw platform::Error(platform::Error::TypeMismatch, QString(),
+                          QStringLiteral("The host connection object's member %1 must be %2, "
+                                         "not \"%3\"")
+                              .arg(QLatin1String(name), QLatin1String(wanted), value.toText()));
+}
+
 platform::db::Connection& SQLConnection() {
     const QVariant v = readMember(gConnection.data(), QStringLiteral("SQLConnection"));
     auto* connection = qobject_cast<platform::db::Connection*>(v.value<QObject*>());

@@ -27,5 +27,12 @@ platform::Value member(QObject* host, const char* name);
 // Whether the object has a member of that name (declared or dynamic).
 bool hasMember(QObject* host, const char* name);
 
+// An optional member: empty when the object has none.
+platform::Value optionalMember(QObject* host, const char* name);
+
+// A member that is there but makes no sense: an Error::TypeMismatch that names it and says
+// what it must be, so that the host learns of its mistake.
+[[noreturn]] void refuseMember(const char* name, const platform::Value& value, const char* wanted);
+
 } // namespace HostConnection
 } // namespace countwell

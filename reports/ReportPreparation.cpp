@@ -1,5 +1,6 @@
 #include "reports/ReportPreparation.h"
 
+#include "host/ConnectionLink.h"
 #include "host/HostConnection.h"
 #include "platform/reportengine/Application.h"
 #include "platform/reportengine/Report.h"
@@ -52,6 +53,7 @@ std::shared_ptr<Report> openReport(const QString& reportFile) {
 }
 
 void logOnTables(Report& report, QObject* host) {
+    const ConnectionLink link = ConnectionLink::fromHost(host);
     for (platform::report::DatabaseTable& table : report.Database().Tables()) {
         const QString location = table.Location();
         const qsizetype dot = location.indexOf(u'.');
@@ -63,6 +65,9 @@ void logOnTables(Report& report, QObject* host) {
         table.setLocation(Database + location.mid(dot));
         table.SetLogOnInfo(memberText(host, "ServerName"), Database, memberText(host, "userid"),
                            memberText(host, "ServerPassword"));
+        table.SetLogOnLink(link.answerTimeoutSeconds.value_or(
+                               platform::db::ConnectionInfo::DefaultAnswerTimeoutSeconds),
+                           link.behindPooler);
     }
 }
 

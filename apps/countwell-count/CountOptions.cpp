@@ -63,7 +63,8 @@ std::optional<CountOptions> CountOptions::parse(const QStringList& args, QString
         auto value = [&](const char* name, QString* target) {
             return commandline::takeValue(args, i, QString::fromLatin1(name), target, problem);
         };
-        const bool common = value("--sqlite", &o.sqliteFile) ||
+        const bool common = commandline::takeLinkOption(args, i, &o.link, problem) ||
+                            value("--sqlite", &o.sqliteFile) ||
                             value("--postgres", &o.postgresConninfo) ||
                             value("--location", &o.location) || value("--user", &o.user) ||
                             (takesDocument(c) && value("--document", &o.document));
@@ -250,10 +251,12 @@ QString CountOptions::usage() {
                      "                       from PGPASSWORD\n"
                      "  --location CODE      the location counted (its code, e.g. 01)\n"
                      "  --user CODE          the user; must be assigned to the location\n"
+                     "%1"
                      "\n"
                      "Exit status: 0 done; 1 input refused (a line, a location or user the\n"
                      "database does not hold, a file of another location or stock-take, a state\n"
                      "that does not allow it) or nothing to do; 2 a mistake on the command line;\n"
                      "3 when the database or a file failed, or Ctrl+C stopped the run (after the\n"
-                     "line being posted). `countwell-count COMMAND --help` shows one command.\n");
+                     "line being posted). `countwell-count COMMAND --help` shows one command.\n")
+                     .arg(QString::fromLatin1(commandline::LinkOptionsUsage));
 }

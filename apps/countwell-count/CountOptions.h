@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apps/hostobject/CommandLine.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -20,6 +22,7 @@ struct CountOptions {
     QString user;
     QString document;
     bool help = false;
+    commandline::LinkOptions link; // --answer-timeout SECONDS, --behind-pooler
 
     // sheet, open
     bool blind = false;

@@ -25,7 +25,8 @@ CountSession::CountSession(const CountOptions& o, const QString& user) {
     QString password;
     if (o.engine == CountOptions::Engine::PostgreSQL) {
         password = qEnvironmentVariable("PGPASSWORD");
-        connection = Connection::open(ConnectionInfo::postgres(o.postgresConninfo, password));
+        connection = Connection::open(
+            o.link.applyTo(ConnectionInfo::postgres(o.postgresConninfo, password)));
     } else {
         if (!QFileInfo(o.sqliteFile).isFile())
             throw failure(
@@ -46,6 +47,7 @@ CountSession::CountSession(const CountOptions& o, const QString& user) {
     }
     m_host =
         std::make_unique<HostConnectionObject>(std::move(connection), user, accessCode, password);
+    m_host->declareLink();
     countwell::gConnection = m_host.get();
     countwell::gUserID = user;
     countwell::gAccessCode = accessCode;

@@ -14,6 +14,12 @@ QString parseCheck(const QStringList& options, CheckRequest& r) {
         if (options.contains(QStringLiteral("--sqlite")))
             return QStringLiteral("check is for PostgreSQL: an SQLite file has no server, "
                                   "logins or poolers to look at.");
+        for (qsizetype i = 0; i < options.size(); ++i)
+            if (options.at(i) == QStringLiteral("--postgres"))
+                ++i;
+            else
+                return QStringLiteral("unknown option '%1': check takes --postgres CONNINFO.")
+                    .arg(options.at(i));
         return QStringLiteral("check takes one option: --postgres CONNINFO.");
     }
     r.target = options.at(1);
@@ -23,7 +29,7 @@ QString parseCheck(const QStringList& options, CheckRequest& r) {
 
 int check(const CheckRequest& r, QTextStream& out, QTextStream& err) {
     try {
-        auto c = Connection::open(ConnectionInfo::postgres(r.target, r.password));
+        auto c = Connection::open(r.link.applyTo(ConnectionInfo::postgres(r.target, r.password)));
         bool allOk = true;
         for (const auto& line : kit::checkSite(*c)) {
             out << (line.ok ? "ok     " : "to do  ") << line.subject << ": " << line.text

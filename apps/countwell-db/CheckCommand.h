@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apps/hostobject/CommandLine.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -8,8 +10,9 @@ namespace countwell::dbtool {
 
 // What `countwell-db check` was asked to look at.
 struct CheckRequest {
-    QString target;   // a PostgreSQL connection string, best a workstation's login
-    QString password; // from PGPASSWORD; never shown
+    QString target;                // a PostgreSQL connection string, best a workstation's login
+    QString password;              // from PGPASSWORD; never shown
+    commandline::LinkOptions link; // --answer-timeout, --behind-pooler
 };
 
 // Reads the options after the word "check"; an error text when they are wrong.

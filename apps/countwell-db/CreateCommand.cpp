@@ -97,7 +97,7 @@ int createSqlite(const CreateRequest& r, QTextStream& out, QTextStream& err) {
 int createPostgres(const CreateRequest& r, QTextStream& out, QTextStream& err) {
     Reporter report(out);
     try {
-        auto c = Connection::open(ConnectionInfo::postgres(r.target, r.password));
+        auto c = Connection::open(r.link.applyTo(ConnectionInfo::postgres(r.target, r.password)));
         platform::db::Transaction transaction(*c);
         if (kit::schemaExists(*c)) {
             if (!r.force) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/hostobject/CommandLine.h"
 #include "db/Kit.h"
 #include "platform/db/ConnectionInfo.h"
 
@@ -11,8 +12,9 @@ namespace countwell::dbtool {
 // What `countwell-db create` was asked to do.
 struct CreateRequest {
     platform::db::Engine engine = platform::db::Engine::SQLite;
-    QString target;   // the SQLite file, or the PostgreSQL connection string
-    QString password; // PostgreSQL, from PGPASSWORD; never shown
+    QString target;                // the SQLite file, or the PostgreSQL connection string
+    QString password;              // PostgreSQL, from PGPASSWORD; never shown
+    commandline::LinkOptions link; // --answer-timeout, --behind-pooler
     bool demo = false;
     bool force = false;
     kit::GeneratorOptions generator;

@@ -48,7 +48,7 @@ QString parseGrant(const QStringList& options, GrantRequest& r) {
 int grant(const GrantRequest& r, QTextStream& out, QTextStream& err) {
     std::unique_ptr<Connection> c;
     try {
-        c = Connection::open(ConnectionInfo::postgres(r.target, r.password));
+        c = Connection::open(r.link.applyTo(ConnectionInfo::postgres(r.target, r.password)));
     } catch (const platform::Error& e) {
         err << "countwell-db: " << e.description() << Qt::endl;
         return exitcode::forFailure(e);

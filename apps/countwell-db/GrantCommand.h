@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apps/hostobject/CommandLine.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -8,8 +10,9 @@ namespace countwell::dbtool {
 
 // What `countwell-db grant` was asked to do.
 struct GrantRequest {
-    QString target;   // the PostgreSQL connection string of the schema's owner
-    QString password; // from PGPASSWORD; never shown
+    QString target;                // the PostgreSQL connection string of the schema's owner
+    QString password;              // from PGPASSWORD; never shown
+    commandline::LinkOptions link; // --answer-timeout, --behind-pooler
     QString role;
     bool login = false;
 };

@@ -36,13 +36,13 @@ int upgrade(const UpgradeRequest& r, QTextStream& out, QTextStream& err) {
         return 3;
     }
     try {
-        auto c = Connection::open(r.engine == Engine::PostgreSQL
-                                      ? ConnectionInfo::postgres(r.target, r.password)
-                                      : ConnectionInfo::sqlite(r.target));
+        auto c = Connection::open(r.link.applyTo(
+            r.engine == Engine::PostgreSQL ? ConnectionInfo::postgres(r.target, r.password)
+                                           : ConnectionInfo::sqlite(r.target)));
         const kit::Upgraded done = kit::upgradeSchema(*c);
         if (done.from == done.to) {
             out << "The schema of " << c->info().target << " is already at version " << done.to
-                << "." << Qt::endl;
+                << "; its procedures were made anew as this Countwell has them." << Qt::endl;
             return 0;
         }
         out << "Upgraded the schema of " << c->info().target << " from version " << done.from

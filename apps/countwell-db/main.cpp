@@ -45,6 +45,7 @@ const char Usage[] =
     "  --locations-per-item N  with --items: where each item is stocked (3)\n"
     "  --cards N             with --items: stock card rows (10 for each item)\n"
     "  --force               replace an existing database (the file, or the schema)\n"
+    "  --answer-timeout SECONDS, --behind-pooler: as for every command, below\n"
     "  --help                this text\n"
     "  --version             the version of this Countwell\n"
     "\n"
@@ -57,14 +58,17 @@ const char Usage[] =
     "                        server, never on this command line)\n"
     "\n"
     "upgrade brings a database made by an earlier Countwell to this one's schema, in one\n"
-    "transaction, keeping every row; a current database is left as it is. Run it as the\n"
-    "schema's owner after installing a new Countwell, then grant again on PostgreSQL.\n"
+    "transaction, keeping every row; a current database keeps its tables and gets this\n"
+    "Countwell's procedures. Run it as the schema's owner after installing a new\n"
+    "Countwell, then grant again on PostgreSQL.\n"
     "\n"
     "check looks at a site's setup as the login of the connection string sees it (give it a\n"
     "workstation's): the server's version, TLS and its certificate, the login's rights\n"
     "against what grant gives, the schema's indexes, a read-only standby, a pooler in\n"
     "front, the timeouts. One line each, ok or what to do; exit code 1 when there is\n"
-    "something to do.\n";
+    "something to do.\n"
+    "\n"
+    "Every command takes these too:\n";
 
 struct Parsed {
     countwell::dbtool::CreateRequest request;
@@ -75,6 +79,7 @@ struct Parsed {
     bool upgrade = false;
     countwell::dbtool::UpgradeRequest upgradeRequest;
     bool help = false;
+    commandline::LinkOptions link;
     QString error;
 };
 
@@ -84,8 +89,10 @@ bool readCount(const QString& text, qint64& out) {
     return ok;
 }
 
-Parsed parse(const QStringList& args) {
+Parsed parse(QStringList args) {
     Parsed p;
+    p.error = commandline::takeLinkOptions(args, &p.link);
+    if (!p.error.isEmpty()) return p;
     auto& r = p.request;
     bool haveTarget = false, haveItems = false, haveCards = false;
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
@@ -198,13 +205,14 @@ int main(int argc, char** argv) {
         p.error = QStringLiteral("the connection string must not carry the password: set "
                                  "PGPASSWORD instead.");
     if (p.help) {
-        out << Usage;
+        out << Usage << commandline::LinkOptionsUsage;
         return exitcode::Done;
     }
     if (!p.error.isEmpty()) {
-        err << "countwell-db: " << p.error << "\n\n" << Usage;
+        err << "countwell-db: " << p.error << "\n\n" << Usage << commandline::LinkOptionsUsage;
         return exitcode::Usage;
     }
+    p.request.link = p.grantRequest.link = p.checkRequest.link = p.upgradeRequest.link = p.link;
     if (p.grant) {
         p.grantRequest.password = qEnvironmentVariable("PGPASSWORD");
         return countwell::dbtool::grant(p.grantRequest, out, err);

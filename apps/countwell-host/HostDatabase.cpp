@@ -70,11 +70,10 @@ std::unique_ptr<Connection> open(const HostOptions& given, bool* created) {
         return connection;
     }
 
-    ConnectionInfo info =
+    const ConnectionInfo info = options.link.applyTo(
         options.engine == HostOptions::Engine::PostgreSQL
             ? ConnectionInfo::postgres(options.postgresConninfo, qEnvironmentVariable("PGPASSWORD"))
-            : ConnectionInfo::sqlite(options.sqliteFile);
-    info.answerTimeoutSeconds = options.answerTimeout;
+            : ConnectionInfo::sqlite(options.sqliteFile));
     try {
         connection = Connection::open(info);
     } catch (const Error& e) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apps/hostobject/CommandLine.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -14,13 +16,13 @@ struct HostOptions {
     QString postgresConninfo; // never holds the password: that comes from PGPASSWORD
     QString user;             // empty: the demo data's default user
     bool help = false;
-    bool stockTake = false;     // --stocktake: the Stock-Take window instead of Adjust
-    bool blindCount = false;    // --blind
-    double varianceConfirm = 0; // --confirm-variance PERCENT; 0: off
-    int answerTimeout = 30;     // --answer-timeout SECONDS (PostgreSQL); 0: no limit
+    bool stockTake = false;        // --stocktake: the Stock-Take window instead of Adjust
+    bool blindCount = false;       // --blind
+    double varianceConfirm = 0;    // --confirm-variance PERCENT; 0: off
+    commandline::LinkOptions link; // --answer-timeout SECONDS, --behind-pooler
 
     // Nothing when the arguments make no sense; *problem then says why.
     static std::optional<HostOptions> parse(const QStringList& args, QString* problem);
 
-    static const char* usage();
+    static QString usage();
 };

@@ -78,6 +78,7 @@ int run(const HostOptions& options) {
     // Optional members: a host that does not ask for them does not have them.
     if (options.blindCount) host.setProperty("blindcount", true);
     if (options.varianceConfirm > 0) host.setProperty("varianceconfirm", options.varianceConfirm);
+    host.declareLink();
 
     std::unique_ptr<QObject> inventory = createInventory();
     platform::com::callByName(inventory.get(), QStringLiteral("setConnection"),

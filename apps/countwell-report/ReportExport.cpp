@@ -29,7 +29,8 @@ std::unique_ptr<Connection> openDatabase(const ReportOptions& o, QString* passwo
     std::unique_ptr<Connection> connection;
     if (o.engine == ReportOptions::Engine::PostgreSQL) {
         *password = qEnvironmentVariable("PGPASSWORD");
-        connection = Connection::open(ConnectionInfo::postgres(o.postgresConninfo, *password));
+        connection = Connection::open(
+            o.link.applyTo(ConnectionInfo::postgres(o.postgresConninfo, *password)));
     } else {
         const QString file = o.sqliteFile.isEmpty() ? defaultSqliteFile() : o.sqliteFile;
         if (!QFileInfo(file).isFile())
@@ -74,6 +75,7 @@ QString defaultSqliteFile() {
 Result run(const ReportOptions& o, const QString& reportFile) {
     QString password;
     HostConnectionObject host(openDatabase(o, &password), QString(), QString(), password);
+    host.declareLink();
     checkRequest(host.connection(), o);
     std::shared_ptr<Report> report;
     countwell::reports::prepareReport(reportFile, {o.location, o.document}, &host,

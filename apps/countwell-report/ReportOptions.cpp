@@ -20,7 +20,8 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList& args, QStri
         const QString& arg = args[i];
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             o.help = true;
-        } else if (!commandline::takeValue(args, i, QStringLiteral("--sqlite"), &o.sqliteFile,
+        } else if (!commandline::takeLinkOption(args, i, &o.link, problem) &&
+                   !commandline::takeValue(args, i, QStringLiteral("--sqlite"), &o.sqliteFile,
                                            problem) &&
                    !commandline::takeValue(args, i, QStringLiteral("--postgres"),
                                            &o.postgresConninfo, problem) &&
@@ -65,24 +66,28 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList& args, QStri
     return o;
 }
 
-const char* ReportOptions::usage() {
-    return "Usage: countwell-report [--sqlite FILE | --postgres CONNINFO] --location CODE\n"
-           "                        [--document NUMBER] --export FILE\n"
-           "Prepares the correction report (rptCorrection.rpt, beside the component) for a\n"
-           "location and writes it to FILE, without a window.\n"
-           "\n"
-           "  --sqlite FILE        the embedded database (default: the demo host's file in\n"
-           "                       the user's data folder); it must exist\n"
-           "  --postgres CONNINFO  a PostgreSQL database, as a libpq connection string\n"
-           "                       (\"host=... dbname=... user=...\"); the password is\n"
-           "                       read from PGPASSWORD\n"
-           "  --location CODE      the location whose corrections are reported\n"
-           "  --document NUMBER    only the corrections of this document number\n"
-           "  --export FILE        where to write; the ending names the format: .xls (Excel\n"
-           "                       97-2003 workbook), .rtf (rich text), .pdf, or .csv (the\n"
-           "                       corrections as data: a caption row, a row each)\n"
-           "\n"
-           "Exit status: 0 when the file is written; 1 for a location that does not exist\n"
-           "or a document number without corrections there; 2 for a mistake on the command\n"
-           "line; 3 when the database or the file fails.\n";
+QString ReportOptions::usage() {
+    return QString::fromLatin1(
+               "Usage: countwell-report [--sqlite FILE | --postgres CONNINFO] --location CODE\n"
+               "                        [--document NUMBER] --export FILE\n"
+               "                        [--answer-timeout SECONDS] [--behind-pooler]\n"
+               "Prepares the correction report (rptCorrection.rpt, beside the component) for a\n"
+               "location and writes it to FILE, without a window.\n"
+               "\n"
+               "  --sqlite FILE        the embedded database (default: the demo host's file in\n"
+               "                       the user's data folder); it must exist\n"
+               "  --postgres CONNINFO  a PostgreSQL database, as a libpq connection string\n"
+               "                       (\"host=... dbname=... user=...\"); the password is\n"
+               "                       read from PGPASSWORD\n"
+               "  --location CODE      the location whose corrections are reported\n"
+               "  --document NUMBER    only the corrections of this document number\n"
+               "  --export FILE        where to write; the ending names the format: .xls (Excel\n"
+               "                       97-2003 workbook), .rtf (rich text), .pdf, or .csv (the\n"
+               "                       corrections as data: a caption row, a row each)\n") +
+           QString::fromLatin1(commandline::LinkOptionsUsage) +
+           QString::fromLatin1(
+               "\n"
+               "Exit status: 0 when the file is written; 1 for a location that does not exist\n"
+               "or a document number without corrections there; 2 for a mistake on the command\n"
+               "line; 3 when the database or the file fails.\n");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apps/hostobject/CommandLine.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -17,6 +19,7 @@ struct ReportOptions {
     QString exportFile;
     Format format = Format::Pdf;
     bool help = false;
+    commandline::LinkOptions link; // --answer-timeout SECONDS, --behind-pooler
 
     // Nothing when the arguments make no sense; *problem then says why.
     static std::optional<ReportOptions> parse(const QStringList& args, QString* problem);
@@ -24,5 +27,5 @@ struct ReportOptions {
     // The format a file's ending names; nothing for an unknown ending.
     static std::optional<Format> formatOf(const QString& file);
 
-    static const char* usage();
+    static QString usage();
 };

@@ -37,11 +37,11 @@ int main(int argc, char** argv) {
     const auto options = ReportOptions::parse(app.arguments().mid(1), &problem);
     if (!options) {
         complain(problem);
-        std::fputs(ReportOptions::usage(), stderr);
+        std::fputs(ReportOptions::usage().toUtf8().constData(), stderr);
         return exitcode::Usage;
     }
     if (options->help) {
-        std::fputs(ReportOptions::usage(), stdout);
+        std::fputs(ReportOptions::usage().toUtf8().constData(), stdout);
         return exitcode::Done;
     }
     try {

@@ -14,6 +14,13 @@ QString HostConnectionObject::serverName() const {
     return m_connection->info().target;
 }
 
+void HostConnectionObject::declareLink() {
+    const platform::db::ConnectionInfo& info = m_connection->info();
+    if (info.answerTimeoutSeconds != platform::db::ConnectionInfo::DefaultAnswerTimeoutSeconds)
+        setProperty("answertimeout", info.answerTimeoutSeconds);
+    if (info.behindPooler) setProperty("behindpooler", true);
+}
+
 QString HostConnectionObject::userId() const {
     static const QRegularExpression user(QStringLiteral("(?:^|\\s)user\\s*=\\s*(\\S+)"));
     const auto match = user.match(m_connection->info().target);

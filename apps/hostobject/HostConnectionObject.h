@@ -31,6 +31,9 @@ public:
     QString serverName() const;
     QString userId() const;
     QString serverPassword() const { return m_password; }
+    // The optional members answertimeout and behindpooler, from how the connection was
+    // opened, when they differ from what a connection does by itself.
+    void declareLink();
 
 private:
     std::unique_ptr<platform::db::Connection> m_connection;

@@ -100,28 +100,41 @@ $body$;
 -- becomes its item code, as GetItemIDByBarcode resolves it), the stock row's figures at the
 -- location with the product's name and description (null when there is no stock row), and
 -- how many active products stocked at the location the Product Search finds for that code
--- (one: it is taken without the dialog).
+-- (one: it is taken without the dialog). In plpgsql, not sql, so that it is never inlined
+-- into the caller's statement: its plans stay with the server connection, and a
+-- workstation behind a pooler, whose statements are planned at every call, does not plan
+-- these too. It reads only what a workstation may read, with the caller's rights.
 CREATE OR REPLACE FUNCTION inventory.sp_Inv_CheckProduct(p_code text, p_locationid text)
 RETURNS TABLE ("Code" text, "ItemID" text, "ItemName" text, "ItemDesc" text,
                "OnHand" double precision, "LastInventoryCount" timestamp(0),
                "ExpiryDate" timestamp(0), "Matches" integer)
-LANGUAGE sql STABLE
+LANGUAGE plpgsql STABLE
 AS $body$
-    SELECT r.code, i.itemid, m.itemname, m.itemdesc, i.onhand, i.lastinventorycount,
+DECLARE
+    v_code text;
+BEGIN
+    SELECT b.itemid INTO v_code
+    FROM inventory.tbinvmaster b
+    WHERE upper(rtrim(b.barcode)) = upper(rtrim(p_code))
+    LIMIT 1;
+    IF FOUND THEN
+        v_code := COALESCE(v_code, '');
+    ELSE
+        v_code := p_code;
+    END IF;
+
+    RETURN QUERY
+    SELECT v_code, i.itemid, m.itemname, m.itemdesc, i.onhand, i.lastinventorycount,
            i.expirydate,
            (SELECT count(*)::integer FROM inventory.tbinvmaster m2
             JOIN inventory.tbinvent i2 ON m2.itemid = i2.itemid
             WHERE i2.locationid = p_locationid AND (i2.itemstatus = 0 OR i2.itemstatus IS NULL)
-              AND COALESCE(m2.itemstatus, 0) = 0 AND m2.itemid = r.code)
-    FROM (SELECT CASE WHEN EXISTS (SELECT 1 FROM inventory.tbinvmaster b
-                                   WHERE upper(rtrim(b.barcode)) = upper(rtrim(p_code)))
-                      THEN COALESCE((SELECT b.itemid FROM inventory.tbinvmaster b
-                                     WHERE upper(rtrim(b.barcode)) = upper(rtrim(p_code))
-                                     LIMIT 1), '')
-                      ELSE p_code END AS code) r
-    LEFT JOIN inventory.tbinvent i ON i.itemid = r.code AND i.locationid = p_locationid
-    LEFT JOIN inventory.tbinvmaster m ON m.itemid = r.code
-    LIMIT 1
+              AND COALESCE(m2.itemstatus, 0) = 0 AND m2.itemid = v_code)
+    FROM (VALUES (1)) AS r (one)
+    LEFT JOIN inventory.tbinvent i ON i.itemid = v_code AND i.locationid = p_locationid
+    LEFT JOIN inventory.tbinvmaster m ON m.itemid = v_code
+    LIMIT 1;
+END
 $body$;
 
 -- A physical count correction, posted in one call: the history row, the stock row, the

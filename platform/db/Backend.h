@@ -119,6 +119,12 @@ public:
     virtual LinkFacts linkFacts() const { return {}; }
     // The connection to the server broke and is not open again yet.
     virtual bool isBroken() const { return false; }
+    // A server connection's answer limit and pooler, changed on an open connection (see
+    // ConnectionInfo); engines in the process have neither.
+    virtual void setLink(int answerTimeoutSeconds, bool behindPooler) {
+        (void)answerTimeoutSeconds;
+        (void)behindPooler;
+    }
     // The last exchange was sent but its answer never came: whether it ran is not known.
     virtual bool answerLost() const { return false; }
     // How long a broken connection is tried again while the server cannot be reached.

@@ -439,6 +439,12 @@ bool Connection::isBroken() const {
     return d->backend->isBroken();
 }
 
+void Connection::setLink(int answerTimeoutSeconds, bool behindPooler) {
+    d->info.answerTimeoutSeconds = answerTimeoutSeconds;
+    d->info.behindPooler = d->info.behindPooler || behindPooler;
+    d->backend->setLink(answerTimeoutSeconds, d->info.behindPooler);
+}
+
 bool Connection::answerLost() const {
     return d->backend->answerLost();
 }

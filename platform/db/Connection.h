@@ -96,6 +96,10 @@ public:
     // The connection to a server broke (a failover, a restart, a dead link) and opens again,
     // once, with the next statement; a failure then was not the statement's own.
     bool isBroken() const;
+    // The answer limit and the pooler of ConnectionInfo, for a connection already open (a
+    // host says them after it opened the connection); info() then gives them too. Once
+    // behind a pooler, a connection stays so.
+    void setLink(int answerTimeoutSeconds, bool behindPooler);
     // The last statement (or commit) went to the server, then the connection broke before
     // its answer came: the server may have run it, or not. Reading back tells which.
     bool answerLost() const;

@@ -10,6 +10,8 @@ enum class Engine { SQLite, PostgreSQL, SQLServer };
 // libpq connection string ("host=... port=... dbname=... user=..."). The password is
 // kept apart so that nothing that prints a target can print it.
 struct ConnectionInfo {
+    static constexpr int DefaultAnswerTimeoutSeconds = 30;
+
     Engine engine = Engine::SQLite;
     QString target;
     QString password;
@@ -18,17 +20,17 @@ struct ConnectionInfo {
     bool createIfMissing = false;
     // PostgreSQL: a statement that gets no answer for this long ends, and the connection
     // with it (the link is taken for dead); 0 waits as long as the server takes.
-    int answerTimeoutSeconds = 30;
+    int answerTimeoutSeconds = DefaultAnswerTimeoutSeconds;
     // PostgreSQL: a pooler in transaction mode stands in front of the server, where it is
     // not seen by itself (see PostgresBackend): no statement or setting is kept on the
     // server connection between transactions.
     bool behindPooler = false;
 
     static ConnectionInfo sqlite(const QString& file) {
-        return {Engine::SQLite, file, {}, false, 30, false};
+        return {Engine::SQLite, file, {}, false, DefaultAnswerTimeoutSeconds, false};
     }
     static ConnectionInfo postgres(const QString& conninfo, const QString& password = {}) {
-        return {Engine::PostgreSQL, conninfo, password, false, 30, false};
+        return {Engine::PostgreSQL, conninfo, password, false, DefaultAnswerTimeoutSeconds, false};
     }
 };
 

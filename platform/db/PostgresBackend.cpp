@@ -592,6 +592,17 @@ Error PostgresBackend::lostError() const {
                                 "it was saved."));
 }
 
+// Statements prepared until now stay on the server connection that took them, and so do the
+// session settings: nothing on this side can take them back from a pooled connection. From
+// now on every statement is unnamed and the settings go with each transaction.
+void PostgresBackend::setLink(int answerTimeoutSeconds, bool behindPooler) {
+    m_answerSeconds = answerTimeoutSeconds;
+    if (!behindPooler || m_pooled) return;
+    m_alwaysUnnamed = true;
+    m_pooled = true;
+    m_settingsInTransaction = m_conn && PQtransactionStatus(m_conn) != PQTRANS_IDLE;
+}
+
 bool PostgresBackend::isBroken() const {
     return !m_conn || PQstatus(m_conn) != CONNECTION_OK || m_lostTransaction;
 }
@@ -693,21 +704,33 @@ void PostgresBackend::ensureOpen() {
 std::vector<PGresult*> PostgresBackend::exchange(std::vector<PostgresCall>& calls) {
     m_answerLost = false;
     ensureOpen();
-    std::vector<PostgresCall> all = std::move(m_pending);
+    std::vector<PostgresCall> given = std::move(m_pending);
     m_pending.clear();
-    const size_t held = all.size();
+    const size_t held = given.size();
     for (PostgresCall& c : calls)
-        all.push_back(std::move(c));
+        given.push_back(std::move(c));
 
     // Behind a pooler each transaction may run on another server connection: the settings
-    // go with its first statement (after its BEGIN), for it alone. A lone statement that
-    // refuses to share its implicit transaction (CREATE DATABASE) goes without them.
-    size_t leading = held;
-    const bool alone = all.size() == 1 && !m_userTransaction && !m_readTransaction;
-    if (m_pooled && !m_settingsInTransaction && !(alone && refusesTransaction(all[0].text->sql))) {
-        const size_t at = !all.empty() && (all[0].text == &m_begin || all[0].text == &m_beginRead);
-        all.insert(all.begin() + qsizetype(at), callOf(m_localSettings, {}));
-        ++leading;
+    // go with its first statement (after its BEGIN), for it alone, in every transaction the
+    // pipeline holds (a read's COMMIT may be followed by the next BEGIN). A lone statement
+    // that refuses to share its implicit transaction (CREATE DATABASE) goes without them.
+    std::vector<PostgresCall> all;
+    std::vector<char> answered; // the result goes back to the caller
+    all.reserve(given.size() + 2);
+    const bool alone = given.size() == 1 && !m_userTransaction && !m_readTransaction;
+    bool covered =
+        !m_pooled || m_settingsInTransaction || (alone && refusesTransaction(given[0].text->sql));
+    for (size_t i = 0; i < given.size(); ++i) {
+        const PostgresText* t = given[i].text;
+        const bool begins = t == &m_begin || t == &m_beginRead;
+        if (!covered && !begins) {
+            all.push_back(callOf(m_localSettings, {}));
+            answered.push_back(0);
+            covered = true;
+        }
+        if (m_pooled && (begins || t == &m_commit || t == &m_rollback)) covered = false;
+        all.push_back(std::move(given[i]));
+        answered.push_back(i >= held);
     }
 
     std::vector<char> preparing(all.size(), 0);
@@ -770,7 +793,7 @@ std::vector<PGresult*> PostgresBackend::exchange(std::vector<PostgresCall>& call
             status != PGRES_PIPELINE_ABORTED)
             failure = failureOf(r);
         endOfCommand();
-        if (i >= leading && !broken)
+        if (answered[i] && !broken)
             results.push_back(r);
         else
             PQclear(r);
@@ -804,7 +827,7 @@ std::vector<PGresult*> PostgresBackend::exchange(std::vector<PostgresCall>& call
         throw Error(Error::DatabaseError, source(),
                     QStringLiteral("The connection to the database server was lost: ") + text);
     }
-    m_settingsInTransaction = PQtransactionStatus(m_conn) != PQTRANS_IDLE;
+    m_settingsInTransaction = covered && PQtransactionStatus(m_conn) != PQTRANS_IDLE;
     if (failure) {
         for (PGresult* r : results)
             PQclear(r);

@@ -57,6 +57,7 @@ public:
     void* nativeHandle() const override { return m_conn; }
     LinkFacts linkFacts() const override;
     bool isBroken() const override;
+    void setLink(int answerTimeoutSeconds, bool behindPooler) override;
     bool answerLost() const override { return m_answerLost; }
     void setReconnectPatience(int seconds) override { m_reconnectSeconds = seconds; }
 

@@ -20,6 +20,13 @@ void DatabaseTable::SetLogOnInfo(const QString& server, const QString& database,
     ++*m_revision;
 }
 
+void DatabaseTable::SetLogOnLink(int answerTimeoutSeconds, bool behindPooler) {
+    if (!m_logOn) return;
+    m_logOn->answerTimeoutSeconds = answerTimeoutSeconds;
+    m_logOn->behindPooler = behindPooler;
+    ++*m_revision;
+}
+
 void DatabaseTable::resolveLocation(const QString& alias, const QString& location,
                                     const QString& logOnDatabase, QString& database,
                                     QString& table) {

@@ -23,6 +23,9 @@ public:
     // connection opens when the report is rendered. See LogOn.h for server names.
     void SetLogOnInfo(const QString& server, const QString& database, const QString& user,
                       const QString& password);
+    // The logon's server connection waits this long for an answer, and goes through a
+    // pooler it cannot see (see db::ConnectionInfo); after SetLogOnInfo.
+    void SetLogOnLink(int answerTimeoutSeconds, bool behindPooler);
     bool hasLogOn() const { return m_logOn.has_value(); }
     QString logOnServer() const { return m_logOn ? m_logOn->server : QString(); }
     QString logOnDatabase() const { return m_logOn ? m_logOn->database : QString(); }

@@ -42,9 +42,8 @@ QString shownServer(const LogOnInfo& logOn) {
     return s.simplified();
 }
 
-} // namespace
-
-db::ConnectionInfo connectionInfoFor(const LogOnInfo& logOn) {
+// The engine and the target the server name leads to.
+db::ConnectionInfo engineFor(const LogOnInfo& logOn) {
     const QString server = logOn.server.trimmed();
     if (isUri(server)) {
         const QUrl url(server);
@@ -68,6 +67,15 @@ db::ConnectionInfo connectionInfoFor(const LogOnInfo& logOn) {
         return db::ConnectionInfo::postgres(conninfo, logOn.password);
     }
     return db::ConnectionInfo::sqlite(server);
+}
+
+} // namespace
+
+db::ConnectionInfo connectionInfoFor(const LogOnInfo& logOn) {
+    db::ConnectionInfo info = engineFor(logOn);
+    info.answerTimeoutSeconds = logOn.answerTimeoutSeconds;
+    info.behindPooler = logOn.behindPooler;
+    return info;
 }
 
 ConnectionPool::ConnectionPool() = default;

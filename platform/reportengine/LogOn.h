@@ -19,6 +19,9 @@ struct LogOnInfo {
     QString database;
     QString user;
     QString password;
+    // A server's answer limit and pooler, as in db::ConnectionInfo.
+    int answerTimeoutSeconds = db::ConnectionInfo::DefaultAnswerTimeoutSeconds;
+    bool behindPooler = false;
 
     friend bool operator==(const LogOnInfo&, const LogOnInfo&) = default;
 };

@@ -262,6 +262,50 @@ TEST_P(Procedures, HostileTextsRoundTripThroughEveryProcedure) {
         connection().query(QStringLiteral("SELECT * FROM {Inventory.tbInvent}")).recordCount(), 0);
 }
 
+// The product check is a procedure of each kit, in each engine's own words: for every kind of
+// code it answers the same on both, to the last field. A workstation's login may call it.
+TEST(CheckProductOnPostgreSQL, AnswersAsOnSQLite) {
+    using countwell::testing::Content;
+    using countwell::testing::TestDatabase;
+    if (!TestDatabase::available(platform::db::Engine::PostgreSQL))
+        GTEST_SKIP() << "no PostgreSQL server";
+    const auto sqlite = TestDatabase::create(platform::db::Engine::SQLite, Content::Demo);
+    const auto server = TestDatabase::create(platform::db::Engine::PostgreSQL, Content::Demo);
+    for (TestDatabase* db : {sqlite.get(), server.get()}) {
+        // A barcode kept in lower case with a trailing blank, found as typed in upper case.
+        db->connection().execute("INSERT INTO {Inventory.tbInvMaster} (ItemID, ItemName, "
+                                 "ItemDesc, Barcode, UnitOfMeasureID) VALUES (?, ?, ?, ?, 1)",
+                                 {"900001", "TEST ITEM", Value::null(), "ab-12 "});
+        db->connection().execute("INSERT INTO {Inventory.tbInvent} (LocationID, ItemID, OnHand, "
+                                 "ItemStatus) VALUES ('01', '900001', 2.5, 0)");
+    }
+    const auto answer = [](platform::db::Connection& c, const QString& code,
+                           const QString& location) {
+        RecordSet rs = c.callProcedure("Inventory", "sp_Inv_CheckProduct", {code, location});
+        QStringList fields{QString::number(rs.recordCount())};
+        for (const char* name : {"Code", "ItemID", "ItemName", "ItemDesc", "OnHand",
+                                 "LastInventoryCount", "ExpiryDate", "Matches"}) {
+            const Value v = rs.field(name);
+            const bool date =
+                qstrcmp(name, "LastInventoryCount") == 0 || qstrcmp(name, "ExpiryDate") == 0;
+            fields << (v.isNull() ? QStringLiteral("<null>")
+                       : date     ? Value(v.toDate()).toText()
+                                  : v.toText());
+        }
+        return fields.join(u'|').toStdString();
+    };
+    const auto sqliteSide = sqlite->openAnother();
+    const auto serverSide = server->openAnother();
+    for (const char* code : {"000001", "4809930486801", "000061", "000197", "999999", "", "AB-12",
+                             "ab-12", "AMOXICILLIN", "000001 "})
+        for (const char* location : {"01", "99"}) {
+            SCOPED_TRACE(std::string(code) + " at " + location);
+            const std::string expected = answer(*sqliteSide, code, location);
+            EXPECT_EQ(answer(*serverSide, code, location), expected);
+            EXPECT_EQ(expected.substr(0, 2), "1|") << "one row";
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Procedures, countwell::testing::allEngines(),
                          countwell::testing::engineName);
 

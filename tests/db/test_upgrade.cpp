@@ -266,6 +266,34 @@ TEST_P(FirstRelease, EveryCommandAsksForTheUpgradeThenWorksOnTheUpgradedDatabase
 INSTANTIATE_TEST_SUITE_P(Engines, FirstRelease, countwell::testing::allEngines(),
                          countwell::testing::engineName);
 
+// A database at the current version whose procedures an earlier build of it made (the
+// product check was a plain SQL function then): upgrade makes them anew, and a workstation
+// may still call them.
+TEST(CurrentSchemaOnPostgreSQL, UpgradeMakesTheProceduresAnew) {
+    if (!TestDatabase::available(Engine::PostgreSQL)) GTEST_SKIP() << "no PostgreSQL server";
+    const auto db = TestDatabase::create(Engine::PostgreSQL, Content::Demo);
+    const QString language =
+        "SELECT l.lanname FROM pg_proc p JOIN pg_language l ON l.oid = p.prolang"
+        " WHERE p.oid = 'inventory.sp_Inv_CheckProduct(text, text)'::regprocedure";
+    db->connection().executeScript(
+        "CREATE OR REPLACE FUNCTION inventory.sp_Inv_CheckProduct(p_code text, p_locationid text)"
+        " RETURNS TABLE (\"Code\" text, \"ItemID\" text, \"ItemName\" text, \"ItemDesc\" text,"
+        " \"OnHand\" double precision, \"LastInventoryCount\" timestamp(0),"
+        " \"ExpiryDate\" timestamp(0), \"Matches\" integer) LANGUAGE sql STABLE"
+        " AS $$ SELECT 'EARLIER'::text, NULL, NULL, NULL, NULL::double precision,"
+        " NULL::timestamp(0), NULL::timestamp(0), 0 $$");
+    ASSERT_EQ(db->connection().query(language).field(0).toText(), "sql");
+
+    const Outcome r = run(COUNTWELL_DB_COMMAND, {"upgrade", "--postgres", db->info().target});
+    ASSERT_EQ(r.exitCode, 0) << r.all().toStdString();
+    EXPECT_EQ(db->connection().query(language).field(0).toText(), "plpgsql");
+    auto workstation = db->openAnother();
+    EXPECT_EQ(workstation->callProcedure("Inventory", "sp_Inv_CheckProduct", {"000001", "01"})
+                  .field("Code")
+                  .toText(),
+              "000001");
+}
+
 // Every step exists in both kits, numbered without a gap (a wrong one fails here first).
 TEST(SchemaVersions, BothKitsHaveTheSameStepsUpToTheCurrentVersion) {
     EXPECT_GE(countwell::kit::currentSchemaVersion(), 2);

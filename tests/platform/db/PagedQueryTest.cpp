@@ -72,6 +72,30 @@ TEST_P(PagedQuery, OtherStatementsRunWhileOneIsOpen) {
     EXPECT_EQ(itemCount(*other), Rows - 2);
 }
 
+// Behind a pooler the settings go with each transaction; a read that ends in the same
+// round trip as the next one begins must not leave that one without them (a posting would
+// wait on a held row for as long as the server lets it, a broad search be compiled).
+TEST_P(PagedQuery, EveryTransactionAfterAReadHasTheSettings) {
+    if (isSqlite()) GTEST_SKIP() << "no server settings";
+    ConnectionInfo pooled = db().info();
+    pooled.behindPooler = true;
+    for (const ConnectionInfo& info : {db().info(), pooled}) {
+        auto c = Connection::open(info);
+        const QString settings =
+            "SELECT current_setting('lock_timeout') AS l, current_setting('jit') AS j";
+        for (int read = 0; read < 3; ++read) {
+            RecordSet rs = c->queryPaged(settings);
+            EXPECT_EQ(rs.field("l").toText(), "5s") << info.behindPooler << " read " << read;
+            EXPECT_EQ(rs.field("j").toText(), "off") << info.behindPooler << " read " << read;
+            c->queryPaged(AllItems, {QStringLiteral("ITEM%")}).close();
+        }
+        Transaction t(*c, /*writeLock=*/true);
+        RecordSet rs = c->query(settings);
+        EXPECT_EQ(rs.field("l").toText(), "5s") << info.behindPooler << " after the reads";
+        EXPECT_EQ(rs.field("j").toText(), "off") << info.behindPooler << " after the reads";
+    }
+}
+
 TEST_P(PagedQuery, ClosedEarlyItLeavesNothingOpenOnTheServer) {
     RecordSet rs = all();
     ASSERT_EQ(rs.field("ItemID").toInt32(), Rows);
