@@ -76,7 +76,7 @@ ImportCheck checkImport(const ImportRequest& r) {
     run.userID = gUserID;
     run.defaultJustification = r.justification;
     run.allowLarge = r.allowLarge;
-    run.variancePercent = r.variancePercent;
+    run.variancePercent = d ? varianceLimit(*d, r.variancePercent) : r.variancePercent;
     run.document = d;
     if (d) {
         run.documentNumber = d->number;

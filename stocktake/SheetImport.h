@@ -24,7 +24,7 @@ struct ImportRequest {
     // stock-take's counts are dated at its snapshot.
     std::optional<platform::DateTime> countDate;
     bool allowLarge = false;
-    std::optional<double> variancePercent;
+    std::optional<double> variancePercent; // the stock-take's own limit wins over it
 };
 
 struct ImportCheck {

@@ -27,6 +27,9 @@ using platform::Value;
 using platform::db::Connection;
 using platform::db::RecordSet;
 
+// A limit beyond this would hold nothing: it is a typing mistake.
+constexpr double kMostVarianceLimit = 1000;
+
 Error refusal(const QString& description) {
     return Error(Error::InvalidProcedureCall, QStringLiteral("Stock-take"), description);
 }
@@ -38,7 +41,7 @@ Connection& db() {
 const QString kDocumentColumns = QStringLiteral(
     "D.StockTakeID, D.DocumentNumber, D.LocationID, D.Status, D.OpenedBy, D.SnapshotDate,"
     " D.GroupCode, D.ExpiryBefore, D.Blind, D.ApprovalRequired, D.ApprovedBy, D.ApprovedDate,"
-    " D.ClosedBy, D.ClosedDate,"
+    " D.ClosedBy, D.ClosedDate, D.VarianceLimit,"
     " (SELECT COUNT(*) FROM {Inventory.tbInvStockTakeLine} L WHERE L.StockTakeID = D.StockTakeID)"
     " AS LineCount,"
     " (SELECT COUNT(L.Counted) FROM {Inventory.tbInvStockTakeLine} L"
@@ -68,6 +71,7 @@ Document readDocument(const RecordSet& rs) {
     d.approvedDate = rs.field("ApprovedDate");
     d.closedBy = text(rs, "ClosedBy");
     d.closedDate = rs.field("ClosedDate");
+    if (!rs.field("VarianceLimit").isNull()) d.varianceLimit = rs.field("VarianceLimit").toDouble();
     d.lines = rs.field("LineCount").toInt32();
     d.counted = rs.field("CountedCount").toInt32();
     d.held = rs.field("HeldCount").toInt32();
@@ -181,6 +185,12 @@ Document openStockTake(const OpenRequest& request) {
                     QStringLiteral("There is no location with the code \"%1\".").arg(location));
     // The count sheet command opens one without a user, as it always printed sheets.
     if (!gUserID.isEmpty()) requireLocationAccess(location);
+    if (const std::optional<double> limit = request.varianceLimit;
+        limit && !(std::isfinite(*limit) && *limit > 0 && *limit <= kMostVarianceLimit))
+        throw refusal(QStringLiteral("The variance limit %1 is not a percentage above 0 and up "
+                                     "to %2.")
+                          .arg(*limit)
+                          .arg(kMostVarianceLimit));
 
     platform::db::Transaction tx(c, /*writeLock=*/true);
     if (const auto running = stockTakeInProgress(location))
@@ -203,9 +213,11 @@ Document openStockTake(const OpenRequest& request) {
                                    : Value::null();
     c.execute(QStringLiteral("INSERT INTO {Inventory.tbInvStockTake} (DocumentNumber, LocationID,"
                              " Status, OpenedBy, SnapshotDate, GroupCode, ExpiryBefore, Blind,"
-                             " ApprovalRequired) VALUES (?, ?, 'open', ?, ?, ?, ?, ?, ?)"),
+                             " ApprovalRequired, VarianceLimit)"
+                             " VALUES (?, ?, 'open', ?, ?, ?, ?, ?, ?, ?)"),
               {number, location, gUserID, snapshot, groupCode, expiryBefore,
-               Value(request.blind ? 1 : 0), Value(request.approvalRequired ? 1 : 0)});
+               Value(request.blind ? 1 : 0), Value(request.approvalRequired ? 1 : 0),
+               request.varianceLimit ? Value(*request.varianceLimit) : Value::null()});
     const Value id = c.query(QStringLiteral("SELECT StockTakeID FROM {Inventory.tbInvStockTake}"
                                             " WHERE DocumentNumber = ?"),
                              {number})
@@ -234,6 +246,10 @@ Document openStockTake(const OpenRequest& request) {
     Header opened = header(c, number);
     tx.commit();
     return opened.document;
+}
+
+std::optional<double> varianceLimit(const Document& document, std::optional<double> otherwise) {
+    return document.varianceLimit ? document.varianceLimit : otherwise;
 }
 
 std::optional<Document> stockTakeInProgress(const QString& locationCode) {
@@ -380,8 +396,9 @@ std::vector<CountOutcome> recordCounts(const QString& number,
             continue;
         }
         const bool recount = k->counted;
-        const bool held = !recount && e.variancePercent &&
-                          counting::needsSecondLook(e.counted, k->snapshot, *e.variancePercent);
+        const std::optional<double> limit = varianceLimit(h.document, e.variancePercent);
+        const bool held =
+            !recount && limit && counting::needsSecondLook(e.counted, k->snapshot, *limit);
         c.executeLater(
             QStringLiteral(
                 "UPDATE {Inventory.tbInvStockTakeLine} SET Counted = ?, CountedExpiry = ?,"

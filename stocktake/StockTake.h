@@ -44,6 +44,10 @@ struct OpenRequest {
     DocumentFilter filter;
     bool blind = false;            // the sheet and the window leave the computer count out
     bool approvalRequired = false; // post refuses until approved
+    // A percentage kept with the stock-take: a first count further than this from the
+    // snapshot (and by more than one unit) is held for a recount, whatever limit the
+    // counting workstation has. None: the workstation's.
+    std::optional<double> varianceLimit = std::nullopt;
 };
 
 struct Document {
@@ -55,7 +59,8 @@ struct Document {
     DocumentFilter filter;
     bool blind = false;
     bool approvalRequired = false;
-    QString approvedBy; // empty until approved
+    std::optional<double> varianceLimit; // its own, in percent; none: the workstation's
+    QString approvedBy;                  // empty until approved
     platform::Value approvedDate;
     QString closedBy; // who posted or cancelled it
     platform::Value closedDate;
@@ -100,9 +105,13 @@ struct DocumentLine {
 // from the snapshot, by gUserID, who must be allowed at the location (no user: no check,
 // for the count sheet command). The snapshot (each
 // covered product's on hand and expiry) and the document are written in one transaction.
-// Refused when the location already has one in progress (open, counted or approved) or
-// when the filter covers no product.
+// Refused when the location already has one in progress (open, counted or approved), when
+// the filter covers no product, or for a variance limit that is not a percentage above 0.
 Document openStockTake(const OpenRequest& request);
+
+// The variance limit counts of the stock-take are held by: its own, else `otherwise` (the
+// workstation's setting or a command's option; none: no limit).
+std::optional<double> varianceLimit(const Document& document, std::optional<double> otherwise);
 
 // The location's stock-take in progress, if any.
 std::optional<Document> stockTakeInProgress(const QString& locationCode);
@@ -122,7 +131,8 @@ struct CountEntry {
     platform::Value expiry; // a date, or null: the stock row keeps its expiry
     QString justification;  // empty: the posting's default
     // A percentage: a first count that differs from the snapshot by more than this share
-    // of it and by more than one unit is held for a recount. None: no limit.
+    // of it and by more than one unit is held for a recount. None: no limit. The
+    // stock-take's own limit, when it has one, is taken instead.
     std::optional<double> variancePercent;
     // false for a sheet read again (a rerun): a count equal to the one recorded, by the
     // same counter, changes nothing instead of being a recount.

@@ -7,6 +7,7 @@
 #include "ui_frmNewStockTake.h"
 
 #include <QDate>
+#include <QLocale>
 
 namespace countwell::stocktakewin {
 
@@ -26,7 +27,8 @@ frmNewStockTake::frmNewStockTake(QWidget* parent)
 
 frmNewStockTake::~frmNewStockTake() = default;
 
-std::optional<stocktake::Document> frmNewStockTake::ShowModal(const QString& preferredLocation) {
+std::optional<stocktake::Document> frmNewStockTake::ShowModal(const QString& preferredLocation,
+                                                              double workstationLimit) {
     m_made.reset();
     ui->cboLocation->clear();
     for (const Choice& c : userLocations())
@@ -46,6 +48,13 @@ std::optional<stocktake::Document> frmNewStockTake::ShowModal(const QString& pre
     ui->optAll->setChecked(true);
     ui->chkBlind->setChecked(false);
     ui->chkApproval->setChecked(false);
+    ui->txtVarianceLimit->clear();
+    const QString otherwise =
+        workstationLimit > 0
+            ? tr("empty: this workstation's %1%").arg(QLocale::c().toString(workstationLimit))
+            : tr("empty: none, as on this workstation");
+    ui->lblVarianceHint->setText(tr("%, %1").arg(otherwise));
+    ui->txtVarianceLimit->setAccessibleDescription(tr("Percent; %1").arg(otherwise));
     ui->cboLocation->setFocus(Qt::OtherFocusReason);
     exec();
     return m_made;
@@ -66,6 +75,21 @@ void frmNewStockTake::Make() {
     if (ui->optExpiry->isChecked()) request.filter.expiryBefore = ui->txtExpiryBefore->date();
     request.blind = ui->chkBlind->isChecked();
     request.approvalRequired = ui->chkApproval->isChecked();
+    if (const QString limit = ui->txtVarianceLimit->text().trimmed(); !limit.isEmpty()) {
+        bool number = false;
+        const double percent = QLocale::c().toDouble(limit, &number);
+        if (!number || !(percent > 0) || percent > 1000) {
+            MessageBox::show(tr("The variance limit \"%1\" is not a percentage above 0 and up to "
+                                "1000.\n\nType it as 5 or 2.5, or leave it empty for this "
+                                "workstation's.")
+                                 .arg(limit),
+                             MessageBox::OK, MessageBox::Exclamation);
+            ui->txtVarianceLimit->setFocus(Qt::OtherFocusReason);
+            ui->txtVarianceLimit->selectAll();
+            return;
+        }
+        request.varianceLimit = percent;
+    }
     try {
         m_made = stocktake::openStockTake(request);
         accept();

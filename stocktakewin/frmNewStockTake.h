@@ -13,7 +13,8 @@ class frmNewStockTake;
 namespace countwell::stocktakewin {
 
 // "New Stock-Take": which of the user's locations, which products, blind or not, approval
-// or not. Making it takes the snapshot at once.
+// or not, and its own variance limit or the workstation's. Making it takes the snapshot at
+// once.
 class frmNewStockTake : public QDialog {
     Q_OBJECT
 public:
@@ -21,8 +22,10 @@ public:
     ~frmNewStockTake() override;
 
     // Shows the dialog modally; the stock-take made, or none when the clerk cancelled.
-    // preferredLocation is preselected when it is one of the user's.
-    std::optional<stocktake::Document> ShowModal(const QString& preferredLocation);
+    // preferredLocation is preselected when it is one of the user's; workstationLimit is
+    // the host's variance limit in percent (0: none), which an empty limit box keeps.
+    std::optional<stocktake::Document> ShowModal(const QString& preferredLocation,
+                                                 double workstationLimit);
 
 private:
     void Make();

@@ -159,6 +159,13 @@ void frmStockTake::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // A focused button takes its own Enter. One that reaches the window has done its work
+    // (the list's Enter opens a stock-take): the dialog would click the button that last
+    // had the focus on the page now shown, such as Post.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
@@ -225,7 +232,7 @@ void frmStockTake::NewStockTake() {
     const stocktake::Document* d = SelectedDocument();
     std::optional<stocktake::Document> made;
     try {
-        made = m_new->ShowModal(d ? d->locationCode : QString());
+        made = m_new->ShowModal(d ? d->locationCode : QString(), m_counting.varianceConfirm);
     } catch (const std::exception& e) {
         MessageBox::show(platform::describe(e), MessageBox::OK, MessageBox::Exclamation);
     }

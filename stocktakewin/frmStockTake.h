@@ -19,7 +19,9 @@ namespace countwell::stocktakewin {
 
 class StockTakeLineModel;
 class StockTakeListModel;
+class frmImportPreview;
 class frmNewStockTake;
+class frmPostStockTake;
 
 // "Stock-Take": the stock-takes of the user's locations; a new one with its snapshot; the
 // counting of one by scan or by typing, from several workstations at once; its review,
@@ -64,6 +66,9 @@ private:
     void ShowDocument(const QString& number);
     void RefreshLines();
     void ShowSummary();
+    // The stock-take's own variance limit, else the workstation's; none: no limit.
+    std::optional<double> VarianceLimit() const;
+    QString VarianceLimitText() const;
     void UpdateCountCommands();
     void ScanEntered();
     void TakeLine(int row);
@@ -85,6 +90,8 @@ private:
     StockTakeLineModel* m_lines;
     QSortFilterProxyModel* m_sortedLines;
     frmNewStockTake* m_new = nullptr;
+    frmImportPreview* m_preview = nullptr;
+    frmPostStockTake* m_post = nullptr;
     CountingOptions m_counting;
     stocktake::Document m_document; // the one shown on the counting page
     QString m_lineItem;             // the line the count goes to; empty: none yet

@@ -1,4 +1,5 @@
-// The counting page: one stock-take scanned and counted, reviewed, approved and posted.
+// The counting page: one stock-take scanned and counted, reviewed and approved (its import
+// and its posting: frmStockTakePosting.cpp).
 #include "stocktakewin/frmStockTake.h"
 
 #include "adjust/CorrectionReport.h"
@@ -6,21 +7,17 @@
 #include "counting/ProductScan.h"
 #include "host/Context.h"
 #include "platform/forms/Accessibility.h"
-#include "platform/forms/Activation.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/value/Error.h"
 #include "reports/modReport.h"
 #include "services/modMain.h"
 #include "stocktake/CountCheck.h"
-#include "stocktake/SheetImport.h"
 #include "stocktakewin/StockTakeLineModel.h"
 #include "stocktakewin/StockTakeListModel.h"
 #include "ui_frmStockTake.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QFileInfo>
+#include <QLocale>
 #include <QSortFilterProxyModel>
 
 namespace countwell::stocktakewin {
@@ -30,11 +27,6 @@ using stocktake::DocumentLine;
 using stocktake::DocumentStatus;
 
 namespace {
-
-frmStockTake::FileDialogResponder& fileDialogResponder() {
-    static frmStockTake::FileDialogResponder responder;
-    return responder;
-}
 
 QString lineCaption(const DocumentLine& line) {
     return QStringLiteral("%1  %2").arg(line.itemID.trimmed(), line.name);
@@ -62,10 +54,6 @@ std::optional<double> typedCount(const QString& text, QString* problem) {
 }
 
 } // namespace
-
-void frmStockTake::setFileDialogResponder(FileDialogResponder responder) {
-    fileDialogResponder() = std::move(responder);
-}
 
 int frmStockTake::ProxyRowOf(int modelRow) const {
     return m_sortedLines->mapFromSource(m_lines->index(modelRow, 0)).row();
@@ -99,7 +87,7 @@ void frmStockTake::RefreshLines() {
     } catch (const std::exception&) {
         // A location gone from the list still has its code.
     }
-    const QString shown = tr("%1 at %2, opened by %3 on %4; %5%6%7")
+    const QString shown = tr("%1 at %2, opened by %3 on %4; %5%6%7%8")
                               .arg(m_document.number, location, m_document.openedBy,
                                    m_document.snapshotDate.toQDateTime().toString(
                                        QStringLiteral("MM/dd/yyyy hh:mm AP")),
@@ -108,7 +96,8 @@ void frmStockTake::RefreshLines() {
                                    !m_document.approvalRequired ? QString()
                                    : m_document.approvedBy.isEmpty()
                                        ? tr(", approval required")
-                                       : tr(", approved by %1").arg(m_document.approvedBy));
+                                       : tr(", approved by %1").arg(m_document.approvedBy),
+                                   VarianceLimitText());
     ui->txtDocument->setText(shown);
     ui->txtDocument->setToolTip(shown);
     ui->txtDocument->setCursorPosition(0);
@@ -116,6 +105,20 @@ void frmStockTake::RefreshLines() {
         ui->grdLines->setCurrentIndex(m_sortedLines->index(ProxyRowOf(row), 0));
     ShowSummary();
     UpdateCountCommands();
+}
+
+std::optional<double> frmStockTake::VarianceLimit() const {
+    return stocktake::varianceLimit(m_document, m_counting.varianceConfirm > 0
+                                                    ? std::optional(m_counting.varianceConfirm)
+                                                    : std::nullopt);
+}
+
+QString frmStockTake::VarianceLimitText() const {
+    const std::optional<double> limit = VarianceLimit();
+    if (!limit) return {};
+    const QString percent = QLocale::c().toString(*limit);
+    return m_document.varianceLimit ? tr(", recount beyond %1%").arg(percent)
+                                    : tr(", recount beyond %1% (this workstation's)").arg(percent);
 }
 
 void frmStockTake::ShowSummary() {
@@ -275,7 +278,7 @@ void frmStockTake::CountEntered() {
     entry.itemID = m_lineItem;
     entry.counted = *count;
     entry.expiry = counting::expiryValue(ui->txtExpiry->Text());
-    if (m_counting.varianceConfirm > 0) entry.variancePercent = m_counting.varianceConfirm;
+    entry.variancePercent = VarianceLimit();
     const QString caption = ui->txtLineName->text();
     stocktake::CountOutcome outcome;
     try {
@@ -304,64 +307,6 @@ void frmStockTake::CountEntered() {
     ClearEntry();
     RefreshLines();
     ui->txtScan->setFocus(Qt::OtherFocusReason);
-}
-
-void frmStockTake::ImportSheet() {
-    QFileDialog dialog(this, tr("Import a Counted Sheet"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(tr("Counted sheets (*.csv *.txt);;All files (*)"));
-    QString file;
-    if (fileDialogResponder())
-        file = fileDialogResponder()(dialog);
-    else if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        file = dialog.selectedFiles().first();
-    platform::forms::activateAfterDialog(this);
-    if (file.isEmpty()) return;
-    const QString name = QFileInfo(file).fileName();
-    using platform::forms::MousePointer;
-    try {
-        MousePointer::setHourglass();
-        stocktake::ImportRequest request;
-        request.file = file;
-        request.locationCode = m_document.locationCode;
-        request.documentNumber = m_document.number;
-        if (m_counting.varianceConfirm > 0) request.variancePercent = m_counting.varianceConfirm;
-        const stocktake::ImportCheck check = stocktake::checkImport(request);
-        MousePointer::setDefault();
-        QStringList refused;
-        int held = 0, recorded = 0;
-        for (const stocktake::CheckedLine& line : check.lines) {
-            if (line.status == stocktake::CheckedLine::Status::Refused)
-                refused << tr("line %1: %2").arg(line.source.lineNumber).arg(line.reason);
-            held += line.status == stocktake::CheckedLine::Status::Held ? 1 : 0;
-            recorded += line.status == stocktake::CheckedLine::Status::Good ? 1 : 0;
-        }
-        if (!check.refusal.isEmpty() || !check.usage.isEmpty()) {
-            MessageBox::show(tr("Nothing of %1 is recorded: %2")
-                                 .arg(name, check.refusal.isEmpty() ? check.usage : check.refusal),
-                             MessageBox::OK, MessageBox::Exclamation);
-        } else if (!refused.isEmpty()) {
-            // A sheet is taken whole or not at all, as the command takes it.
-            const int shown = std::min<int>(int(refused.size()), 10);
-            MessageBox::show(tr("Nothing of %1 is recorded: %n line(s) are refused.\n\n%2%3\n\n"
-                                "Correct the file and import it again.",
-                                nullptr, int(refused.size()))
-                                 .arg(name, refused.mid(0, shown).join(u'\n'),
-                                      refused.size() > shown ? QStringLiteral("\n...") : QString()),
-                             MessageBox::OK, MessageBox::Exclamation);
-        } else {
-            stocktake::recordImport(check);
-            SetStatus(tr("Imported %1 (%2): %n count(s) recorded", nullptr, recorded + held)
-                          .arg(name, check.content.encoding) +
-                      (held ? tr(", %n held for a recount.", nullptr, held) : QStringLiteral(".")));
-        }
-    } catch (const std::exception& e) {
-        MousePointer::setDefault();
-        MessageBox::show(tr("Nothing of %1 is recorded: %2").arg(name, platform::describe(e)),
-                         MessageBox::OK, MessageBox::Exclamation);
-    }
-    RefreshLines();
 }
 
 void frmStockTake::PrintSheet() {
@@ -399,96 +344,6 @@ void frmStockTake::Approve() {
         MessageBox::show(platform::describe(e), MessageBox::OK, MessageBox::Exclamation);
     }
     RefreshLines();
-}
-
-void frmStockTake::Post() {
-    if (!MayDropTypedCount()) return;
-    ClearEntry();
-    RefreshLines();
-    int uncounted = 0, toPost = 0;
-    for (const DocumentLine& line : m_lines->lines()) {
-        uncounted += !line.counted && !line.posted ? 1 : 0;
-        toPost += line.counted && !line.posted ? 1 : 0;
-    }
-    stocktake::PostRequest request;
-    if (uncounted > 0) {
-        // Posting them as 0 empties their stock: never the default.
-        const MessageBox::Result answer = MessageBox::show(
-            tr("%n line(s) of stock-take %1 are not counted.\n\nYes: post them as counted 0, "
-               "which empties their stock.\nNo: post the %2 counted lines only; the stock-take "
-               "stays open for the rest.\nCancel: post nothing now.",
-               nullptr, uncounted)
-                .arg(m_document.number)
-                .arg(toPost),
-            MessageBox::YesNoCancel, MessageBox::Question, {}, MessageBox::Button3);
-        if (answer == MessageBox::Result::Cancel) return;
-        request.uncounted = answer == MessageBox::Result::Yes ? stocktake::Uncounted::Zero
-                                                              : stocktake::Uncounted::Wait;
-    } else if (MessageBox::show(tr("Post the counts of %n line(s) of stock-take %1 as "
-                                   "corrections dated at its snapshot?",
-                                   nullptr, toPost)
-                                    .arg(m_document.number),
-                                MessageBox::YesNo, MessageBox::Question, {},
-                                MessageBox::Button2) != MessageBox::Result::Yes) {
-        return;
-    }
-
-    m_posting = true;
-    m_stopRequested = false;
-    UpdateCountCommands();
-    ui->prgPost->setValue(0);
-    ui->prgPost->setVisible(true);
-    ui->cmdStop->setFocus(Qt::OtherFocusReason);
-    SetStatus(tr("Posting stock-take %1...").arg(m_document.number));
-    stocktake::PostRun run;
-    try {
-        run = stocktake::postStockTake(
-            m_document.number, request,
-            [this](int done, int total) {
-                ui->prgPost->setMaximum(std::max(total, 1));
-                ui->prgPost->setValue(done);
-                ui->prgPost->setAccessibleDescription(tr("%1 of %2 lines").arg(done).arg(total));
-                // The clerk may stop it between lines.
-                QApplication::processEvents();
-            },
-            [this] {
-                QApplication::processEvents();
-                return m_stopRequested;
-            });
-    } catch (const std::exception& e) {
-        run.stopped = true;
-        run.failure = platform::describe(e);
-    }
-    m_posting = false;
-    ui->prgPost->setVisible(false);
-    RefreshLines();
-
-    QStringList refused;
-    int held = 0;
-    for (const stocktake::PostedLine& line : run.lines) {
-        held += line.outcome == stocktake::PostedLine::Outcome::Held ? 1 : 0;
-        if (line.outcome == stocktake::PostedLine::Outcome::Refused)
-            refused << tr("%1: %2").arg(line.itemID.trimmed(), line.reason);
-    }
-    QString report = tr("Posted %n line(s).", nullptr, run.posted);
-    if (held) report += QLatin1Char(' ') + tr("%n line(s) wait for a recount.", nullptr, held);
-    if (!refused.isEmpty())
-        report += QStringLiteral("\n\n") + tr("Refused:") + QLatin1Char('\n') +
-                  refused.mid(0, 10).join(u'\n');
-    if (run.stopped)
-        report += QStringLiteral("\n\n") +
-                  (m_stopRequested || run.failure.isEmpty()
-                       ? tr("The posting stopped after the line in hand.")
-                       : tr("The posting stopped: %1").arg(run.failure)) +
-                  QLatin1Char(' ') + tr("Post again to finish the rest; no line is posted twice.");
-    if (run.status == DocumentStatus::Posted)
-        report += QStringLiteral("\n\n") + tr("Stock-take %1 is posted.").arg(m_document.number);
-    SetStatus(report.section(QStringLiteral("\n\n"), 0, 0));
-    MessageBox::show(report, MessageBox::OK,
-                     run.stopped || !refused.isEmpty() ? MessageBox::Exclamation
-                                                       : MessageBox::Information);
-    ui->txtScan->isEnabled() ? ui->txtScan->setFocus(Qt::OtherFocusReason)
-                             : ui->cmdBack->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace countwell::stocktakewin

@@ -41,13 +41,16 @@ QString dateText(const platform::Value& v) {
 QString documentLine(const countwell::stocktake::Document& d) {
     return QStringLiteral("Stock-take %1 of location %2: %3; opened by %4 on %5 (the snapshot); "
                           "%6 lines, %7 counted, %8 held for a recount, %9 posted")
-        .arg(d.number, d.locationCode, countwell::stocktake::statusText(d.status),
-             d.openedBy.isEmpty() ? QStringLiteral("(no user)") : d.openedBy,
-             dateText(platform::Value(d.snapshotDate)))
-        .arg(d.lines)
-        .arg(d.counted)
-        .arg(d.held)
-        .arg(d.posted);
+               .arg(d.number, d.locationCode, countwell::stocktake::statusText(d.status),
+                    d.openedBy.isEmpty() ? QStringLiteral("(no user)") : d.openedBy,
+                    dateText(platform::Value(d.snapshotDate)))
+               .arg(d.lines)
+               .arg(d.counted)
+               .arg(d.held)
+               .arg(d.posted) +
+           (d.varianceLimit ? QStringLiteral("; its own variance limit %1%")
+                                  .arg(QLocale::c().toString(*d.varianceLimit))
+                            : QString());
 }
 
 void withStopRequest(const std::function<void(const std::function<bool()>&)>& work) {

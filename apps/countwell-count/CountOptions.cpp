@@ -69,14 +69,13 @@ std::optional<CountOptions> CountOptions::parse(const QStringList& args, QString
                             value("--location", &o.location) || value("--user", &o.user) ||
                             (takesDocument(c) && value("--document", &o.document));
         const bool own =
-            !common &&
-            ((sheet && (value("--order", &order) || value("--export", &o.exportFile))) ||
-             (open &&
-              (value("--group", &o.group) || value("--expiring-before", &o.expiringBefore))) ||
-             ((import || post) &&
-              (value("--justification", &o.justification) || value("--uncounted", &uncounted))) ||
-             (import &&
-              (value("--date", &o.date) || value("--confirm-variance", &o.confirmVariance))));
+            !common && ((sheet && (value("--order", &order) || value("--export", &o.exportFile))) ||
+                        (open && (value("--group", &o.group) ||
+                                  value("--expiring-before", &o.expiringBefore))) ||
+                        ((import || post) && (value("--justification", &o.justification) ||
+                                              value("--uncounted", &uncounted))) ||
+                        ((import || open) && value("--confirm-variance", &o.confirmVariance)) ||
+                        (import && value("--date", &o.date)));
         if (common || own || !problem->isEmpty()) continue;
         const QString& arg = args[i];
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
@@ -144,14 +143,20 @@ std::optional<CountOptions> CountOptions::parse(const QStringList& args, QString
             *problem = QStringLiteral("cannot tell the format of \"%1\": use .pdf or .xls")
                            .arg(o.exportFile);
     }
-    if (problem->isEmpty() && import) {
+    if (problem->isEmpty() && (import || open) && !o.confirmVariance.isEmpty()) {
         bool ok = true;
-        if (!o.confirmVariance.isEmpty() && !(o.confirmVariance.toDouble(&ok) >= 0 && ok))
-            *problem = QStringLiteral("--confirm-variance takes a percentage, 0 or more, not "
-                                      "\"%1\"")
-                           .arg(o.confirmVariance);
-        else if (o.countFile.isEmpty())
-            *problem = QStringLiteral("name the counted sheet: a .csv file");
+        const double percent = o.confirmVariance.toDouble(&ok);
+        // A stock-take keeps a limit that holds something; the import's 0 means none.
+        if (!ok || percent < 0 || (open && !(percent > 0 && percent <= 1000)))
+            *problem = open ? QStringLiteral("--confirm-variance takes a percentage above 0 and "
+                                             "up to 1000, not \"%1\"")
+                                  .arg(o.confirmVariance)
+                            : QStringLiteral("--confirm-variance takes a percentage, 0 or more, "
+                                             "not \"%1\"")
+                                  .arg(o.confirmVariance);
+    }
+    if (problem->isEmpty() && import) {
+        if (o.countFile.isEmpty()) *problem = QStringLiteral("name the counted sheet: a .csv file");
     }
     if (!problem->isEmpty()) return std::nullopt;
     if (postgres) o.engine = Engine::PostgreSQL;
@@ -198,7 +203,8 @@ QString CountOptions::usage(Command command) {
                    "  --allow-large         counts of 7 digits or more (refused as codes "
                    "otherwise)\n"
                    "  --confirm-variance P  holds lines further than P percent from the computer\n"
-                   "                        count (and by more than one unit) for a recount\n"
+                   "                        count (and by more than one unit) for a recount;\n"
+                   "                        a stock-take opened with its own limit keeps that\n"
                    "  --uncounted zero      posts the products not counted as counted 0;\n"
                    "  --uncounted leave     leaves them as they are and closes the stock-take\n")
             .arg(db);
@@ -206,10 +212,14 @@ QString CountOptions::usage(Command command) {
         return QStringLiteral(
                    "countwell-count open %1 --location CODE --user CODE\n"
                    "        [--group CODE] [--expiring-before mm/dd/yyyy] [--blind] [--approval]\n"
+                   "        [--confirm-variance PERCENT]\n"
                    "  opens a stock-take of the location and takes its snapshot: every active\n"
                    "  product stocked there, or of one product group, or whose stock expires\n"
                    "  before a day. --approval: it is posted only after a user who did not count\n"
-                   "  it approves it. Prints its number.\n")
+                   "  it approves it. --confirm-variance: its own variance limit, kept with it:\n"
+                   "  a first count further than PERCENT from the computer count (and by more\n"
+                   "  than one unit) is held for a recount, in the window and the import alike,\n"
+                   "  whatever limit they have. Prints its number.\n")
             .arg(db);
     case Command::Status:
         return QStringLiteral("countwell-count status %1 (--document NUMBER | --location CODE)\n"

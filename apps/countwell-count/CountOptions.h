@@ -33,6 +33,8 @@ struct CountOptions {
     QString group;          // a product group code
     QString expiringBefore; // mm/dd/yyyy
     bool approval = false;
+    // open, import
+    QString confirmVariance; // a percentage, as given
     // status
     bool listLines = false;
 
@@ -44,7 +46,6 @@ struct CountOptions {
     bool post = false;
     bool skipRefused = false;
     bool allowLarge = false;
-    QString confirmVariance; // a percentage, as given
     QString countFile;
 
     // Nothing when the arguments make no sense; *problem then says why.

@@ -67,6 +67,7 @@ int runOpen(const CountOptions& o, std::FILE* out, std::FILE* err) {
     request.locationCode = o.location;
     request.blind = o.blind;
     request.approvalRequired = o.approval;
+    if (!o.confirmVariance.isEmpty()) request.varianceLimit = o.confirmVariance.toDouble();
     if (!o.group.isEmpty()) {
         bool ok = false;
         request.filter.groupCode = o.group.toInt(&ok);

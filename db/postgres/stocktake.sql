@@ -26,7 +26,10 @@ CREATE TABLE IF NOT EXISTS inventory.tbInvStockTake (
     ApprovedDate     timestamp(0),
     -- Who posted or cancelled it, and when.
     ClosedBy         text,
-    ClosedDate       timestamp(0)
+    ClosedDate       timestamp(0),
+    -- Its own variance limit in percent: a first count further than this from the
+    -- snapshot is held for a recount. Null: the setting of the counting workstation.
+    VarianceLimit    double precision
 );
 
 -- One product of a stock-take: the snapshot, then the count as last recorded.

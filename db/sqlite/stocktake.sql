@@ -26,7 +26,10 @@ CREATE TABLE IF NOT EXISTS tbInvStockTake (
     ApprovedDate     DATETIME,
     -- Who posted or cancelled it, and when.
     ClosedBy         TEXT,
-    ClosedDate       DATETIME
+    ClosedDate       DATETIME,
+    -- Its own variance limit in percent: a first count further than this from the
+    -- snapshot is held for a recount. Null: the setting of the counting workstation.
+    VarianceLimit    FLOAT
 );
 
 -- One product of a stock-take: the snapshot, then the count as last recorded.

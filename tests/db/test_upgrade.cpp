@@ -294,6 +294,37 @@ TEST(CurrentSchemaOnPostgreSQL, UpgradeMakesTheProceduresAnew) {
               "000001");
 }
 
+// A database of version 4, whose stock-takes had no variance limit of their own, gains the
+// column; its stock-takes keep every value and have none.
+class VersionFour : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(VersionFour, StockTakesGainTheirOwnVarianceLimitAndKeepTheirRows) {
+    if (!TestDatabase::available(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    const auto old = TestDatabase::create(GetParam(), Content::Schema);
+    QStringList before;
+    {
+        auto c = Connection::open(old->info());
+        c->execute("INSERT INTO {Inventory.tbInvStockTake} (DocumentNumber, LocationID, Status,"
+                   " OpenedBy, SnapshotDate, Blind, ApprovalRequired) VALUES ('CS-05-1', '05',"
+                   " 'open', 'DEMO', {now}, 1, 0)");
+        c->execute("ALTER TABLE {Inventory.tbInvStockTake} DROP COLUMN VarianceLimit");
+        c->execute("UPDATE {Inventory.cw_schema_version} SET version = 4");
+        before = rowsOf(*c)["tbinvstocktake"];
+    }
+    ASSERT_EQ(before.size(), 1);
+    const Outcome upgraded = run(
+        COUNTWELL_DB_COMMAND,
+        {"upgrade", GetParam() == Engine::SQLite ? "--sqlite" : "--postgres", old->info().target});
+    ASSERT_EQ(upgraded.exitCode, 0) << upgraded.all().toStdString();
+    const auto fresh = TestDatabase::create(GetParam(), Content::Schema);
+    auto c = Connection::open(old->info());
+    EXPECT_EQ(differences(schemaOf(*c), schemaOf(fresh->connection())).toStdString(), "");
+    EXPECT_EQ(rowsOf(*c)["tbinvstocktake"], QStringList{before.first() + "|<null>"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, VersionFour, countwell::testing::allEngines(),
+                         countwell::testing::engineName);
+
 // Every step exists in both kits, numbered without a gap (a wrong one fails here first).
 TEST(SchemaVersions, BothKitsHaveTheSameStepsUpToTheCurrentVersion) {
     EXPECT_GE(countwell::kit::currentSchemaVersion(), 2);

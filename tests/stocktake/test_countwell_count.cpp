@@ -449,6 +449,29 @@ TEST_P(CountCommand, AnApprovedStockTakeIsPostedOnlyAfterAnotherUserApproves) {
     }
 }
 
+// Its own limit, given when it is opened, holds the import's lines instead of the import's.
+TEST_P(CountCommand, AStockTakeOpenedWithItsOwnVarianceLimitHoldsByIt) {
+    Outcome r = count({"open", "--location", "01", "--user", "DEMO", "--confirm-variance", "0"});
+    EXPECT_EQ(r.exitCode, 2) << r.all().toStdString();
+    EXPECT_TRUE(r.err.contains("--confirm-variance takes a percentage above 0"))
+        << r.all().toStdString();
+    r = count({"open", "--location", "01", "--user", "DEMO", "--confirm-variance", "50"});
+    ASSERT_EQ(r.exitCode, 0) << r.all().toStdString();
+    const QString number = r.out.trimmed().section('\n', -1);
+    EXPECT_TRUE(r.out.contains("its own variance limit 50%")) << r.out.toStdString();
+    const QString counted =
+        file("counted.csv", QString("code,count,expiry,justification\n000002,%1,,\n000006,%2,,\n")
+                                .arg(qint64(onHand("01", "000002") * 1.3))
+                                .arg(qint64(onHand("01", "000006") * 1.6))
+                                .toUtf8());
+    r = count({"import", "--location", "01", "--user", "DEMO", "--document", number,
+               "--confirm-variance", "10", counted});
+    EXPECT_FALSE(r.out.contains("held: line 2")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("held: line 3")) << r.out.toStdString();
+    r = count({"status", "--document", number});
+    EXPECT_TRUE(r.out.contains("its own variance limit 50%")) << r.out.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CountCommand, countwell::testing::allEngines(),
                          countwell::testing::engineName);
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace countwell::stocktake {
 namespace {
 
@@ -232,6 +234,37 @@ TEST_P(StockTakeDocument, CountsRecountsHoldsAndApprovalByAnotherUser) {
                     " UserID = 'ADMIN'",
                     {d.number}),
               d.lines);
+}
+
+// Its own limit holds a count whatever limit the counting workstation gives, or none.
+TEST_P(StockTakeDocument, ItsOwnVarianceLimitWinsOverTheWorkstations) {
+    for (double refused : {0.0, -5.0, 1001.0, std::nan("")}) {
+        OpenRequest r{"01", {}, false, false};
+        r.varianceLimit = refused;
+        EXPECT_THROW(openStockTake(r), platform::Error) << refused;
+    }
+    OpenRequest request{"01", {}, false, false};
+    request.varianceLimit = 50;
+    const Document d = openStockTake(request);
+    EXPECT_EQ(findStockTake(d.number).varianceLimit, 50);
+    EXPECT_EQ(varianceLimit(d, 10), 50);
+    EXPECT_EQ(varianceLimit(Document{}, 10), 10);
+    const double a = stock("000002"), b = stock("000006"), c = stock("000007");
+    ASSERT_GT(a, 10);
+    ASSERT_GT(b, 10);
+    ASSERT_GT(c, 10);
+    CountEntry within =
+        entry("000002", std::round(a * 1.3)); // beyond the workstation's 10%, within 50%
+    within.variancePercent = 10;
+    CountEntry beyond =
+        entry("000006", std::round(b * 1.6)); // beyond 50%, with no workstation limit
+    CountEntry wider =
+        entry("000007", std::round(c * 1.6)); // beyond 50%, within the workstation's 100%
+    wider.variancePercent = 100;
+    EXPECT_EQ(recordCounts(d.number, {within, beyond, wider}),
+              (std::vector<CountOutcome>{CountOutcome::Recorded, CountOutcome::Held,
+                                         CountOutcome::Held}));
+    EXPECT_TRUE(line(stockTakeLines(d.number), "000006").heldForRecount);
 }
 
 TEST_P(StockTakeDocument, AStoppedPostingIsFinishedByARerunNeverTwice) {

@@ -15,11 +15,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,22 +39,50 @@ class StockTakeWindow : public StockTakeWindowTest {
 protected:
     // Alt+N, the location picked by typing its name's first letter, the options by their
     // keys, Enter: the stock-take is made and its counting page shown.
-    void makeStockTake(bool blind, bool approval) {
+    // Each limit typed in turn in the variance limit box, then Enter; the last one stays.
+    void makeStockTake(bool blind, bool approval, const QStringList& limits = {}) {
         whenDialog("frmNewStockTake", [=, this](QWidget* dialog) {
             QTest::keyClicks(QApplication::focusWidget(), "C"); // CENTRAL SUPPLY
             if (blind) QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
             if (approval) QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+            for (const QString& limit : limits.mid(0, limits.size() - 1)) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+                QTest::keyClicks(QApplication::focusWidget(), limit);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                limitFocus << focusName();
+            }
+            if (!limits.isEmpty()) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+                QTest::keyClicks(QApplication::focusWidget(), limits.last());
+                hint = dialog->findChild<QLabel*>("lblVarianceHint")->text();
+            }
             QTest::qWait(200);
             made = dialog->findChild<QComboBox*>("cboLocation")->currentText();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         pressAlt(Qt::Key_N);
     }
+    // Alt+P, then in the posting dialog the uncounted lines' choice by its key (none: the
+    // default), Alt+P again there; what the dialog said is kept.
+    void post(std::optional<Qt::Key> choice = std::nullopt) {
+        whenDialog("frmPostStockTake", [=, this](QWidget* dialog) {
+            postSaid << dialog->findChild<QLabel*>("lblSummary")->text()
+                     << dialog->findChild<QLabel*>("lblOutcome")->text();
+            if (choice) {
+                QTest::keyClick(QApplication::focusWidget(), *choice, Qt::AltModifier);
+                QTest::qWait(200); // an access key clicks a moment after the key
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+        });
+        pressAlt(Qt::Key_P);
+    }
     QString number() {
         std::optional<stocktake::Document> d = stocktake::stockTakeInProgress("05");
         return d ? d->number : QString();
     }
-    QString made;
+    QString made, hint;
+    QStringList postSaid;
+    QStringList limitFocus;
 };
 
 TEST_P(StockTakeWindow, MadeCountedByScanAndTypingRecountedApprovedByAnotherUserAndPosted) {
@@ -86,7 +116,6 @@ TEST_P(StockTakeWindow, MadeCountedByScanAndTypingRecountedApprovedByAnotherUser
         // The counter may not approve; posting waits for the approval.
         answers = {MessageBox::Result::Yes};
         pressAlt(Qt::Key_V);
-        answers = {MessageBox::Result::No};
         pressAlt(Qt::Key_P);
     });
     const QString doc = number();
@@ -98,7 +127,8 @@ TEST_P(StockTakeWindow, MadeCountedByScanAndTypingRecountedApprovedByAnotherUser
     ASSERT_GE(boxes.size(), 3) << prompts().join("|").toStdString();
     EXPECT_TRUE(boxes[1].prompt.contains("counted")) << boxes[1].prompt.toStdString();
     EXPECT_EQ(boxes[0].defaultButton, MessageBox::Button2);
-    EXPECT_EQ(boxes[2].defaultButton, MessageBox::Button3); // posting uncounted lines as 0
+    EXPECT_TRUE(boxes[2].prompt.contains("requires approval before it is posted"))
+        << boxes[2].prompt.toStdString();
     EXPECT_EQ(
         count("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} WHERE TransNum = ?", {doc}),
         0);
@@ -111,11 +141,12 @@ TEST_P(StockTakeWindow, MadeCountedByScanAndTypingRecountedApprovedByAnotherUser
         answers = {MessageBox::Result::Yes};
         pressAlt(Qt::Key_V);
         seen << text("txtDocument").section("; ", 1);
-        answers = {MessageBox::Result::No}; // the counted lines only
-        pressAlt(Qt::Key_P);
+        post(Qt::Key_K); // the counted lines only; the stock-take stays open for the rest
         seen << text("lblStatus");
     });
-    EXPECT_EQ(seen.mid(12), QStringList({"Approved, approved by ADMIN", "Posted 3 line(s)."}))
+    EXPECT_EQ(seen.mid(12),
+              QStringList({"Approved, approved by ADMIN, recount beyond 10% (this workstation's)",
+                           "Posted 3 line(s). 74 line(s) not counted wait to be counted."}))
         << prompts().join("|").toStdString();
     EXPECT_EQ(onHand(amoxicillin), 1400);
     EXPECT_EQ(onHand(saline), 1159);
@@ -135,6 +166,33 @@ TEST_P(StockTakeWindow, MadeCountedByScanAndTypingRecountedApprovedByAnotherUser
               3);
     EXPECT_EQ(stocktake::findStockTake(doc).approvedBy, "ADMIN");
     EXPECT_EQ(stocktake::findStockTake(doc).status, DocumentStatus::Approved);
+}
+
+// Its own limit typed when it is made (a wrong one refused there), shown, and the one that
+// marks lines for a recount instead of the workstation's 10 percent.
+TEST_P(StockTakeWindow, ItsOwnVarianceLimitIsSetWhenMadeShownAndMarksTheRecounts) {
+    const QString saline = "000201", luer = "000202";
+    const qint64 within = qint64(onHand(saline) * 1.3), beyond = qint64(onHand(luer) * 1.6);
+    QStringList seen;
+    inWindow([&] {
+        makeStockTake(/*blind=*/false, /*approval=*/false, {"1e9", "50"});
+        seen << text("txtDocument").section("; ", 1);
+        scan(saline);
+        type(QString::number(within));
+        pressEnter();
+        scan(luer);
+        type(QString::number(beyond));
+        pressEnter();
+        seen << cell(saline, "Status") << cell(luer, "Status");
+    });
+    EXPECT_EQ(limitFocus, QStringList{"txtVarianceLimit"});
+    EXPECT_EQ(hint, "%, empty: this workstation's 10%");
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes[0].prompt.startsWith("The variance limit \"1e9\" is not a percentage"))
+        << boxes[0].prompt.toStdString();
+    EXPECT_EQ(seen, QStringList({"Open, recount beyond 50%", "Counted", "Recount"}))
+        << prompts().join("|").toStdString();
+    EXPECT_EQ(stocktake::findStockTake(number()).varianceLimit, 50);
 }
 
 TEST_P(StockTakeWindow, TwoWorkstationsCountOneStockTakeAtOnce) {
@@ -209,22 +267,26 @@ TEST_P(StockTakeWindow, AStopDuringThePostingLeavesWholeLinesAndARerunPostsTheRe
             stopFocus = focusName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         });
-        answers = {MessageBox::Result::Yes};
-        pressAlt(Qt::Key_P);
+        post();
         afterStop = count("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} WHERE"
                           " TransNum = ?",
                           {d.number});
-        answers = {MessageBox::Result::Yes};
-        pressAlt(Qt::Key_P);
+        post();
     });
     EXPECT_EQ(stopFocus, "cmdStop");
     EXPECT_GE(afterStop, 1);
     EXPECT_LT(afterStop, total);
-    ASSERT_GE(boxes.size(), 4);
-    EXPECT_TRUE(boxes[1].prompt.contains("Post again to finish the rest"))
+    ASSERT_GE(boxes.size(), 2);
+    EXPECT_TRUE(boxes[0].prompt.contains("Post again to finish the rest"))
         << prompts().join("|").toStdString();
-    EXPECT_TRUE(boxes[3].prompt.contains(QString("Posted %1 line(s).").arg(total - afterStop)))
-        << boxes[3].prompt.toStdString();
+    EXPECT_TRUE(boxes[1].prompt.contains(QString("Posted %1 line(s).").arg(total - afterStop)))
+        << boxes[1].prompt.toStdString();
+    ASSERT_EQ(postSaid.size(), 4);
+    EXPECT_TRUE(postSaid[0].contains(QString("%1 counted line(s) to post").arg(total)))
+        << postSaid[0].toStdString();
+    EXPECT_TRUE(postSaid[2].contains(QString("%1 line(s) are posted already").arg(afterStop)))
+        << postSaid[2].toStdString();
+    EXPECT_EQ(postSaid[1], "The stock-take is closed once every line is posted.");
     // Every line once, none twice.
     EXPECT_EQ(count("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment} WHERE TransNum = ?",
                     {d.number}),
@@ -233,6 +295,86 @@ TEST_P(StockTakeWindow, AStopDuringThePostingLeavesWholeLinesAndARerunPostsTheRe
                     " TransNum = ?",
                     {d.number}),
               total);
+    EXPECT_EQ(stocktake::findStockTake(d.number).status, DocumentStatus::Posted);
+}
+
+// The posting step says what it will do before it runs; the lines nobody counted keep their
+// stock unless the clerk picks otherwise, and Enter there posts nothing.
+TEST_P(StockTakeWindow, ThePostingSaysWhatItDoesAndLeavesUncountedLinesAsTheyAre) {
+    const stocktake::Document d = stocktake::openStockTake({"05", {}, false, false});
+    const QString counted = "000199", uncounted = "000201";
+    stocktake::CountEntry e;
+    e.itemID = counted;
+    e.counted = onHand(counted) + 4;
+    stocktake::recordCount(d.number, e);
+    const double before = onHand(uncounted);
+    QStringList said, seen;
+    inWindow([&] {
+        pressEnter();
+        whenDialog("frmPostStockTake", [&](QWidget* dialog) {
+            for (auto* b : dialog->findChildren<QPushButton*>())
+                if (b->isDefault()) said << b->objectName();
+            said << focusName() << dialog->findChild<QLabel*>("lblSummary")->text();
+            const auto outcome = [dialog] {
+                return dialog->findChild<QLabel*>("lblOutcome")->text();
+            };
+            said << outcome();
+            // An access key clicks a moment after the key.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_0, Qt::AltModifier);
+            QTest::qWait(200);
+            said << outcome();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+            QTest::qWait(200);
+            said << outcome();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // a scanner's Enter
+        });
+        pressAlt(Qt::Key_P);
+        seen << text("lblStatus")
+             << QString::number(count("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment}"
+                                      " WHERE TransNum = ?",
+                                      {d.number}));
+    });
+    // Post had the focus last: the list's Enter that opens the stock-take in the window
+    // opened again opens it, and clicks nothing on its page.
+    inWindow([&] {
+        bool posting = false;
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&posting] {
+            if (auto* m = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                m && m->objectName() == "frmPostStockTake") {
+                posting = true;
+                m->reject();
+            }
+        });
+        guard.start(10);
+        pressEnter();
+        guard.stop();
+        seen << focusName() << QString::number(posting);
+        post();
+        seen << text("lblStatus");
+    });
+    ASSERT_EQ(said.size(), 6) << said.join("|").toStdString();
+    EXPECT_EQ(said[0], "cmdCancel");
+    EXPECT_EQ(said[1], "optLeave");
+    EXPECT_TRUE(said[2].startsWith("Stock-take " + d.number + ": 1 counted line(s) to post"))
+        << said[2].toStdString();
+    EXPECT_TRUE(said[2].endsWith(QString("%1 line(s) are not counted.").arg(d.lines - 1)))
+        << said[2].toStdString();
+    const QString leave = QString("The %1 line(s) not counted keep their stock as it is and are "
+                                  "not posted. The stock-take is closed once the counted lines "
+                                  "are posted.")
+                              .arg(d.lines - 1);
+    EXPECT_EQ(said[3], leave);
+    EXPECT_TRUE(said[4].endsWith("are posted as counted 0: their stock is emptied."))
+        << said[4].toStdString();
+    EXPECT_EQ(said[5], leave);
+    EXPECT_EQ(seen, QStringList({"Nothing is posted.", "0", "txtScan", "0",
+                                 QString("Posted 1 line(s). %1 line(s) not counted keep their "
+                                         "stock as it was.")
+                                     .arg(d.lines - 1)}))
+        << prompts().join("|").toStdString();
+    EXPECT_EQ(onHand(counted), e.counted);
+    EXPECT_EQ(onHand(uncounted), before);
     EXPECT_EQ(stocktake::findStockTake(d.number).status, DocumentStatus::Posted);
 }
 
@@ -307,7 +449,18 @@ void provideCountSheetReport() {
     if (!QFile::rename(part, target)) QFile::remove(part); // another test was first
 }
 
-TEST_P(StockTakeWindow, ImportsACountedSheetWholeOrNotAtAllAndShowsTheCountSheet) {
+// The text of a column (by header caption) of every row of a dialog's grid, row by row.
+QStringList columnOf(QWidget* dialog, const char* grid, const QString& header) {
+    QAbstractItemModel* m = dialog->findChild<QTableView*>(grid)->model();
+    QStringList out;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == header)
+            for (int r = 0; r < m->rowCount(); ++r)
+                out << m->index(r, c).data().toString();
+    return out;
+}
+
+TEST_P(StockTakeWindow, ImportsACountedSheetAfterItsPreviewAndShowsTheCountSheet) {
     provideCountSheetReport();
     const stocktake::Document d = stocktake::openStockTake({"05", {}, false, false});
     QTemporaryDir dir;
@@ -321,20 +474,37 @@ TEST_P(StockTakeWindow, ImportsACountedSheetWholeOrNotAtAllAndShowsTheCountSheet
         file("bad.csv", "code,count,expiry,justification\n000199,1400,,\nNOSUCH,1,,\n");
     const QString good = file(
         "good.csv", "code,count,expiry,justification\n000199,1400,,\n000201,1159,12/31/2028,\n");
-    QStringList chosen = {bad, good};
-    QStringList seen;
+    QStringList chosen = {bad, bad, good};
+    QStringList seen, previewed;
     stocktakewin::frmStockTake::setFileDialogResponder([&](QFileDialog& dialog) {
         seen << QString::number(dialog.acceptMode() == QFileDialog::AcceptOpen);
         return chosen.takeFirst();
     });
+    // The preview as it shows, then Enter (a scanner's: it records nothing) or Alt+R.
+    const auto preview = [&](bool record) {
+        whenDialog("frmImportPreview", [&, record](QWidget* dialog) {
+            previewed << dialog->findChild<QLabel*>("lblTally")->text()
+                      << dialog->findChild<QPushButton*>("cmdRecord")->text()
+                      << columnOf(dialog, "grdPreview", "Result").join(",")
+                      << columnOf(dialog, "grdPreview", "To Post").join(",")
+                      << columnOf(dialog, "grdPreview", "Reason").join(",");
+            if (record)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        pressAlt(Qt::Key_I);
+    };
     QSize size;
     inWindow([&] {
         size = control("stkPages")->window()->size();
         pressEnter();
-        pressAlt(Qt::Key_I);
-        seen << cell("000199", "Count");
-        pressAlt(Qt::Key_I);
-        seen << cell("000199", "Count") << cell("000201", "Count") << text("lblStatus");
+        preview(false);
+        seen << cell("000199", "Count") << text("lblStatus");
+        preview(true);
+        seen << cell("000199", "Count") << text("lblStatus");
+        preview(true);
+        seen << cell("000201", "Count") << text("lblStatus");
         pressAlt(Qt::Key_H);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->windowTitle() == "Count Sheet " + d.number) {
@@ -346,14 +516,27 @@ TEST_P(StockTakeWindow, ImportsACountedSheetWholeOrNotAtAllAndShowsTheCountSheet
             }
     });
     stocktakewin::frmStockTake::setFileDialogResponder({});
-    EXPECT_EQ(seen, QStringList({"1", "", "1", "1400", "1159",
-                                 "Imported good.csv (UTF-8): 2 count(s) recorded.", "viewer", "05",
-                                 "CENTRAL SUPPLY", d.number, "False", "name"}))
+    EXPECT_EQ(seen, QStringList({"1", "", "Nothing of bad.csv is recorded.", "1", "1400",
+                                 "Imported bad.csv (UTF-8): 1 count(s) recorded, 1 refused "
+                                 "line(s) left out.",
+                                 "1", "1159", "Imported good.csv (UTF-8): 2 count(s) recorded.",
+                                 "viewer", "05", "CENTRAL SUPPLY", d.number, "False", "name"}))
         << prompts().join("|").toStdString();
-    ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_TRUE(boxes[0].prompt.startsWith("Nothing of bad.csv is recorded: 1 line(s) are "
-                                           "refused.\n\nline 3: "))
-        << boxes[0].prompt.toStdString();
+    ASSERT_EQ(previewed.size(), 15);
+    EXPECT_TRUE(previewed[0].startsWith("2 line(s): 1 good, 1 refused, 0 to recount, 0 posted "
+                                        "already."))
+        << previewed[0].toStdString();
+    EXPECT_TRUE(previewed[0].endsWith(
+        QString("%1 product(s) of the stock-take not counted yet.").arg(d.lines - 1)))
+        << previewed[0].toStdString();
+    EXPECT_EQ(previewed[1], "&Record the 1 Good Line(s)");
+    EXPECT_EQ(previewed[2], "Good,Refused");
+    EXPECT_EQ(previewed[3], "1400,");
+    EXPECT_TRUE(previewed[4].startsWith(",")) << previewed[4].toStdString();
+    EXPECT_GT(previewed[4].size(), 5) << "the refused line's reason";
+    EXPECT_EQ(previewed[11], "&Record 2 Line(s)");
+    EXPECT_EQ(previewed[12], "Good,Good");
+    EXPECT_TRUE(boxes.isEmpty()) << prompts().join("|").toStdString();
     EXPECT_EQ(stocktake::findStockTake(d.number).counted, 2);
     // It opens within a 1024x768 screen.
     EXPECT_LE(size.width(), 1024);
