@@ -96,7 +96,7 @@ void frmAdjustCount::ShowModal() {
 void frmAdjustCount::Load() {
     m_counting = CountingOptions::fromHost();
     adjust::showComputerCount(ui->txtOnHand, ui->txtLastInventoryCount, !m_counting.blindCount);
-    modMain::SaveUserLog(QStringLiteral("Open Adjust Physical Count"));
+    modMain::SaveWindowLog(QStringLiteral("Open Adjust Physical Count"), true);
     move(platform::forms::twipsToPixels(120, Qt::Horizontal, this),
          platform::forms::twipsToPixels(120, Qt::Vertical, this));
 
@@ -153,7 +153,7 @@ void frmAdjustCount::TransDateSetByClerk() {
 void frmAdjustCount::Unload() {
     m_clock.stop();
     try {
-        modMain::SaveUserLog(QStringLiteral("Close Adjust Physical Count"));
+        modMain::SaveWindowLog(QStringLiteral("Close Adjust Physical Count"), false);
     } catch (const std::exception& e) {
         MessageBox::show(platform::describe(e));
     }

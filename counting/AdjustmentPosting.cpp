@@ -191,6 +191,9 @@ PostingResult postOnServer(Connection& c, const Adjustment& a, PostingDetails& d
 }
 
 platform::Error lockTimeout(const platform::Error& e, const Adjustment& a) {
+    // An SQLite file is locked whole, and the engine's words name the file and who holds it.
+    if (HostConnection::SQLConnection().dialect().engine() == platform::db::Engine::SQLite)
+        return e;
     return platform::Error(
         e.number(), e.source(),
         QStringLiteral("Another workstation is saving product %1 at location %2 right now. "

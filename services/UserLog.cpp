@@ -3,6 +3,7 @@
 #include "host/Context.h"
 #include "host/HostConnection.h"
 #include "platform/db/Connection.h"
+#include "platform/forms/MessageBox.h"
 
 namespace countwell::modMain {
 
@@ -19,6 +20,21 @@ platform::db::Parameters logLine(const QString& activity) {
 
 void SaveUserLog(const QString& activity) {
     HostConnection::SQLConnection().callProcedure(kDatabase, kProcedure, logLine(activity));
+}
+
+void SaveWindowLog(const QString& activity, bool opening) {
+    const platform::db::Connection& c = HostConnection::SQLConnection();
+    if (!c.isReadOnly()) {
+        SaveUserLog(activity);
+        return;
+    }
+    using platform::forms::MessageBox;
+    if (opening)
+        MessageBox::show(QStringLiteral("The database file '%1' is read-only: products and counts "
+                                        "can be looked up and reports printed, but nothing can "
+                                        "be saved.")
+                             .arg(c.info().target),
+                         MessageBox::OK, MessageBox::Exclamation);
 }
 
 void SaveUserLogLater(const QString& activity) {

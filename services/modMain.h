@@ -19,6 +19,9 @@ void GetServerDate();
 
 // Writes one line of the user activity log for gUserID. Errors reach the caller.
 void SaveUserLog(const QString& activity);
+// A window's opening or closing line. A database opened read-only takes none: on opening,
+// the user is told (the file named) that lookups work and saving does not.
+void SaveWindowLog(const QString& activity, bool opening);
 // The same line sent with the connection's next statement that waits (a posting's commit),
 // which raises its error.
 void SaveUserLogLater(const QString& activity);

@@ -134,7 +134,7 @@ void frmStockTake::ShowModal() {
 
 void frmStockTake::Load() {
     m_counting = CountingOptions::fromHost();
-    modMain::SaveUserLog(QStringLiteral("Open Stock-Take"));
+    modMain::SaveWindowLog(QStringLiteral("Open Stock-Take"), true);
     move(platform::forms::twipsToPixels(120, Qt::Horizontal, this),
          platform::forms::twipsToPixels(120, Qt::Vertical, this));
     m_document = {};
@@ -147,7 +147,7 @@ void frmStockTake::Load() {
 
 void frmStockTake::Unload() {
     try {
-        modMain::SaveUserLog(QStringLiteral("Close Stock-Take"));
+        modMain::SaveWindowLog(QStringLiteral("Close Stock-Take"), false);
     } catch (const std::exception& e) {
         MessageBox::show(platform::describe(e));
     }

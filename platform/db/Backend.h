@@ -117,6 +117,8 @@ public:
     // The engine's own handle (sqlite3*, PGconn*), for benchmarks beside the raw client.
     virtual void* nativeHandle() const = 0;
     virtual LinkFacts linkFacts() const { return {}; }
+    // The database takes no changes: a file that may not be written, opened for reading.
+    virtual bool isReadOnly() const { return false; }
     // The connection to the server broke and is not open again yet.
     virtual bool isBroken() const { return false; }
     // A server connection's answer limit and pooler, changed on an open connection (see

@@ -435,6 +435,10 @@ bool Connection::inTransaction() const {
     return d->backend && d->backend->inTransaction();
 }
 
+bool Connection::isReadOnly() const {
+    return d->backend->isReadOnly();
+}
+
 bool Connection::isBroken() const {
     return d->backend->isBroken();
 }

@@ -91,6 +91,10 @@ public:
     void rollback();
     bool inTransaction() const;
 
+    // The database was opened for reading only (an SQLite file that may not be written):
+    // lookups and reports work, every change is refused with a message naming the file.
+    bool isReadOnly() const;
+
     // How the connection reaches its server (empty on SQLite).
     LinkFacts linkFacts() const;
     // The connection to a server broke (a failover, a restart, a dead link) and opens again,

@@ -1,10 +1,14 @@
 #include "platform/db/SqliteBackend.h"
 
 #include "platform/db/CanonicalText.h"
+#include "platform/db/SqliteErrors.h"
 #include "platform/db/SqliteFunctions.h"
 #include "platform/value/Error.h"
 
 #include <sqlite3.h>
+
+#include <QFileInfo>
+#include <QUrl>
 
 #include <cctype>
 #include <limits>
@@ -24,13 +28,6 @@ Kind kindOf(const char* declared) {
     if (t.contains("MONEY") || t.contains("CURRENCY")) return Kind::Money;
     if (t.contains("BOOL") || t == "BIT") return Kind::Boolean;
     return Kind::Plain;
-}
-
-Error engineError(sqlite3* db) {
-    // The busy timeout ran out: another connection holds the write lock.
-    const int number =
-        sqlite3_errcode(db) == SQLITE_BUSY ? Error::LockTimeout : Error::DatabaseError;
-    return Error(number, SqliteBackend::source(), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 Value integerValue(sqlite3_int64 v) {
@@ -121,10 +118,13 @@ class SqliteStatement final : public Statement,
                               public std::enable_shared_from_this<SqliteStatement> {
 public:
     // With `named`, markers[i] is the engine's index of the i-th value (0: unused).
-    SqliteStatement(sqlite3* db, sqlite3_stmt* st, bool named, std::vector<int> markers)
+    // `control`: a BEGIN or COMMIT, which the engine counts as read-only.
+    SqliteStatement(sqlite3* db, sqlite3_stmt* st, bool named, std::vector<int> markers,
+                    bool control = false)
         : m_db(db), m_stmt(st), m_named(named), m_markers(std::move(markers)) {
         readShape();
         m_readOnly = sqlite3_stmt_readonly(st) != 0;
+        m_writes = control || !m_readOnly;
     }
     ~SqliteStatement() override { finalize(); }
 
@@ -135,6 +135,8 @@ public:
             throw Error(Error::DatabaseError, SqliteBackend::source(),
                         QStringLiteral("The connection is closed."));
         sqlite3_reset(m_stmt);
+        // A failure inside a transaction loses it too, even when this statement only reads.
+        m_saving = m_writes || sqlite3_get_autocommit(m_db) == 0;
         bind(params);
         ++m_run;
         Outcome out;
@@ -183,7 +185,7 @@ public:
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
-        Error e = engineError(m_db);
+        Error e = sqliteError(m_db, m_saving);
         release(m_run);
         throw e;
     }
@@ -258,7 +260,7 @@ private:
             rc = bindText(slot, *v.getIf<QString>());
             break;
         }
-        if (rc != SQLITE_OK) throw engineError(m_db);
+        if (rc != SQLITE_OK) throw sqliteError(m_db, m_saving);
     }
 
     // The engine keeps text as UTF-8: converting here is cheaper than its own
@@ -280,6 +282,8 @@ private:
     SqliteCursor* m_reader = nullptr; // of the current run, while it is busy
     bool m_busy = false;
     bool m_readOnly = false;
+    bool m_writes = false;
+    bool m_saving = false; // of the current run: its failure means nothing was saved
 };
 
 SqliteCursor::~SqliteCursor() {
@@ -337,7 +341,7 @@ sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql) {
     const char* tail = nullptr;
     if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st,
                            &tail) != SQLITE_OK) {
-        Error e = engineError(db);
+        Error e = sqliteError(db, sqlite3_get_autocommit(db) == 0);
         sqlite3_finalize(st);
         throw e;
     }
@@ -357,22 +361,67 @@ sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql) {
 
 } // namespace
 
-std::unique_ptr<Backend> SqliteBackend::open(const ConnectionInfo& info) {
+namespace {
+
+sqlite3* openHandle(const QByteArray& name, int flags) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(info.target.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString text =
-            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        Error e = db ? sqliteError(db, false)
+                     : Error(Error::DatabaseError, SqliteBackend::source(),
+                             QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close_v2(db);
-        throw Error(Error::DatabaseError, source(), text);
+        throw e;
     }
-    // A write lock held elsewhere is waited for this long, then the statement gives up.
-    sqlite3_busy_timeout(db, 5000);
-    auto backend = std::make_unique<SqliteBackend>(db);
-    // Readers and one writer side by side, and the kit's foreign keys enforced.
-    backend->runScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;"));
-    return backend;
+    sqlite3_busy_timeout(db, kSqliteBusyTimeoutMs);
+    return db;
+}
+
+// Readers and one writer side by side, and the kit's foreign keys enforced. A file the
+// engine could open for reading only keeps its journal and is read once, to learn whether
+// its wal index can be had.
+int setUp(sqlite3* db) {
+    const char* script = sqlite3_db_readonly(db, "main") == 1
+                             ? "PRAGMA foreign_keys=ON; SELECT count(*) FROM sqlite_master;"
+                             : "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;";
+    return sqlite3_exec(db, script, nullptr, nullptr, nullptr);
+}
+
+// The file read as it stands, without the wal index the engine would make beside it.
+QByteArray immutableUri(const QString& file) {
+    return "file:" + QUrl::toPercentEncoding(QFileInfo(file).absoluteFilePath(), "/") +
+           "?immutable=1";
+}
+
+} // namespace
+
+std::unique_ptr<Backend> SqliteBackend::open(const ConnectionInfo& info) {
+    sqlite3* db = openHandle(info.target.toUtf8(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    int rc = setUp(db);
+    // The file or its folder may not be written, so no wal index can be made beside it.
+    // With no wal file left to read, nothing writes the file now (a writer keeps one
+    // while it has the file open) and it is read as it stands.
+    if ((rc == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY) &&
+        info.target != QStringLiteral(":memory:")) {
+        if (QFileInfo(info.target + QStringLiteral("-wal")).size() > 0) {
+            sqlite3_close_v2(db);
+            throw Error(Error::DatabaseError, source(),
+                        QStringLiteral("The database file '%1' cannot be read here: it or its "
+                                       "folder may not be written, and the changes left in "
+                                       "'%1-wal' are read only where the folder may be "
+                                       "written. Open it once there.")
+                            .arg(info.target));
+        }
+        sqlite3_close_v2(db);
+        db = openHandle(immutableUri(info.target), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        rc = setUp(db);
+    }
+    if (rc != SQLITE_OK) {
+        Error e = sqliteError(db, false);
+        sqlite3_close_v2(db);
+        throw e;
+    }
+    return std::make_unique<SqliteBackend>(db);
 }
 
 SqliteBackend::SqliteBackend(sqlite3* handle) : m_db(handle) {
@@ -386,7 +435,9 @@ SqliteBackend::~SqliteBackend() {
 }
 
 void SqliteBackend::runFixed(std::shared_ptr<Statement>& cached, const QString& sql) {
-    if (!cached) cached = prepare(sql);
+    if (!cached)
+        cached = std::make_shared<SqliteStatement>(m_db, prepareRaw(m_db, sql), false,
+                                                   std::vector<int>{}, /*control=*/true);
     cached->run({}, false);
 }
 
@@ -435,8 +486,12 @@ void SqliteBackend::runScript(const QString& script) {
         const QString text =
             message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_free(message);
-        throw Error(Error::DatabaseError, source(), text);
+        throw sqliteError(m_db, true, text);
     }
+}
+
+bool SqliteBackend::isReadOnly() const {
+    return sqlite3_db_readonly(m_db, "main") == 1;
 }
 
 bool SqliteBackend::inTransaction() const {

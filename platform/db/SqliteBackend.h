@@ -22,6 +22,7 @@ public:
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
+    bool isReadOnly() const override;
     void* nativeHandle() const override { return m_db; }
     QString sourceName() const override { return source(); }
     bool cursorsHoldSnapshot() const override { return true; }

@@ -443,8 +443,13 @@ TEST_P(AdjustPosting, HeldStockRowGivesUpWithAMessageAndNothingSaved) {
     EXPECT_TRUE(logLines().mid(logBefore).filter("Update Physical Count").isEmpty());
     ASSERT_FALSE(boxes().isEmpty());
     const QString prompt = boxes().last().prompt;
-    EXPECT_TRUE(prompt.contains("Another workstation is saving product X1 at location 01"))
-        << prompt.toStdString();
+    // SQLite locks the file whole: the words name it and who holds it (here, a connection
+    // of this same process).
+    const QString held =
+        engine() == platform::db::Engine::SQLite
+            ? QStringLiteral("is held by another connection of this program")
+            : QStringLiteral("Another workstation is saving product X1 at location 01");
+    EXPECT_TRUE(prompt.contains(held)) << prompt.toStdString();
     EXPECT_TRUE(prompt.contains("Nothing was saved")) << prompt.toStdString();
     EXPECT_EQ(kept, QStringList({"X1", "10", "RECOUNT"}));
 }

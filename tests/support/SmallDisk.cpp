@@ -38,6 +38,12 @@ qint64 SmallDisk::available() const {
     return qint64(s.f_bavail) * qint64(s.f_frsize);
 }
 
+bool SmallDisk::setReadOnly(bool readOnly) {
+    const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0);
+    return m_mounted && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs",
+                                flags, nullptr) == 0;
+}
+
 qint64 SmallDisk::fill(qint64 free) {
     const QByteArray name = QFile::encodeName(m_dir.filePath(QStringLiteral("filler")));
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);

@@ -24,6 +24,9 @@ public:
     // pages; 0 leaves none). Returns the bytes left.
     qint64 fill(qint64 free);
     qint64 available() const;
+    // Mounts it again read-only (or writable once more): nothing on it may be changed,
+    // not even by root. False when the system refuses.
+    bool setReadOnly(bool readOnly);
 
 private:
     QTemporaryDir m_dir;
