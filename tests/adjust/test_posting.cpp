@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <atomic>
@@ -452,6 +454,42 @@ TEST_P(AdjustPosting, HeldStockRowGivesUpWithAMessageAndNothingSaved) {
     EXPECT_TRUE(prompt.contains(held)) << prompt.toStdString();
     EXPECT_TRUE(prompt.contains("Nothing was saved")) << prompt.toStdString();
     EXPECT_EQ(kept, QStringList({"X1", "10", "RECOUNT"}));
+}
+
+// An SQLite file that may not be written (immutable: root too is refused) opens the window
+// for lookups, with a notice instead of its log line; the save is refused naming the file,
+// and what the clerk typed stays.
+TEST_P(AdjustPosting, AReadOnlyFileOpensForLookupsAndSavesNothing) {
+    if (engine() != platform::db::Engine::SQLite) GTEST_SKIP() << "an SQLite file";
+    const QString file = database().info().target;
+    if (QProcess::execute("chattr", {"+i", file}) != 0)
+        GTEST_SKIP() << "the immutable attribute cannot be set here";
+    const int logBefore = int(logLines().size());
+    m_host = std::make_unique<HostConnectionObject>(
+        platform::db::Connection::open(database().info()), "CLERK1", "A", QString());
+    gConnection = m_host.get();
+    QStringList kept;
+    inWindow([&] {
+        enterCorrection("MAIN PHARMACY", "X1", "10", "", "RECOUNT");
+        kept = {text("txtProdName"), text("txtOnHand")};
+        click("cmdOption_0");
+        kept += {text("txtProdCode"), text("txtManualCount"), text("txtRemarks")};
+    });
+    QProcess::execute("chattr", {"-i", file});
+    ASSERT_GE(boxes().size(), 2);
+    EXPECT_EQ(boxes().first().prompt,
+              QStringLiteral("The database file '%1' is read-only: products and counts can be "
+                             "looked up and reports printed, but nothing can be saved.")
+                  .arg(file));
+    const QString refused = boxes().last().prompt;
+    EXPECT_TRUE(refused.contains(QStringLiteral("The database file '%1' is read-only")
+                                     .arg(QFileInfo(file).absoluteFilePath())))
+        << refused.toStdString();
+    EXPECT_TRUE(refused.contains("Nothing was saved.")) << refused.toStdString();
+    EXPECT_EQ(kept, QStringList({"X1 CALIBRATION TABLET", "12", "X1", "10", "RECOUNT"}));
+    EXPECT_TRUE(history("X1").isEmpty());
+    EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 12.0);
+    EXPECT_EQ(int(logLines().size()), logBefore);
 }
 
 // Every write of the posting, failing in turn (the third is the stock card): on a server they

@@ -2,7 +2,11 @@
 // pharmacy read back by poppler, their barcodes decoded by zxing, and a counted sheet
 // previewed, posted and posted again, with the correction report finding it.
 #include "tests/support/RunCommand.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestDatabases.h"
+
+#include "db/Kit.h"
+#include "platform/db/Connection.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -470,6 +474,85 @@ TEST_P(CountCommand, AStockTakeOpenedWithItsOwnVarianceLimitHoldsByIt) {
     EXPECT_TRUE(r.out.contains("held: line 3")) << r.out.toStdString();
     r = count({"status", "--document", number});
     EXPECT_TRUE(r.out.contains("its own variance limit 50%")) << r.out.toStdString();
+}
+
+// An SQLite file on a read-only mount, tried from a folder of its own as a user would:
+// what only reads works, what would write says the file is read-only and saves nothing.
+TEST(CommandsOnAReadOnlyFile, ReadWhatTheyReadAndRefuseChangesNamingTheFile) {
+    countwell::testing::SmallDisk disk(8 * 1024 * 1024);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << disk.why().toStdString();
+    }
+    const QString stock = disk.filePath("stock.sqlite");
+    {
+        platform::db::ConnectionInfo info = platform::db::ConnectionInfo::sqlite(stock);
+        info.createIfMissing = true;
+        auto c = platform::db::Connection::open(info);
+        countwell::kit::createSchema(*c);
+        countwell::kit::loadDemoData(*c);
+    }
+    const QStringList db{"--sqlite", stock};
+    Outcome opened =
+        run(COUNTWELL_COUNT_PROGRAM,
+            QStringList{"open"} + db + QStringList{"--location", "01", "--user", "DEMO"});
+    ASSERT_EQ(opened.exitCode, 0) << opened.all().toStdString();
+    const QString number = opened.out.trimmed().section('\n', -1);
+    ASSERT_TRUE(disk.setReadOnly(true));
+
+    QTemporaryDir here;
+    QFile csv(here.filePath("counted.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("code,count,expiry,justification\n000001,1130,,\n");
+    csv.close();
+    const QString readOnly = QStringLiteral("The database file '%1' is read-only").arg(stock);
+    const struct {
+        const char* what;
+        QString program;
+        QStringList args;
+        int exitCode;
+        QString says;
+    } cases[] = {
+        {"the correction report",
+         COUNTWELL_REPORT_PROGRAM,
+         {"--location", "01", "--export", here.filePath("report.csv")},
+         0,
+         "report.csv written"},
+        {"the sheet of the stock-take in progress",
+         COUNTWELL_COUNT_PROGRAM,
+         {"sheet", "--location", "01", "--export", here.filePath("sheet.pdf")},
+         0,
+         "sheet.pdf written"},
+        {"a preview",
+         COUNTWELL_COUNT_PROGRAM,
+         {"import", "--location", "01", "--user", "DEMO", "--document", number, csv.fileName()},
+         0,
+         "Nothing was posted (no --post)."},
+        {"a posting",
+         COUNTWELL_COUNT_PROGRAM,
+         {"import", "--location", "01", "--user", "DEMO", "--document", number, "--post",
+          csv.fileName()},
+         3,
+         readOnly},
+        {"a sheet that would open a stock-take",
+         COUNTWELL_COUNT_PROGRAM,
+         {"sheet", "--location", "02", "--export", here.filePath("sheet02.pdf")},
+         3,
+         readOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList args = c.program == COUNTWELL_REPORT_PROGRAM
+                                     ? db + c.args
+                                     : QStringList{c.args.first()} + db + c.args.mid(1);
+        const Outcome r = run(c.program, args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.all().toStdString();
+        EXPECT_TRUE(r.all().contains(c.says)) << r.all().toStdString();
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(r.err.contains("Nothing was saved.")) << r.all().toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(here.filePath("sheet02.pdf")));
+    disk.setReadOnly(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CountCommand, countwell::testing::allEngines(),
