@@ -181,8 +181,8 @@ void generate(Connection& c, const GeneratorOptions& o, const Progress& progress
            1'000'000);
 
     say(QStringLiteral("Building the indexes"));
+    detail::createStockTakeTables(c); // before the indexes, which cover them too
     detail::createIndexes(c);
-    detail::createStockTakeTables(c);
     detail::createProcedures(c);
     detail::recordSchemaVersion(c);
     say(QStringLiteral("Gathering statistics"));

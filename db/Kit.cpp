@@ -49,8 +49,9 @@ void createSchema(Connection& c) {
                                              "countwell-db upgrade brings them forward."));
     Work work(c);
     detail::createTables(c);
-    detail::createIndexes(c);
+    // The stock-take tables before the indexes, which cover them too.
     detail::createStockTakeTables(c);
+    detail::createIndexes(c);
     detail::createProcedures(c);
     detail::recordSchemaVersion(c);
     work.commit();

@@ -1,6 +1,7 @@
 #include "reports/frmReportViewer.h"
 
 #include "host/Context.h"
+#include "platform/forms/Activation.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/reportengine/Report.h"
 #include "platform/reportengine/ReportViewer.h"
@@ -156,6 +157,9 @@ void frmReportViewer::showEvent(QShowEvent* event) {
 void frmReportViewer::closeEvent(QCloseEvent* event) {
     event->accept();
     if (!m_unloaded) Form_Unload();
+    // Without a window manager nothing hands the activation back to the window that opened
+    // the viewer, and its access keys would type their letters instead.
+    if (parentWidget()) platform::forms::activateAfterDialog(parentWidget()->window());
 }
 
 bool frmReportViewer::eventFilter(QObject* watched, QEvent* event) {

@@ -38,18 +38,24 @@ Connection& db() {
     return HostConnection::SQLConnection();
 }
 
-const QString kDocumentColumns = QStringLiteral(
+// The document's own columns; the tallies below count its lines.
+const QString kDocumentFields = QStringLiteral(
     "D.StockTakeID, D.DocumentNumber, D.LocationID, D.Status, D.OpenedBy, D.SnapshotDate,"
     " D.GroupCode, D.ExpiryBefore, D.Blind, D.ApprovalRequired, D.ApprovedBy, D.ApprovedDate,"
-    " D.ClosedBy, D.ClosedDate, D.VarianceLimit,"
-    " (SELECT COUNT(*) FROM {Inventory.tbInvStockTakeLine} L WHERE L.StockTakeID = D.StockTakeID)"
-    " AS LineCount,"
-    " (SELECT COUNT(L.Counted) FROM {Inventory.tbInvStockTakeLine} L"
-    " WHERE L.StockTakeID = D.StockTakeID) AS CountedCount,"
-    " (SELECT COUNT(*) FROM {Inventory.tbInvStockTakeLine} L WHERE L.StockTakeID = D.StockTakeID"
-    " AND L.HeldForRecount = 1) AS HeldCount,"
-    " (SELECT COUNT(DISTINCT A.ItemID) FROM {Inventory.tbInvAdjustment} A"
-    " WHERE A.LocationID = D.LocationID AND A.TransNum = D.DocumentNumber) AS PostedCount");
+    " D.ClosedBy, D.ClosedDate, D.VarianceLimit");
+const QString kDocumentColumns =
+    kDocumentFields +
+    QStringLiteral(
+        ", (SELECT COUNT(*) FROM {Inventory.tbInvStockTakeLine} L WHERE L.StockTakeID = "
+        "D.StockTakeID)"
+        " AS LineCount,"
+        " (SELECT COUNT(L.Counted) FROM {Inventory.tbInvStockTakeLine} L"
+        " WHERE L.StockTakeID = D.StockTakeID) AS CountedCount,"
+        " (SELECT COUNT(*) FROM {Inventory.tbInvStockTakeLine} L WHERE L.StockTakeID = "
+        "D.StockTakeID"
+        " AND L.HeldForRecount = 1) AS HeldCount,"
+        " (SELECT COUNT(DISTINCT A.ItemID) FROM {Inventory.tbInvAdjustment} A"
+        " WHERE A.LocationID = D.LocationID AND A.TransNum = D.DocumentNumber) AS PostedCount");
 
 QString text(const RecordSet& rs, const char* field) {
     return platform::nullTo(rs.field(field), Value(QString())).toText();
@@ -72,6 +78,7 @@ Document readDocument(const RecordSet& rs) {
     d.closedBy = text(rs, "ClosedBy");
     d.closedDate = rs.field("ClosedDate");
     if (!rs.field("VarianceLimit").isNull()) d.varianceLimit = rs.field("VarianceLimit").toDouble();
+    if (rs.fieldIndex(QStringLiteral("LineCount")) < 0) return d; // the tallies were not read
     d.lines = rs.field("LineCount").toInt32();
     d.counted = rs.field("CountedCount").toInt32();
     d.held = rs.field("HeldCount").toInt32();
@@ -136,7 +143,7 @@ const QString kMovedSince = QStringLiteral(
     " WHEN S.SummaryCode IN ('WD', 'RS', 'PH', 'CS') THEN -S.Quantity ELSE 0 END) AS Moved"
     " FROM {Inventory.tbInvStockCard} S JOIN {Inventory.tbInvStockTakeLine} L"
     " ON L.ItemID = S.ItemID AND L.StockTakeID = ?"
-    " WHERE S.LocationID = ? AND S.TransDate > ? GROUP BY S.ItemID");
+    " WHERE S.LocationID = ? AND S.TransDate > ?");
 
 const QString kLines = QStringLiteral(
     "SELECT L.ItemID, M.ItemName, M.Barcode, M.AverageCost, L.SnapshotOnHand, L.SnapshotExpiry,"
@@ -147,7 +154,88 @@ const QString kLines = QStringLiteral(
     " FROM {Inventory.tbInvStockTakeLine} L"
     " LEFT JOIN {Inventory.tbInvent} I ON I.LocationID = ? AND I.ItemID = L.ItemID"
     " LEFT JOIN {Inventory.tbInvMaster} M ON M.ItemID = L.ItemID"
-    " WHERE L.StockTakeID = ? ORDER BY L.ItemID");
+    " WHERE L.StockTakeID = ?");
+
+// The lines changed since a mark: a higher change number, or a stock card row at the
+// location numbered above the mark's.
+const QString kChangedLine = QStringLiteral(
+    " AND (L.ChangeNumber > ? OR L.ItemID IN (SELECT C.ItemID FROM {Inventory.tbInvStockCard} C"
+    " WHERE C.StockCardID > ? AND C.LocationID = ?))");
+
+// The highest line change number of a stock-take, and the highest stock card row.
+const QString kMarks = QStringLiteral(
+    "(SELECT MAX(L.ChangeNumber) FROM {Inventory.tbInvStockTakeLine} L"
+    " WHERE L.StockTakeID = D.StockTakeID) AS LastChange,"
+    " (SELECT MAX(C.StockCardID) FROM {Inventory.tbInvStockCard} C) AS LastMovement");
+
+qint64 wholeField(const RecordSet& rs, const char* field) {
+    return qint64(platform::nullTo(rs.field(field), Value(0)).toDouble());
+}
+
+Value whole(qint64 n) {
+    return Value(int64_t(n));
+}
+
+// The next change number of a stock-take's lines; under its lock, so numbers are handed
+// out (and committed) in order.
+Value nextChange(Connection& c, const Value& id) {
+    return whole(wholeField(c.query(QStringLiteral("SELECT MAX(ChangeNumber) AS LastChange FROM"
+                                                   " {Inventory.tbInvStockTakeLine}"
+                                                   " WHERE StockTakeID = ?"),
+                                    {id}),
+                            "LastChange") +
+                 1);
+}
+
+// The lines of the document, those of `restriction` only when given (with its parameters).
+std::vector<DocumentLine> readLines(Connection& c, const Header& h, const QString& restriction,
+                                    const platform::db::Parameters& restrictionParams) {
+    const Document& d = h.document;
+    QHash<QString, std::pair<int, double>> moved;
+    for (RecordSet rs = c.query(kMovedSince + restriction + QStringLiteral(" GROUP BY S.ItemID"),
+                                platform::db::Parameters{h.id, d.locationCode, d.snapshotDate} +
+                                    restrictionParams);
+         !rs.eof(); rs.moveNext())
+        moved.insert(rs.field("ItemID").toText(),
+                     {rs.field("Movements").toInt32(),
+                      platform::nullTo(rs.field("Moved"), Value(0.0)).toDouble()});
+
+    std::vector<DocumentLine> lines;
+    lines.reserve(restriction.isEmpty() ? size_t(d.lines) : 0);
+    for (RecordSet rs = c.queryForward(
+             kLines + restriction + QStringLiteral(" ORDER BY L.ItemID"),
+             platform::db::Parameters{d.locationCode, d.number, d.locationCode, h.id} +
+                 restrictionParams);
+         !rs.eof(); rs.moveNext()) {
+        DocumentLine l;
+        l.itemID = rs.field("ItemID").toText();
+        l.name = text(rs, "ItemName");
+        l.barcode = text(rs, "Barcode");
+        if (!rs.field("AverageCost").isNull()) l.averageCost = rs.field("AverageCost").toCurrency();
+        l.snapshotOnHand = platform::nullTo(rs.field("SnapshotOnHand"), Value(0.0)).toDouble();
+        l.snapshotExpiry = rs.field("SnapshotExpiry");
+        if (!rs.field("Counted").isNull()) l.counted = rs.field("Counted").toDouble();
+        l.countedExpiry = rs.field("CountedExpiry");
+        l.justification = text(rs, "Justification");
+        l.countedBy = text(rs, "CountedBy");
+        l.countedDate = rs.field("CountedDate");
+        l.recounted = platform::nullTo(rs.field("Recounted"), Value(0)).toInt32() != 0;
+        l.heldForRecount = platform::nullTo(rs.field("HeldForRecount"), Value(0)).toInt32() != 0;
+        l.posted = rs.field("Posted").toInt32() != 0;
+        l.stockRow = !rs.field("StockItem").isNull();
+        l.onHand = platform::nullTo(rs.field("OnHand"), Value(0.0)).toDouble();
+        l.expiry = rs.field("ExpiryDate");
+        l.lastCount = rs.field("LastInventoryCount");
+        l.countedSinceSnapshot = !l.lastCount.isNull() && l.lastCount.toDate() > d.snapshotDate;
+        const auto m = moved.constFind(l.itemID);
+        if (m != moved.constEnd()) {
+            l.movementsSince = m->first;
+            l.movedSince = m->second;
+        }
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -287,48 +375,41 @@ std::vector<Document> listStockTakes(const QStringList& locationCodes) {
 
 std::vector<DocumentLine> stockTakeLines(const QString& number) {
     Connection& c = db();
-    const Header h = header(c, number.trimmed());
-    const Document& d = h.document;
+    return readLines(c, header(c, number.trimmed()), {}, {});
+}
 
-    QHash<QString, std::pair<int, double>> moved;
-    for (RecordSet rs = c.query(kMovedSince, {h.id, d.locationCode, d.snapshotDate}); !rs.eof();
-         rs.moveNext())
-        moved.insert(rs.field("ItemID").toText(),
-                     {rs.field("Movements").toInt32(),
-                      platform::nullTo(rs.field("Moved"), Value(0.0)).toDouble()});
+LinesMark linesMark(const QString& number) {
+    RecordSet rs = db().query(QStringLiteral("SELECT ") + kMarks +
+                                  QStringLiteral(" FROM {Inventory.tbInvStockTake} D"
+                                                 " WHERE D.DocumentNumber = ?"),
+                              {number.trimmed()});
+    if (rs.eof())
+        throw Error(Error::ItemNotFound, QStringLiteral("Stock-take"),
+                    QStringLiteral("There is no stock-take numbered \"%1\".").arg(number));
+    const qint64 last = wholeField(rs, "LastMovement");
+    return {wholeField(rs, "LastChange"), last, last};
+}
 
-    std::vector<DocumentLine> lines;
-    lines.reserve(size_t(d.lines));
-    for (RecordSet rs = c.queryForward(kLines, {d.locationCode, d.number, d.locationCode, h.id});
-         !rs.eof(); rs.moveNext()) {
-        DocumentLine l;
-        l.itemID = rs.field("ItemID").toText();
-        l.name = text(rs, "ItemName");
-        l.barcode = text(rs, "Barcode");
-        if (!rs.field("AverageCost").isNull()) l.averageCost = rs.field("AverageCost").toCurrency();
-        l.snapshotOnHand = platform::nullTo(rs.field("SnapshotOnHand"), Value(0.0)).toDouble();
-        l.snapshotExpiry = rs.field("SnapshotExpiry");
-        if (!rs.field("Counted").isNull()) l.counted = rs.field("Counted").toDouble();
-        l.countedExpiry = rs.field("CountedExpiry");
-        l.justification = text(rs, "Justification");
-        l.countedBy = text(rs, "CountedBy");
-        l.countedDate = rs.field("CountedDate");
-        l.recounted = platform::nullTo(rs.field("Recounted"), Value(0)).toInt32() != 0;
-        l.heldForRecount = platform::nullTo(rs.field("HeldForRecount"), Value(0)).toInt32() != 0;
-        l.posted = rs.field("Posted").toInt32() != 0;
-        l.stockRow = !rs.field("StockItem").isNull();
-        l.onHand = platform::nullTo(rs.field("OnHand"), Value(0.0)).toDouble();
-        l.expiry = rs.field("ExpiryDate");
-        l.lastCount = rs.field("LastInventoryCount");
-        l.countedSinceSnapshot = !l.lastCount.isNull() && l.lastCount.toDate() > d.snapshotDate;
-        const auto m = moved.constFind(l.itemID);
-        if (m != moved.constEnd()) {
-            l.movementsSince = m->first;
-            l.movedSince = m->second;
-        }
-        lines.push_back(std::move(l));
-    }
-    return lines;
+ChangedLines linesChangedSince(const QString& number, const LinesMark& since) {
+    Connection& c = db();
+    RecordSet rs = c.query(
+        QStringLiteral("SELECT ") + kDocumentFields + QStringLiteral(", ") + kMarks +
+            QStringLiteral(", (SELECT COUNT(*) FROM {Inventory.tbInvStockCard} C WHERE"
+                           " C.StockCardID > ? AND C.LocationID = D.LocationID) AS NewMovements"
+                           " FROM {Inventory.tbInvStockTake} D WHERE D.DocumentNumber = ?"),
+        {whole(since.movementFrom), number.trimmed()});
+    if (rs.eof())
+        throw Error(Error::ItemNotFound, QStringLiteral("Stock-take"),
+                    QStringLiteral("There is no stock-take numbered \"%1\".").arg(number));
+    ChangedLines changed;
+    changed.document = readDocument(rs);
+    changed.mark = {std::max(since.change, wholeField(rs, "LastChange")), since.lastMovement,
+                    std::max(since.lastMovement, wholeField(rs, "LastMovement"))};
+    if (changed.mark.change > since.change || wholeField(rs, "NewMovements") > 0)
+        changed.lines = readLines(
+            c, {rs.field("StockTakeID"), changed.document}, kChangedLine,
+            {whole(since.change), whole(since.movementFrom), changed.document.locationCode});
+    return changed;
 }
 
 CountOutcome recordCount(const QString& number, const CountEntry& entry) {
@@ -370,6 +451,7 @@ std::vector<CountOutcome> recordCounts(const QString& number,
                       platform::nullTo(rs.field("Counted"), Value(0.0)).toDouble(),
                       rs.field("CountedExpiry"), text(rs, "CountedBy")});
 
+    const Value change = nextChange(c, h.id);
     std::vector<CountOutcome> outcomes;
     outcomes.reserve(entries.size());
     QSet<QString> seen;
@@ -403,9 +485,9 @@ std::vector<CountOutcome> recordCounts(const QString& number,
             QStringLiteral(
                 "UPDATE {Inventory.tbInvStockTakeLine} SET Counted = ?, CountedExpiry = ?,"
                 " Justification = ?, CountedBy = ?, CountedDate = {now}, Recounted = ?,"
-                " HeldForRecount = ? WHERE StockTakeID = ? AND ItemID = ?"),
+                " HeldForRecount = ?, ChangeNumber = ? WHERE StockTakeID = ? AND ItemID = ?"),
             {e.counted, expiry, e.justification.isEmpty() ? Value::null() : Value(e.justification),
-             gUserID, Value(recount ? 1 : 0), Value(held ? 1 : 0), h.id, item});
+             gUserID, Value(recount ? 1 : 0), Value(held ? 1 : 0), change, h.id, item});
         outcomes.push_back(held      ? CountOutcome::Held
                            : recount ? CountOutcome::Recounted
                                      : CountOutcome::Recorded);
@@ -436,9 +518,9 @@ void approveStockTake(const QString& number) {
         throw refusal(QStringLiteral("User %1 counted lines of stock-take %2 and cannot approve "
                                      "it: another user must.")
                           .arg(gUserID, d.number));
-    c.execute(QStringLiteral("UPDATE {Inventory.tbInvStockTakeLine} SET HeldForRecount = 0"
-                             " WHERE StockTakeID = ?"),
-              {h.id});
+    c.execute(QStringLiteral("UPDATE {Inventory.tbInvStockTakeLine} SET HeldForRecount = 0,"
+                             " ChangeNumber = ? WHERE StockTakeID = ? AND HeldForRecount = 1"),
+              {nextChange(c, h.id), h.id});
     c.execute(QStringLiteral("UPDATE {Inventory.tbInvStockTake} SET Status = 'approved',"
                              " ApprovedBy = ?, ApprovedDate = {now} WHERE StockTakeID = ?"),
               {gUserID, h.id});

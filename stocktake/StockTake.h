@@ -125,6 +125,34 @@ std::vector<Document> listStockTakes(const QStringList& locationCodes = {});
 // The lines of a stock-take, in product code order, with the stock rows as they are now.
 std::vector<DocumentLine> stockTakeLines(const QString& number);
 
+// Where a reader of a stock-take's lines stands, so that its next read brings only what
+// changed since: the lines' change number, and the stock card rows seen.
+struct LinesMark {
+    qint64 change = 0;       // every line changed after this one is read
+    qint64 movementFrom = 0; // stock card rows numbered above this are read
+    qint64 lastMovement = 0; // the highest stock card row when the mark was taken
+};
+
+struct ChangedLines {
+    // The document as it is now, without the tallies (lines, counted, held and posted are
+    // not read, 0): the header of every read should not count the lines.
+    Document document;
+    std::vector<DocumentLine> lines; // the lines changed since the mark, in product code order
+    LinesMark mark;                  // for the next read
+};
+
+// The mark of a stock-take's lines as they are now. Taken before stockTakeLines, a change
+// made in between comes again with the next read, and none is missed.
+LinesMark linesMark(const QString& number);
+
+// The lines changed since the mark was taken: counted or recounted, released by an
+// approval, posted, or moved by a stock card row booked at the location (a delivery, a
+// dispensing, another count's correction). When nothing changed it is one small query.
+// Stock card rows are read from the mark before the last, so that a row whose transaction
+// was still open at the last read (PostgreSQL numbers them before they are committed) is
+// not missed.
+ChangedLines linesChangedSince(const QString& number, const LinesMark& since);
+
 struct CountEntry {
     QString itemID;
     double counted = 0;

@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QStyle>
+#include <QTimer>
 
 namespace countwell::stocktakewin {
 
@@ -29,6 +31,11 @@ using platform::forms::MessageBox;
 using stocktake::DocumentStatus;
 
 namespace {
+
+int& refreshInterval() {
+    static int interval = frmStockTake::kDefaultRefreshInterval;
+    return interval;
+}
 
 void setUpGrid(QTableView* grid) {
     grid->verticalHeader()->setVisible(false);
@@ -47,7 +54,7 @@ frmStockTake& frmStockTake::instance() {
 frmStockTake::frmStockTake(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::frmStockTake>()),
       m_list(new StockTakeListModel(this)), m_lines(new StockTakeLineModel(this)),
-      m_sortedLines(new QSortFilterProxyModel(this)) {
+      m_sortedLines(new QSortFilterProxyModel(this)), m_refresh(new QTimer(this)) {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
@@ -67,12 +74,30 @@ frmStockTake::frmStockTake(QWidget* parent)
     QHeaderView* linesHeader = ui->grdLines->horizontalHeader();
     linesHeader->setSectionResizeMode(QHeaderView::Interactive);
     linesHeader->setSectionResizeMode(StockTakeLineModel::Name, QHeaderView::Stretch);
-    linesHeader->resizeSection(StockTakeLineModel::Code, 110);
-    for (int column : {StockTakeLineModel::Snapshot, StockTakeLineModel::Count,
-                       StockTakeLineModel::Difference, StockTakeLineModel::Value})
-        linesHeader->resizeSection(column, 92);
-    linesHeader->resizeSection(StockTakeLineModel::CountedBy, 90);
-    linesHeader->resizeSection(StockTakeLineModel::State, 90);
+    // Each column as wide as its caption (with the sort arrow) or its widest figure, so that
+    // the name keeps the rest of a 1024-pixel screen; the tool tips have cut names whole.
+    const QFontMetrics captions(linesHeader->font());
+    const int margins = 2 * linesHeader->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr,
+                                                              linesHeader) +
+                        captions.height(); // the sort arrow
+    const auto fit = [&](int column, const QString& widest) {
+        linesHeader->resizeSection(
+            column,
+            std::max(captions.horizontalAdvance(
+                         m_lines->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()),
+                     ui->grdLines->fontMetrics().horizontalAdvance(widest)) +
+                margins);
+    };
+    fit(StockTakeLineModel::Code, QStringLiteral("000000000000"));
+    for (int column :
+         {StockTakeLineModel::Snapshot, StockTakeLineModel::Count, StockTakeLineModel::Difference,
+          StockTakeLineModel::Moved, StockTakeLineModel::ToPost})
+        fit(column, QStringLiteral("-999999"));
+    fit(StockTakeLineModel::Value, QStringLiteral("-99999.99"));
+    fit(StockTakeLineModel::CountedBy, QStringLiteral("WWWWWW"));
+    fit(StockTakeLineModel::State, tr("Not counted"));
+    m_refresh->setObjectName(QStringLiteral("tmrRefresh"));
+    connect(m_refresh, &QTimer::timeout, this, [this] { RefreshChanges(); });
 
     adjust::showReadOnly(ui->txtDocument, QPalette::Window, QPalette::WindowText);
     adjust::showReadOnly(ui->txtLineName, QPalette::Window, QPalette::WindowText);
@@ -132,6 +157,17 @@ void frmStockTake::ShowModal() {
     Unload();
 }
 
+void frmStockTake::ShowModeless() {
+    Load();
+    connect(
+        this, &QDialog::finished, this, [this] { Unload(); }, Qt::SingleShotConnection);
+    show();
+}
+
+void frmStockTake::setRefreshInterval(int milliseconds) {
+    refreshInterval() = milliseconds;
+}
+
 void frmStockTake::Load() {
     m_counting = CountingOptions::fromHost();
     modMain::SaveWindowLog(QStringLiteral("Open Stock-Take"), true);
@@ -143,9 +179,11 @@ void frmStockTake::Load() {
     ui->stkPages->setCurrentWidget(ui->pgList);
     RefreshList();
     ui->grdStockTakes->setFocus(Qt::OtherFocusReason);
+    if (refreshInterval() > 0) m_refresh->start(refreshInterval());
 }
 
 void frmStockTake::Unload() {
+    m_refresh->stop();
     try {
         modMain::SaveWindowLog(QStringLiteral("Close Stock-Take"), false);
     } catch (const std::exception& e) {

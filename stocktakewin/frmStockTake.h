@@ -9,6 +9,7 @@
 #include <memory>
 
 class QFileDialog;
+class QTimer;
 class QSortFilterProxyModel;
 
 namespace Ui {
@@ -37,6 +38,23 @@ public:
     // the window modally and returns when it has closed.
     void ShowModal();
 
+    // A window of its own beside the shared one, shown without waiting: a second
+    // workstation's window in one process, for tests. It logs its closing when it closes.
+    explicit frmStockTake(QWidget* parent = nullptr);
+    ~frmStockTake() override;
+    void ShowModeless();
+
+    // Reads the lines other workstations (or other programs) changed since the last read and
+    // puts them in place, leaving the selection, the current line, the scroll position, the
+    // focus and whatever is typed as they are. A timer calls it every few seconds while a
+    // stock-take is shown; when the database does not answer it says so quietly beside the
+    // grid and the next tick tries again.
+    void RefreshChanges();
+    // The timer's interval in milliseconds for windows shown from now on (0: no timer, for
+    // tests that call RefreshChanges themselves).
+    static void setRefreshInterval(int milliseconds);
+    static constexpr int kDefaultRefreshInterval = 4000;
+
     // Stands in for the import's file dialog, for scripted runs and tests: it gets the dialog
     // set up and returns the file chosen, or empty text for a cancelled dialog. Empty: the
     // real dialog.
@@ -48,9 +66,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    explicit frmStockTake(QWidget* parent = nullptr);
-    ~frmStockTake() override;
-
     void Load();
     void Unload();
 
@@ -65,6 +80,9 @@ private:
     // One stock-take.
     void ShowDocument(const QString& number);
     void RefreshLines();
+    void ShowHeader();
+    void ShowLineFigures();
+    void SetLinkProblem(const QString& problem);
     void ShowSummary();
     // The stock-take's own variance limit, else the workstation's; none: no limit.
     std::optional<double> VarianceLimit() const;
@@ -94,7 +112,9 @@ private:
     frmPostStockTake* m_post = nullptr;
     CountingOptions m_counting;
     stocktake::Document m_document; // the one shown on the counting page
-    QString m_lineItem;             // the line the count goes to; empty: none yet
+    stocktake::LinesMark m_mark;    // how far its lines are read
+    QTimer* m_refresh;
+    QString m_lineItem; // the line the count goes to; empty: none yet
     bool m_posting = false;
     bool m_stopRequested = false;
 };

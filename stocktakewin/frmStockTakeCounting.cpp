@@ -19,6 +19,7 @@
 
 #include <QLocale>
 #include <QSortFilterProxyModel>
+#include <QTime>
 
 namespace countwell::stocktakewin {
 
@@ -71,16 +72,66 @@ void frmStockTake::ShowDocument(const QString& number) {
 
 void frmStockTake::RefreshLines() {
     try {
+        // Taken first: what changes during the read comes again with the next tick.
+        const stocktake::LinesMark mark = stocktake::linesMark(m_document.number);
         m_document = stocktake::findStockTake(m_document.number);
         // The host's blind count hides the computer count in every stock-take, as in Adjust.
         m_lines->setLines(stocktake::stockTakeLines(m_document.number),
                           m_document.blind || m_counting.blindCount);
+        m_mark = mark;
+        SetLinkProblem({});
     } catch (const std::exception& e) {
         MessageBox::show(platform::describe(e), MessageBox::OK, MessageBox::Exclamation);
     }
     for (int column :
          {StockTakeLineModel::Snapshot, StockTakeLineModel::Difference, StockTakeLineModel::Value})
         ui->grdLines->setColumnHidden(column, m_lines->blind());
+    ShowHeader();
+    if (const int row = m_lines->rowOf(m_lineItem); row >= 0 && !m_lineItem.isEmpty())
+        ui->grdLines->setCurrentIndex(m_sortedLines->index(ProxyRowOf(row), 0));
+    ShowSummary();
+    UpdateCountCommands();
+}
+
+void frmStockTake::RefreshChanges() {
+    if (ui->stkPages->currentWidget() != ui->pgCount || m_document.number.isEmpty() || m_posting ||
+        !isVisible())
+        return;
+    // A question of the window's own is up: the clerk reads it; the next tick is soon.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) return;
+    stocktake::ChangedLines changed;
+    try {
+        changed = stocktake::linesChangedSince(m_document.number, m_mark);
+    } catch (const std::exception& e) {
+        // Never a message box over the clerk's scanning: a word beside the grid, and the
+        // next tick tries again.
+        SetLinkProblem(tr("Not up to date since %1: %2")
+                           .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")),
+                                platform::describe(e)));
+        return;
+    }
+    SetLinkProblem({});
+    m_mark = changed.mark;
+    const bool documentChanged = changed.document.status != m_document.status ||
+                                 changed.document.approvedBy != m_document.approvedBy;
+    // The tallies are not read by a tick: none of this page shows them.
+    m_document = changed.document;
+    if (m_lines->updateLines(changed.lines) == 0 && !documentChanged) return;
+    if (documentChanged) ShowHeader();
+    ShowLineFigures();
+    ShowSummary();
+    UpdateCountCommands();
+}
+
+void frmStockTake::SetLinkProblem(const QString& problem) {
+    if (ui->lblLink->accessibleDescription() == problem) return;
+    // The whole reason in the tool tip; the caption stays short beside the grid.
+    ui->lblLink->setText(problem.isEmpty() ? QString() : problem.section(QLatin1Char(':'), 0, 0));
+    ui->lblLink->setToolTip(problem);
+    ui->lblLink->setAccessibleDescription(problem);
+}
+
+void frmStockTake::ShowHeader() {
     QString location = m_document.locationCode.trimmed();
     try {
         location = QStringLiteral("%1 (%2)").arg(stocktake::locationName(location), location);
@@ -101,10 +152,6 @@ void frmStockTake::RefreshLines() {
     ui->txtDocument->setText(shown);
     ui->txtDocument->setToolTip(shown);
     ui->txtDocument->setCursorPosition(0);
-    if (const int row = m_lines->rowOf(m_lineItem); row >= 0 && !m_lineItem.isEmpty())
-        ui->grdLines->setCurrentIndex(m_sortedLines->index(ProxyRowOf(row), 0));
-    ShowSummary();
-    UpdateCountCommands();
 }
 
 std::optional<double> frmStockTake::VarianceLimit() const {
@@ -237,6 +284,15 @@ void frmStockTake::TakeLine(int row) {
     ui->txtExpiry->setText(line.countedExpiry.isNull() || line.countedExpiry.isEmpty()
                                ? counting::kEmptyDateMask
                                : counting::expiryText(line.countedExpiry.toDate()));
+    ShowLineFigures();
+    ui->txtCount->setFocus(Qt::OtherFocusReason);
+    ui->txtCount->selectAll();
+}
+
+void frmStockTake::ShowLineFigures() {
+    const int row = m_lineItem.isEmpty() ? -1 : m_lines->rowOf(m_lineItem);
+    if (row < 0) return;
+    const DocumentLine& line = m_lines->lines()[size_t(row)];
     // What a sighted clerk reads off the grid, for a screen reader at the count box.
     QStringList figures;
     if (!m_lines->blind())
@@ -244,10 +300,13 @@ void frmStockTake::TakeLine(int row) {
     if (line.counted)
         figures << tr("counted %1 by %2").arg(quantityText(*line.counted), line.countedBy);
     if (line.heldForRecount) figures << tr("to be counted again");
+    if (line.movementsSince)
+        figures << tr("moved %1 since the snapshot")
+                       .arg(line.movedSince > 0
+                                ? QStringLiteral("+") + quantityText(line.movedSince)
+                                : quantityText(line.movedSince));
     platform::forms::setDescriptionPart(ui->txtCount, platform::forms::DescriptionPart::Figures,
                                         figures.join(QStringLiteral(", ")));
-    ui->txtCount->setFocus(Qt::OtherFocusReason);
-    ui->txtCount->selectAll();
 }
 
 void frmStockTake::CountEntered() {
@@ -305,7 +364,8 @@ void frmStockTake::CountEntered() {
         break;
     }
     ClearEntry();
-    RefreshLines();
+    // In place, as another workstation's counts come: the grid stays where it is.
+    RefreshChanges();
     ui->txtScan->setFocus(Qt::OtherFocusReason);
 }
 

@@ -33,3 +33,8 @@ CREATE INDEX IF NOT EXISTS ixInvStockCard_Location_Item_Date
 CREATE INDEX IF NOT EXISTS ixInvAdjustment_Location_Date ON inventory.tbInvAdjustment (LocationID, TransDate);
 
 CREATE INDEX IF NOT EXISTS ixInvUserLocation_Location ON inventory.tbInvUserLocation (LocationID);
+
+-- A stock-take's lines changed since a window last read them. Its table is made before
+-- this file runs (stocktake.sql).
+CREATE INDEX IF NOT EXISTS ixInvStockTakeLine_Change
+    ON inventory.tbInvStockTakeLine (StockTakeID, ChangeNumber);

@@ -46,6 +46,9 @@ CREATE TABLE IF NOT EXISTS inventory.tbInvStockTakeLine (
     Recounted      smallint NOT NULL DEFAULT 0,
     -- Beyond the variance limit when counted: not posted until counted again or approved.
     HeldForRecount smallint NOT NULL DEFAULT 0,
+    -- Raised by every change of the line (a count, a release), from one number per
+    -- stock-take, so that a window reads only the lines changed since its last read.
+    ChangeNumber   bigint NOT NULL DEFAULT 0,
     PRIMARY KEY (StockTakeID, ItemID)
 );
 

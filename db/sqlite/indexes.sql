@@ -22,3 +22,7 @@ CREATE INDEX IF NOT EXISTS ixInvStockCard_Location_Item_Date ON tbInvStockCard (
 CREATE INDEX IF NOT EXISTS ixInvAdjustment_Location_Date ON tbInvAdjustment (LocationID, TransDate);
 
 CREATE INDEX IF NOT EXISTS ixInvUserLocation_Location ON tbInvUserLocation (LocationID);
+
+-- A stock-take's lines changed since a window last read them. Its table is made before
+-- this file runs (stocktake.sql).
+CREATE INDEX IF NOT EXISTS ixInvStockTakeLine_Change ON tbInvStockTakeLine (StockTakeID, ChangeNumber);

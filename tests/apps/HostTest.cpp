@@ -277,6 +277,15 @@ TEST_F(Host, StockTakeMadeAndCountedUnderRealKeys) {
         "xdotool type --delay 30 'C'; xdotool key Return; sleep 1\n"
         // Access keys work as soon as a dialog has closed: not one is typed into the scan box.
         "xdotool key alt+s; xdotool key alt+i; sleep 1; xdotool key Escape; sleep 0.5\n"
+        // The count sheet's viewer, which is not modal: clicked, then closed as by its
+        // close button; the access keys work again at once.
+        "xdotool key alt+h\n"
+        "viewer=$(timeout 30 xdotool search --sync --onlyvisible --name '^Count Sheet ' "
+        "| head -n1)\n"
+        "[ -n \"$viewer\" ] || { kill $host; exit 11; }\n"
+        "xdotool mousemove --window \"$viewer\" 300 300 click 1; sleep 0.5\n"
+        "python3 \"$CLOSE_WINDOW\" \"$viewer\"; sleep 1\n"
+        "xdotool key alt+s; sleep 0.5\n"
         "xdotool type --delay 5 \"]e0$BARCODE\"; xdotool key Return; sleep 0.5\n"
         "xdotool type --delay 30 '1400'; xdotool key Return; sleep 0.5\n"
         "xdotool type --delay 5 '000201'; xdotool key Return; sleep 0.5\n"
@@ -289,6 +298,7 @@ TEST_F(Host, StockTakeMadeAndCountedUnderRealKeys) {
     environment.insert(QStringLiteral("HOST"), kHost);
     environment.insert(QStringLiteral("DB"), demo);
     environment.insert(QStringLiteral("BARCODE"), barcode);
+    environment.insert(QStringLiteral("CLOSE_WINDOW"), QStringLiteral(CLOSE_WINDOW_SCRIPT));
     const ProcessResult r =
         run(QStringLiteral("timeout"),
             {QStringLiteral("90"), QStringLiteral("xvfb-run"), QStringLiteral("-a"),

@@ -236,6 +236,58 @@ TEST_P(StockTakeDocument, CountsRecountsHoldsAndApprovalByAnotherUser) {
               d.lines);
 }
 
+// A window reading again only what changed: counts, a release by the approval, a movement
+// booked at the location, a posting; nothing when nothing changed.
+TEST_P(StockTakeDocument, AReadSinceAMarkBringsOnlyTheLinesChangedSince) {
+    const Document d = openStockTake({"01", {}, false, true});
+    const auto items = [](const ChangedLines& changed) {
+        QStringList out;
+        for (const DocumentLine& l : changed.lines)
+            out << l.itemID;
+        return out;
+    };
+    const ChangedLines none = linesChangedSince(d.number, linesMark(d.number));
+    EXPECT_EQ(items(none), QStringList());
+    EXPECT_EQ(none.document.status, DocumentStatus::Open);
+    EXPECT_EQ(none.document.number, d.number);
+
+    CountEntry far = entry("000006", stock("000006") + 500);
+    far.variancePercent = 10;
+    recordCounts(d.number, {entry("000002", 40), far});
+    const ChangedLines counted = linesChangedSince(d.number, none.mark);
+    ASSERT_EQ(items(counted), QStringList({"000002", "000006"}));
+    EXPECT_EQ(*counted.lines[0].counted, 40);
+    EXPECT_TRUE(counted.lines[1].heldForRecount);
+    EXPECT_EQ(items(linesChangedSince(d.number, counted.mark)), QStringList());
+
+    // Another program books a dispensing after the snapshot: that line comes with its
+    // movement (and once more, from the mark before the last), then no more.
+    dispense("000007", 3, later(d.snapshotDate, 1));
+    const ChangedLines moved = linesChangedSince(d.number, counted.mark);
+    ASSERT_EQ(items(moved), QStringList({"000007"}));
+    EXPECT_EQ(moved.lines[0].movedSince, -3.0);
+    EXPECT_EQ(moved.lines[0].movementsSince, 1);
+    const ChangedLines again = linesChangedSince(d.number, moved.mark);
+    EXPECT_EQ(items(again), QStringList({"000007"}));
+    EXPECT_EQ(items(linesChangedSince(d.number, again.mark)), QStringList());
+
+    // The approval releases the held line; the posting marks the posted ones.
+    signIn("ADMIN", "A");
+    approveStockTake(d.number);
+    const ChangedLines approved = linesChangedSince(d.number, again.mark);
+    ASSERT_EQ(items(approved), QStringList({"000006"}));
+    EXPECT_FALSE(approved.lines[0].heldForRecount);
+    EXPECT_EQ(approved.document.status, DocumentStatus::Approved);
+    EXPECT_EQ(approved.document.approvedBy, "ADMIN");
+    PostRequest leave;
+    leave.uncounted = Uncounted::Leave;
+    EXPECT_EQ(postStockTake(d.number, leave).posted, 2);
+    const ChangedLines posted = linesChangedSince(d.number, approved.mark);
+    ASSERT_EQ(items(posted), QStringList({"000002", "000006"}));
+    EXPECT_TRUE(posted.lines[0].posted && posted.lines[1].posted);
+    EXPECT_EQ(posted.document.status, DocumentStatus::Posted);
+}
+
 // Its own limit holds a count whatever limit the counting workstation gives, or none.
 TEST_P(StockTakeDocument, ItsOwnVarianceLimitWinsOverTheWorkstations) {
     for (double refused : {0.0, -5.0, 1001.0, std::nan("")}) {

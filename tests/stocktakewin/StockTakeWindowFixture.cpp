@@ -88,6 +88,16 @@ double StockTakeWindowTest::onHand(const QString& item) {
         .toDouble();
 }
 
+void StockTakeWindowTest::dispense(const QString& item, double quantity, platform::DateTime when) {
+    connection().execute("INSERT INTO {Inventory.tbInvStockCard} (LocationID, ItemID, TransDate,"
+                         " RefNum, SummaryCode, ItemType, Quantity, Balance)"
+                         " VALUES ('05', ?, ?, 'RX-1', 'WD', 'P', ?, 0)",
+                         {item, when, quantity});
+    connection().execute("UPDATE {Inventory.tbInvent} SET OnHand = OnHand - ? WHERE"
+                         " LocationID = '05' AND ItemID = ?",
+                         {quantity, item});
+}
+
 int StockTakeWindowTest::count(const QString& statement, const platform::db::Parameters& params) {
     return connection().query(statement, params).field("n").toInt32();
 }

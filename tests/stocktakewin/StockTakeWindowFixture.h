@@ -3,6 +3,7 @@
 #include "tests/support/TestDatabases.h"
 
 #include "platform/forms/MessageBox.h"
+#include "platform/value/DateTime.h"
 #include "platform/value/Value.h"
 
 #include <QList>
@@ -36,6 +37,8 @@ protected:
 
     QString barcodeOf(const QString& item);
     double onHand(const QString& item);
+    // Booked at 05 by another program: the stock card line and the stock row.
+    void dispense(const QString& item, double quantity, platform::DateTime when);
     int count(const QString& statement, const platform::db::Parameters& params = {});
     platform::Value value(const QString& statement, const platform::db::Parameters& params);
 

@@ -9,6 +9,7 @@
 #include "platform/reportengine/Report.h"
 #include "stocktake/StockTake.h"
 #include "stocktakewin/frmStockTake.h"
+#include "tests/support/StallProxy.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -20,8 +21,12 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -196,6 +201,8 @@ TEST_P(StockTakeWindow, ItsOwnVarianceLimitIsSetWhenMadeShownAndMarksTheRecounts
 }
 
 TEST_P(StockTakeWindow, TwoWorkstationsCountOneStockTakeAtOnce) {
+    // The window's own timer, quick: the other's counts come without a Refresh.
+    stocktakewin::frmStockTake::setRefreshInterval(30);
     const stocktake::Document d = stocktake::openStockTake({"05", {}, false, false});
     const std::vector<stocktake::DocumentLine> lines = stocktake::stockTakeLines(d.number);
     ASSERT_GE(lines.size(), 40u);
@@ -230,18 +237,140 @@ TEST_P(StockTakeWindow, TwoWorkstationsCountOneStockTakeAtOnce) {
             type("7");
             pressEnter();
         }
-        while (recorded < 20 && failure.isEmpty())
-            QTest::qWait(20);
-        pressAlt(Qt::Key_R);
+        scan(lines[10].itemID);
+        type("3"); // not recorded yet
+        const QString last = lines[39].itemID.trimmed();
+        if (!QTest::qWaitFor([&] { return cell(last, "Counted By") == "10078"; }, 20000))
+            ADD_FAILURE() << "the other workstation's counts did not come";
         seen << cell(lines[0].itemID.trimmed(), "Counted By")
              << cell(lines[25].itemID.trimmed(), "Counted By")
-             << cell(lines[25].itemID.trimmed(), "Count") << text("lblSummary").section(',', 0, 0);
+             << cell(lines[25].itemID.trimmed(), "Count") << text("lblSummary").section(',', 0, 0)
+             << focusName() << text("txtCount") << text("lblLink");
+        pressEnter();
     });
     other.join();
+    stocktakewin::frmStockTake::setRefreshInterval(
+        stocktakewin::frmStockTake::kDefaultRefreshInterval);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     EXPECT_EQ(seen, QStringList({"DEMO", "10078", "5",
-                                 "Counted 30 of " + QString::number(lines.size()) + " lines"}));
-    EXPECT_EQ(stocktake::findStockTake(d.number).counted, 30);
+                                 "Counted 30 of " + QString::number(lines.size()) + " lines",
+                                 "txtCount", "3", ""}));
+    EXPECT_EQ(stocktake::findStockTake(d.number).counted, 31);
+}
+
+// Two workstations' windows side by side, each on its own connection as its own user: what
+// A counts shows in B's grid with the next tick, while B's clerk keeps the line, the
+// selection, the scroll position, the focus and the count being typed. While B's link is
+// down the tick says so beside the grid, no message, and the next tick catches up.
+TEST_P(StockTakeWindow, ATickShowsTheOtherWindowsCountsInPlaceAndWaitsOutALostLink) {
+    using stocktakewin::frmStockTake;
+    frmStockTake::setRefreshInterval(0); // the ticks are this test's
+    std::unique_ptr<countwell::testing::StallProxy> proxy;
+    if (engine() == platform::db::Engine::PostgreSQL) {
+        const auto port =
+            QRegularExpression(R"(\bport=(\d+))").match(database().workstationInfo().target);
+        proxy = std::make_unique<countwell::testing::StallProxy>(
+            port.hasMatch() ? port.captured(1).toInt() : 5432);
+        platform::db::ConnectionInfo info = database().workstationInfo();
+        info.target += QString(" port=%1").arg(proxy->port());
+        gConnection = nullptr;
+        m_host = std::make_unique<HostConnectionObject>(platform::db::Connection::open(info),
+                                                        "DEMO", "", info.password);
+        m_host->setProperty("varianceconfirm", 10.0);
+        gConnection = m_host.get();
+    }
+    const stocktake::Document d = stocktake::openStockTake({"05", {}, false, false});
+    const std::vector<stocktake::DocumentLine> lines = stocktake::stockTakeLines(d.number);
+    ASSERT_GE(lines.size(), 60u);
+    const QString mine = lines[3].itemID.trimmed(), far = lines[60].itemID.trimmed();
+    HostConnectionObject hostA(database().openAnother(), "ADMIN", "A",
+                               database().workstationInfo().password);
+    QPointer<QObject> hostB = gConnection;
+    const auto asA = [&](const std::function<void()>& fn) {
+        gConnection = &hostA;
+        gUserID = "ADMIN";
+        gAccessCode = "A";
+        fn();
+        gConnection = hostB;
+        gUserID = "DEMO";
+        gAccessCode = "";
+    };
+    struct Where {
+        QString focus, typed, current;
+        int cursor = -1, scroll = -1;
+        QList<int> selected;
+        bool operator==(const Where&) const = default;
+    };
+    frmStockTake& b = frmStockTake::instance();
+    const auto where = [&] {
+        auto* grid = b.findChild<QTableView*>("grdLines");
+        auto* count = b.findChild<QLineEdit*>("txtCount");
+        Where w{b.focusWidget() ? b.focusWidget()->objectName() : QString(),
+                count->text(),
+                grid->currentIndex().siblingAtColumn(0).data().toString(),
+                count->cursorPosition(),
+                grid->verticalScrollBar()->value(),
+                {}};
+        for (const QModelIndex& i : grid->selectionModel()->selectedRows())
+            w.selected << i.row();
+        return w;
+    };
+    QStringList seen;
+    Where before, during, after;
+    inWindow([&] {
+        pressEnter();
+        scan(mine);
+        type("12");
+        auto* grid = static_cast<QTableView*>(control("grdLines"));
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
+        before = where();
+
+        // Workstation A counts the line B is typing and one far below.
+        frmStockTake a;
+        asA([&] {
+            a.ShowModeless();
+            a.activateWindow();
+            if (!QTest::qWaitForWindowActive(&a, 2000)) ADD_FAILURE() << "A is not active";
+            a.findChild<QAbstractButton*>("cmdOpen")->click(); // the newest, selected
+            for (const auto& [item, counted] : {std::pair{mine, "9"}, std::pair{far, "5"}}) {
+                QTest::keyClicks(a.findChild<QLineEdit*>("txtScan"), item);
+                QTest::keyClick(a.findChild<QLineEdit*>("txtScan"), Qt::Key_Return);
+                QTest::keyClicks(a.findChild<QLineEdit*>("txtCount"), counted);
+                QTest::keyClick(a.findChild<QLineEdit*>("txtCount"), Qt::Key_Return);
+            }
+            seen << a.findChild<QLabel*>("lblStatus")->text().section(':', 0, 0);
+        });
+        seen << cell(far, "Count");
+        if (proxy) {
+            proxy->drop();
+            b.RefreshChanges();
+            seen << QString::number(!text("lblLink").isEmpty()) << cell(far, "Count");
+            during = where();
+            proxy->restore();
+        }
+        b.RefreshChanges();
+        seen << cell(far, "Count") << cell(far, "Counted By") << cell(mine, "Count")
+             << cell(mine, "Counted By") << text("lblLink");
+        after = where();
+        asA([&] { a.close(); });
+        settle();
+        pressEnter(); // B's count of its line, a recount now
+        seen << cell(mine, "Count") << cell(mine, "Status");
+    });
+    frmStockTake::setRefreshInterval(frmStockTake::kDefaultRefreshInterval);
+    QStringList expected = {"Recorded", ""};
+    if (proxy) expected += QStringList({"1", ""}); // the link lost: said, nothing shown
+    expected += QStringList({"5", "ADMIN", "9", "ADMIN", "", "12", "Recounted"});
+    EXPECT_EQ(seen, expected) << prompts().join("|").toStdString();
+    EXPECT_EQ(before.focus, "txtCount");
+    EXPECT_EQ(before.typed, "12");
+    EXPECT_EQ(before.current, mine);
+    EXPECT_GT(before.scroll, 0);
+    EXPECT_TRUE(after == before);
+    if (proxy) {
+        EXPECT_TRUE(during == before);
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << prompts().join("|").toStdString();
 }
 
 TEST_P(StockTakeWindow, AStopDuringThePostingLeavesWholeLinesAndARerunPostsTheRest) {
@@ -381,6 +510,7 @@ TEST_P(StockTakeWindow, ThePostingSaysWhatItDoesAndLeavesUncountedLinesAsTheyAre
 TEST_P(StockTakeWindow, ABlindStockTakeNeverShowsAComputerCount) {
     const QString item = "000199";
     const QString snapshot = QString::number(qint64(onHand(item)));
+    const QString now = QString::number(qint64(onHand(item)) - 3);
     QStringList shown, seen;
     const auto everythingShown = [&] {
         auto* grid = static_cast<QTableView*>(control("grdLines"));
@@ -389,10 +519,14 @@ TEST_P(StockTakeWindow, ABlindStockTakeNeverShowsAComputerCount) {
             if (!grid->isColumnHidden(c)) shown << m->headerData(c, Qt::Horizontal).toString();
             for (int r = 0; r < m->rowCount(); ++r)
                 for (int role :
-                     {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::AccessibleTextRole)})
+                     {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::AccessibleTextRole)}) {
                     if (m->headerData(c, Qt::Horizontal).toString() == "Computer Count" &&
                         m->index(r, c).data(role).isValid())
                         ADD_FAILURE() << "a computer count in row " << r;
+                    if (m->index(r, 0).data().toString() == item)
+                        seen << m->index(r, c).data(role).toString();
+                }
+            seen << m->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
         }
         for (QWidget* w : control("stkPages")->window()->findChildren<QWidget*>()) {
             seen << w->accessibleDescription();
@@ -400,19 +534,30 @@ TEST_P(StockTakeWindow, ABlindStockTakeNeverShowsAComputerCount) {
             if (auto* e = qobject_cast<QLineEdit*>(w)) seen << e->text();
         }
     };
+    QStringList figures;
     inWindow([&] {
         makeStockTake(/*blind=*/true, /*approval=*/false);
+        // Dispensed after the snapshot: the movement and what the posting writes show, and
+        // neither tells the computer count, then or now.
+        const platform::DateTime snapshotDate = stocktake::stockTakeInProgress("05")->snapshotDate;
+        dispense(item, 3, platform::DateTime(snapshotDate.days() + 1 / 1440.0));
+        stocktakewin::frmStockTake::instance().RefreshChanges();
+        figures << cell(item, "Moved") << cell(item, "To Post");
         scan("]E0" + barcodeOf(item));
         everythingShown();
-        type("2");
+        type(QString::number(snapshot.toInt() + 5)); // near the snapshot: not held
         pressEnter();
+        figures << cell(item, "Moved") << cell(item, "To Post");
         everythingShown();
     });
-    EXPECT_EQ(shown.mid(0, 5), QStringList({"Code", "Name", "Count", "Counted By", "Status"}));
+    EXPECT_EQ(shown.mid(0, 7),
+              QStringList({"Code", "Name", "Count", "Moved", "To Post", "Counted By", "Status"}));
+    EXPECT_EQ(figures, QStringList({"-3", "", "-3", QString::number(snapshot.toInt() + 5 - 3)}));
     const QString all = seen.join("\n");
     EXPECT_FALSE(all.contains("Computer count", Qt::CaseInsensitive)) << all.toStdString();
     EXPECT_FALSE(all.contains("net value")) << all.toStdString();
     EXPECT_FALSE(all.contains(snapshot)) << all.toStdString();
+    EXPECT_FALSE(all.contains(now)) << all.toStdString();
     EXPECT_TRUE(stocktake::findStockTake(number()).blind);
 }
 
