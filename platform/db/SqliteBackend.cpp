@@ -7,12 +7,14 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
 #include <cctype>
 #include <limits>
 #include <optional>
+#include <unistd.h>
 
 namespace platform::db {
 
@@ -387,6 +389,17 @@ int setUp(sqlite3* db) {
     return sqlite3_exec(db, script, nullptr, nullptr, nullptr);
 }
 
+// Asked of the system (not read from the mode bits), so that a read-only mount and an
+// immutable file or folder count, for root too.
+bool writable(const QString& path) {
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+bool fileOrFolderReadOnly(const QString& file) {
+    const QFileInfo f(file);
+    return !writable(f.absoluteFilePath()) || !writable(f.absolutePath());
+}
+
 // The file read as it stands, without the wal index the engine would make beside it.
 QByteArray immutableUri(const QString& file) {
     return "file:" + QUrl::toPercentEncoding(QFileInfo(file).absoluteFilePath(), "/") +
@@ -402,15 +415,16 @@ std::unique_ptr<Backend> SqliteBackend::open(const ConnectionInfo& info) {
     // With no wal file left to read, nothing writes the file now (a writer keeps one
     // while it has the file open) and it is read as it stands.
     if ((rc == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY) &&
-        info.target != QStringLiteral(":memory:")) {
+        info.target != QStringLiteral(":memory:") && fileOrFolderReadOnly(info.target)) {
         if (QFileInfo(info.target + QStringLiteral("-wal")).size() > 0) {
             sqlite3_close_v2(db);
-            throw Error(Error::DatabaseError, source(),
-                        QStringLiteral("The database file '%1' cannot be read here: it or its "
-                                       "folder may not be written, and the changes left in "
-                                       "'%1-wal' are read only where the folder may be "
-                                       "written. Open it once there.")
-                            .arg(info.target));
+            throw Error(
+                Error::DatabaseError, source(),
+                QStringLiteral("The database file '%1' cannot be read here: changes are left in "
+                               "'%1-wal', and reading them needs a file made beside "
+                               "them, in a folder that may not be written. Open it once "
+                               "where its folder may be written, then try again.")
+                    .arg(info.target));
         }
         sqlite3_close_v2(db);
         db = openHandle(immutableUri(info.target), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);

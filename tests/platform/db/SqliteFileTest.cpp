@@ -235,5 +235,41 @@ TEST(SqliteReadOnlyFile, OpensForReadingAndRefusesChangesNamingTheFile) {
     }
 }
 
+// Changes left in a -wal file are read only through a wal index made beside the file: in a
+// folder nothing may be added to, the file is refused rather than read without them.
+TEST(SqliteReadOnlyFile, ChangesLeftInItsWalFileAreNotReadPastButRefused) {
+    QTemporaryDir dir;
+    const QString writerFile = dir.filePath("live.sqlite");
+    makeTable(writerFile);
+    const QString folder = dir.filePath("copy");
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("/stock.sqlite");
+    {
+        auto writer = openFile(writerFile);
+        writer->execute("PRAGMA wal_autocheckpoint = 0");
+        writer->execute("INSERT INTO t VALUES (3)");
+        // Copied while the writer has it open: the third row is in the -wal file only.
+        ASSERT_TRUE(QFile::copy(writerFile, file));
+        ASSERT_TRUE(QFile::copy(writerFile + "-wal", file + "-wal"));
+    }
+    if (!setImmutable(folder, true)) {
+        GTEST_SKIP() << "the immutable attribute cannot be set here";
+    }
+    QString refused;
+    try {
+        openFile(file);
+    } catch (const Error& e) {
+        refused = e.description();
+    }
+    setImmutable(folder, false);
+    EXPECT_EQ(refused,
+              QStringLiteral("The database file '%1' cannot be read here: changes are left in "
+                             "'%1-wal', and reading them needs a file made beside them, "
+                             "in a folder that may not be written. Open it once where its "
+                             "folder may be written, then try again.")
+                  .arg(file));
+    EXPECT_EQ(rows(*openFile(file)), 3);
+}
+
 } // namespace
 } // namespace platform::db::test
