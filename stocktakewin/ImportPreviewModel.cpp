@@ -119,6 +119,20 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
+        switch (section) {
+        case Computer:
+            return tr("The computer count at the stock-take's snapshot");
+        case Since:
+            return tr("The stock card movements booked since the snapshot, which the posting "
+                      "keeps");
+        case ToPost:
+            return tr("What the stock becomes when the count is posted: the count and the "
+                      "movements since the snapshot");
+        default:
+            return {};
+        }
+    }
     if (orientation != Qt::Horizontal ||
         (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
         return QAbstractTableModel::headerData(section, orientation, role);
@@ -130,11 +144,11 @@ QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation
     case Name:
         return tr("Name");
     case Computer:
-        return tr("Computer Count");
+        return tr("Computer");
     case Counted:
         return tr("Counted");
     case Since:
-        return tr("Moved Since");
+        return tr("Since");
     case ToPost:
         return tr("To Post");
     case Difference:

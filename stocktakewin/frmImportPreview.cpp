@@ -56,17 +56,41 @@ frmImportPreview::frmImportPreview(QWidget* parent)
     header->setSortIndicatorShown(true);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(ImportPreviewModel::Reason, QHeaderView::Stretch);
-    header->resizeSection(ImportPreviewModel::Line, 50);
-    header->resizeSection(ImportPreviewModel::Code, 100);
-    header->resizeSection(ImportPreviewModel::Name, 200);
+    header->resizeSection(ImportPreviewModel::Line, 44);
+    header->resizeSection(ImportPreviewModel::Code, 80);
+    header->resizeSection(ImportPreviewModel::Name, 150);
+    // Figures need little room; their captions show whole.
     for (int column :
          {ImportPreviewModel::Computer, ImportPreviewModel::Counted, ImportPreviewModel::Since,
           ImportPreviewModel::ToPost, ImportPreviewModel::Difference, ImportPreviewModel::Value})
-        header->resizeSection(column, 80);
-    header->resizeSection(ImportPreviewModel::Result, 100);
+        header->resizeSection(column, std::max(64, header->sectionSizeHint(column)));
+    header->resizeSection(ImportPreviewModel::Result, 96);
     ui->grdPreview->sortByColumn(ImportPreviewModel::Line, Qt::AscendingOrder);
 
     ui->lblFile->setAccessibleName(tr("File"));
+    ui->lblLine->setAccessibleName(tr("Line"));
+    // The line in hand in full: its name and reason are cut by their columns.
+    connect(ui->grdPreview->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                const int row = m_sorted->mapToSource(current).row();
+                const auto at = [this, row](int column) {
+                    return m_lines->index(row, column).data().toString();
+                };
+                const QString reason = at(ImportPreviewModel::Reason);
+                const QString product =
+                    QStringLiteral("%1 %2")
+                        .arg(at(ImportPreviewModel::Code), at(ImportPreviewModel::Name))
+                        .trimmed();
+                const QString text =
+                    row < 0
+                        ? QString()
+                        : tr("Line %1, %2: %3%4")
+                              .arg(at(ImportPreviewModel::Line), product,
+                                   at(ImportPreviewModel::Result),
+                                   reason.isEmpty() ? QString() : QStringLiteral(", ") + reason);
+                ui->lblLine->setText(text);
+                ui->lblLine->setAccessibleDescription(text);
+            });
     ui->lblTally->setAccessibleName(tr("Tally"));
     // Enter cancels; recording takes Record's own key or a press on it.
     ui->cmdCancel->setDefault(true);

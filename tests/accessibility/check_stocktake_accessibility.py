@@ -3,7 +3,9 @@
 through AT-SPI, as a screen reader does, while xdotool types as a clerk does.
 
 Prints each failure and exits 1 if there was one."""
+import os
 import sys
+import tempfile
 import time
 
 import check_accessibility as a
@@ -51,6 +53,39 @@ def main():
     summary = a.named("Summary", w, "label")
     if summary is None or "Counted 1 of" not in summary.description:
         a.fail(f"the summary is not said: {summary and summary.description!r}")
+
+    # A counted sheet's preview: every control named, its keys once, the line in hand said.
+    with tempfile.NamedTemporaryFile("w", suffix=".csv", delete=False) as sheet:
+        sheet.write("code,count,expiry,justification\n000201,1159,,\nNOSUCH,1,,\n")
+    a.key("alt+i")
+    a.wait_for("the file dialog", lambda: a.window("Import a Counted Sheet"))
+    time.sleep(0.5)
+    a.typed(sheet.name)
+    a.key("Return")
+    preview = a.wait_for("Import Counted Sheet", lambda: a.window("Import Counted Sheet"))
+    time.sleep(0.5)
+    page(preview, "the import's preview")
+    line = a.named("Line", preview, "label")
+    if line is None or not line.description.startswith("Line 2, 000201"):
+        a.fail(f"the preview's line in hand is not said: {line and line.description!r}")
+    a.key("Escape")
+    a.wait_for("the preview to close", lambda: a.window("Import Counted Sheet") is None)
+    os.unlink(sheet.name)
+
+    # The posting step says what it will do before anything is posted.
+    a.wait_for("the window to be active", lambda: a.active_window() is not None)
+    a.key("alt+p")
+    post = a.wait_for("Post Stock-Take", lambda: a.window("Post Stock-Take"))
+    time.sleep(0.5)
+    page(post, "the posting")
+    said = a.named("Summary", post, "label")
+    if said is None or "1 counted line(s) to post" not in said.description:
+        a.fail(f"the posting's summary is not said: {said and said.description!r}")
+    outcome = a.named("What the posting does", post, "label")
+    if outcome is None or "keep their stock as it is" not in outcome.description:
+        a.fail(f"what the posting does is not said: {outcome and outcome.description!r}")
+    a.key("Escape")
+    a.wait_for("the posting dialog to close", lambda: a.window("Post Stock-Take") is None)
 
     if a.failures:
         print(f"{len(a.failures)} accessibility failure(s)")

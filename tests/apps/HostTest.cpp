@@ -2,7 +2,9 @@
 // missing, and a real window under Xvfb that a clerk closes.
 #include "tests/component/ComponentFixture.h"
 
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -274,7 +276,9 @@ TEST_F(Host, StockTakeMadeAndCountedUnderRealKeys) {
         "[ -n \"$window\" ] || { kill $host; exit 10; }\n"
         "xdotool windowfocus --sync \"$window\"\n"
         "xdotool key alt+n; sleep 1\n"
-        "xdotool type --delay 30 'C'; xdotool key Return; sleep 1\n"
+        "xdotool type --delay 30 'C'; sleep 0.5; xdotool key alt+v; sleep 0.3; xdotool type "
+        "--delay 30 '50'\n"
+        "xdotool key Return; sleep 1\n"
         // Access keys work as soon as a dialog has closed: not one is typed into the scan box.
         "xdotool key alt+s; xdotool key alt+i; sleep 1; xdotool key Escape; sleep 0.5\n"
         // The count sheet's viewer, which is not modal: clicked, then closed as by its
@@ -290,14 +294,31 @@ TEST_F(Host, StockTakeMadeAndCountedUnderRealKeys) {
         "xdotool type --delay 30 '1400'; xdotool key Return; sleep 0.5\n"
         "xdotool type --delay 5 '000201'; xdotool key Return; sleep 0.5\n"
         "xdotool type --delay 30 '1159'; xdotool key Return; sleep 0.5\n"
+        // A counted sheet: its preview, where Enter records nothing; then Alt+R records it.
+        "xdotool key alt+i; sleep 1; xdotool type --delay 5 \"$SHEET\"; xdotool key Return\n"
+        "sleep 1; xdotool key Return; sleep 0.5\n"
+        "xdotool key alt+i; sleep 1; xdotool type --delay 5 \"$SHEET\"; xdotool key Return\n"
+        "sleep 1; xdotool key alt+r; sleep 1\n"
+        // Posting: Enter in its dialog posts nothing; Alt+P there posts, leaving the lines
+        // nobody counted as they are; Enter closes the result.
+        "xdotool type --delay 5 '000203'; xdotool key alt+p; sleep 1; xdotool key Return\n"
+        "sleep 0.5; xdotool key alt+p; sleep 1; xdotool key alt+p; sleep 2; xdotool key Return\n"
         // Left by its access key with a code typed in the scan box, as a person would.
-        "xdotool type --delay 5 '000202'; xdotool key alt+x\n"
+        "sleep 0.5; xdotool key alt+b; sleep 0.5; xdotool key alt+x\n"
         "wait $host\n");
     QProcessEnvironment environment = env;
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("HOST"), kHost);
     environment.insert(QStringLiteral("DB"), demo);
     environment.insert(QStringLiteral("BARCODE"), barcode);
+    QTemporaryDir sheets;
+    const QString sheet = sheets.filePath(QStringLiteral("counted.csv"));
+    {
+        QFile f(sheet);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("code,count,expiry,justification\n000202,240,,\n");
+    }
+    environment.insert(QStringLiteral("SHEET"), sheet);
     environment.insert(QStringLiteral("CLOSE_WINDOW"), QStringLiteral(CLOSE_WINDOW_SCRIPT));
     const ProcessResult r =
         run(QStringLiteral("timeout"),
@@ -314,11 +335,25 @@ TEST_F(Host, StockTakeMadeAndCountedUnderRealKeys) {
         counted << rs.field(QStringLiteral("ItemID")).toText() + "=" +
                        QString::number(rs.field(QStringLiteral("Counted")).toDouble()) + "/" +
                        rs.field(QStringLiteral("CountedBy")).toText();
-    EXPECT_EQ(counted, QStringList({"000199=1400/DEMO", "000201=1159/DEMO"}));
+    EXPECT_EQ(counted, QStringList({"000199=1400/DEMO", "000201=1159/DEMO", "000202=240/DEMO"}));
+    platform::db::RecordSet d = c->query(QStringLiteral(
+        "SELECT DocumentNumber, Status, VarianceLimit FROM {Inventory.tbInvStockTake}"));
+    ASSERT_FALSE(d.eof());
+    EXPECT_EQ(d.field(QStringLiteral("Status")).toText(), "posted");
+    EXPECT_EQ(d.field(QStringLiteral("VarianceLimit")).toDouble(), 50);
+    EXPECT_EQ(c->query(QStringLiteral("SELECT COUNT(*) AS n FROM {Inventory.tbInvAdjustment}"
+                                      " WHERE TransNum = ?"),
+                       {d.field(QStringLiteral("DocumentNumber"))})
+                  .field(QStringLiteral("n"))
+                  .toInt32(),
+              3);
     const QList<LogLine> lines = log(demo).mid(before);
-    ASSERT_EQ(lines.size(), 2) << ::testing::PrintToString(lines);
+    // The window opened and closed, the three postings between.
+    ASSERT_EQ(lines.size(), 5) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[0].activity, "Open Stock-Take");
-    EXPECT_EQ(lines[1].activity, "Close Stock-Take");
+    EXPECT_TRUE(lines[1].activity.startsWith("Update Physical Count"))
+        << lines[1].activity.toStdString();
+    EXPECT_EQ(lines[4].activity, "Close Stock-Take");
 }
 
 } // namespace
