@@ -10,7 +10,8 @@
 // Round trips are counted for every path. COUNTWELL_BENCH_PG names the server's set (a
 // libpq connection string with host and port, as `countwell-db create --postgres` took
 // it); COUNTWELL_BENCH_ITEMS the SQLite set; COUNTWELL_BENCH_PG_POOLER the same set through
-// pgbouncer in transaction mode.
+// pgbouncer in transaction mode, measured in the same run beside the direct paths, also from
+// a workstation 1 ms away (each way) from the server and its pooler.
 
 #include "apps/hostobject/HostConnectionObject.h"
 #include "bench/support/BenchData.h"
@@ -307,6 +308,27 @@ void SearchFirstPage_OursThroughPooler(benchmark::State& state) {
     if (needsPooler(state)) ours(state, ConnectionInfo::postgres(poolerSet()), search);
 }
 
+// A ward's workstation 1 ms away (each way), the pooler beside the server as sites run it:
+// to the server itself, or to the pooler in front of it.
+ConnectionInfo overTheWard(const QString& conninfo) {
+    static countwell::bench::DelayProxy toServer(portOf(serverSet()), std::chrono::milliseconds(1));
+    static countwell::bench::DelayProxy toPooler(portOf(poolerSet()), std::chrono::milliseconds(1));
+    const auto& proxy = conninfo == serverSet() ? toServer : toPooler;
+    return ConnectionInfo::postgres(throughPort(conninfo, proxy.port()));
+}
+void PostingDelayed1ms_Ours(benchmark::State& state) {
+    if (needsPooler(state)) ours(state, overTheWard(serverSet()), post);
+}
+void PostingDelayed1ms_OursThroughPooler(benchmark::State& state) {
+    if (needsPooler(state)) ours(state, overTheWard(poolerSet()), post);
+}
+void ProductCheckDelayed1ms_Ours(benchmark::State& state) {
+    if (needsPooler(state)) ours(state, overTheWard(serverSet()), check, CheckedItem);
+}
+void ProductCheckDelayed1ms_OursThroughPooler(benchmark::State& state) {
+    if (needsPooler(state)) ours(state, overTheWard(poolerSet()), check, CheckedItem);
+}
+
 BENCHMARK(Posting_Ours)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(PostingWithAttempt_Ours)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(Posting_OursUnnamed)->Unit(benchmark::kMicrosecond)->Repetitions(5);
@@ -315,6 +337,10 @@ BENCHMARK(ProductCheck_OursUnnamed)->Unit(benchmark::kMicrosecond)->Repetitions(
 BENCHMARK(ProductCheck_OursThroughPooler)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(SearchFirstPage_OursUnnamed)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(SearchFirstPage_OursThroughPooler)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(PostingDelayed1ms_Ours)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(PostingDelayed1ms_OursThroughPooler)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(ProductCheckDelayed1ms_Ours)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(ProductCheckDelayed1ms_OursThroughPooler)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(Posting_RawLibpq)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(ProductCheck_Ours)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(ProductCheck_RawLibpq)->Unit(benchmark::kMicrosecond)->Repetitions(5);
@@ -393,6 +419,10 @@ int main(int argc, char** argv) {
                      "SearchFirstPage_OursUnnamed");
     times.printRatio("search first page through pgbouncer", "SearchFirstPage_Ours",
                      "SearchFirstPage_OursThroughPooler");
+    times.printRatio("posting 1 ms away, through pgbouncer", "PostingDelayed1ms_Ours",
+                     "PostingDelayed1ms_OursThroughPooler");
+    times.printRatio("product check 1 ms away, through pgbouncer", "ProductCheckDelayed1ms_Ours",
+                     "ProductCheckDelayed1ms_OursThroughPooler");
     if (!serverSet().isEmpty()) printMemory(argv[0]);
     benchmark::Shutdown();
     return 0;

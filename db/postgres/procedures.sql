@@ -1,6 +1,10 @@
 -- Countwell inventory database, PostgreSQL kit: the stored procedures, as functions
 -- in schema inventory. Result columns are quoted so that they keep the exact names
 -- the callers read ("Last DDate", "MaxStocklevel").
+--
+-- Behind a pooler in transaction mode a workstation sends a procedure called on its own
+-- without the settings it gives every transaction (lock_timeout, jit): a function that
+-- waits for a row lock sets the workstation's lock limit for itself.
 
 -- The locations a user may pick, by name: those assigned to the user, or all of them
 -- for a user whose access code is 'A'.
@@ -161,7 +165,7 @@ CREATE OR REPLACE FUNCTION inventory.sp_Inv_PostAdjustment(
 RETURNS TABLE ("Result" text, "CountDate" timestamp(0), "LaterCount" timestamp(0),
                "LaterCountUser" text, "OnHand" double precision)
 LANGUAGE plpgsql
-SECURITY DEFINER SET search_path = inventory, pg_temp
+SECURITY DEFINER SET search_path = inventory, pg_temp SET lock_timeout = '5s'
 AS $body$
 DECLARE
     v_onhand double precision;

@@ -93,6 +93,10 @@ public:
     static std::unique_ptr<Backend> open(const ConnectionInfo& info);
 
     virtual std::shared_ptr<Statement> prepare(const QString& sql) = 0;
+    // A call of one of the database's procedures, in the dialect's form: a server may send
+    // it, alone, without the settings it gives every transaction, since the procedure sets
+    // for itself what it needs.
+    virtual std::shared_ptr<Statement> prepareCall(const QString& sql) { return prepare(sql); }
     // A query whose result may be large: its rows come from the engine in pages where the
     // engine can hand them out so. Outside a transaction only; inside one it runs as any.
     // Planned for its first rows, or with `wholeResult` for reading all of them.

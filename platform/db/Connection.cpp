@@ -50,6 +50,7 @@ struct Connection::Impl {
     QHash<QString, Pool*> byStatement; // the caller's text, so a repeat skips expanding
     QHash<QString, Pool*> byNamed;
     QHash<QString, Pool*> byPaged;
+    QHash<QString, Pool*> byCall;
     QHash<QString, Pool*> byForward;
     struct StoredProcedure {
         QStringList parameters;
@@ -102,6 +103,12 @@ struct Connection::Impl {
     std::shared_ptr<Statement> acquire(const QString& statement) {
         Pool& pool = poolFor(statement);
         return acquire(pool, [&] { return backend->prepare(pool.sql); });
+    }
+
+    std::shared_ptr<Statement> acquireCall(const QString& call) {
+        Pool*& p = byCall[call];
+        if (!p) p = &pools.emplace_back(Pool{dialect->expand(call), {}, {}});
+        return acquire(*p, [&] { return backend->prepareCall(p->sql); });
     }
 
     std::shared_ptr<Statement> acquirePaged(const QString& statement) {
@@ -350,7 +357,7 @@ RecordSet Connection::callProcedure(const QString& database, const QString& proc
                                     const Parameters& args) {
     // Never sent twice: a procedure may write (the posting).
     const QString call = d->dialect->procedureCall(database, procedure, int(args.size()));
-    if (!call.isEmpty()) return d->recordSet(d->run(d->acquire(call), args, true));
+    if (!call.isEmpty()) return d->recordSet(d->run(d->acquireCall(call), args, true));
 
     // No procedures on this engine: the body kept in the database runs in their place.
     const Impl::StoredProcedure& p = d->storedProcedure(procedure);

@@ -209,8 +209,10 @@ private:
 class PostgresStatement final : public Statement,
                                 public std::enable_shared_from_this<PostgresStatement> {
 public:
-    PostgresStatement(PostgresBackend* backend, const QString& sql) : m_backend(backend) {
+    PostgresStatement(PostgresBackend* backend, const QString& sql, bool ownSettings = false)
+        : m_backend(backend) {
         m_text.sql = PostgresBackend::numberedMarkers(sql).toUtf8();
+        m_text.ownSettings = ownSettings;
     }
 
     bool isIdle() const override { return true; }
@@ -713,13 +715,16 @@ std::vector<PGresult*> PostgresBackend::exchange(std::vector<PostgresCall>& call
     // Behind a pooler each transaction may run on another server connection: the settings
     // go with its first statement (after its BEGIN), for it alone, in every transaction the
     // pipeline holds (a read's COMMIT may be followed by the next BEGIN). A lone statement
-    // that refuses to share its implicit transaction (CREATE DATABASE) goes without them.
+    // that refuses to share its implicit transaction (CREATE DATABASE) goes without them, and
+    // so does a lone procedure call: the kit's functions set for themselves what they need
+    // (the posting its lock limit), which saves a statement on the way there.
     std::vector<PostgresCall> all;
     std::vector<char> answered; // the result goes back to the caller
     all.reserve(given.size() + 2);
     const bool alone = given.size() == 1 && !m_userTransaction && !m_readTransaction;
     bool covered =
-        !m_pooled || m_settingsInTransaction || (alone && refusesTransaction(given[0].text->sql));
+        !m_pooled || m_settingsInTransaction ||
+        (alone && (given[0].text->ownSettings || refusesTransaction(given[0].text->sql)));
     for (size_t i = 0; i < given.size(); ++i) {
         const PostgresText* t = given[i].text;
         const bool begins = t == &m_begin || t == &m_beginRead;
@@ -862,6 +867,10 @@ void PostgresBackend::cursorClosed() {
 
 std::shared_ptr<Statement> PostgresBackend::prepare(const QString& sql) {
     return std::make_shared<PostgresStatement>(this, sql);
+}
+
+std::shared_ptr<Statement> PostgresBackend::prepareCall(const QString& sql) {
+    return std::make_shared<PostgresStatement>(this, sql, /*ownSettings=*/true);
 }
 
 std::shared_ptr<Statement> PostgresBackend::preparePaged(const QString& sql, bool wholeResult) {

@@ -16,6 +16,7 @@ struct PostgresText {
     QByteArray sql;
     QByteArray name;
     quint64 generation = 0;
+    bool ownSettings = false; // a procedure call: alone, it needs no settings sent with it
 };
 
 // One run of a prepared text with its values in the server's text form.
@@ -43,6 +44,7 @@ public:
     ~PostgresBackend() override;
 
     std::shared_ptr<Statement> prepare(const QString& sql) override;
+    std::shared_ptr<Statement> prepareCall(const QString& sql) override;
     std::shared_ptr<Statement> preparePaged(const QString& sql, bool wholeResult) override;
     std::shared_ptr<Statement> prepareNamed(const QString& sql, const QStringList& names) override;
     void runScript(const QString& script) override;

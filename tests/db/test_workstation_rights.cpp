@@ -180,7 +180,8 @@ TEST_F(WorkstationRights, TheLoginPostsOnlyThroughThePostingWhichRecordsTheLogin
     QStringList seen;
     for (; !definers.eof(); definers.moveNext())
         seen << definers.field("proname").toText() + " " + definers.field("config").toText();
-    EXPECT_EQ(seen, QStringList({"sp_inv_postadjustment search_path=inventory, pg_temp",
+    EXPECT_EQ(seen, QStringList({"sp_inv_postadjustment search_path=inventory, "
+                                 "pg_temp;lock_timeout=5s",
                                  "sp_inv_postingoutcome search_path=inventory, pg_temp",
                                  "sp_inv_saveuserlog search_path=inventory, pg_temp"}));
 
