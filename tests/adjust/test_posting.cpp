@@ -7,12 +7,14 @@
 #include "host/HostConnection.h"
 #include "lookup/LookupChoice.h"
 #include "services/Clock.h"
+#include "tests/support/SmallDisk.h"
 
 #include "platform/db/Connection.h"
 #include "platform/value/Conversions.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
@@ -490,6 +492,48 @@ TEST_P(AdjustPosting, AReadOnlyFileOpensForLookupsAndSavesNothing) {
     EXPECT_TRUE(history("X1").isEmpty());
     EXPECT_EQ(stockRow("01", "X1").at("onhand").toDouble(), 12.0);
     EXPECT_EQ(int(logLines().size()), logBefore);
+}
+
+// The disk holding the SQLite file fills up while the window is open: the save says so,
+// nothing of it is in the file, and what the clerk typed stays.
+TEST_P(AdjustPosting, AFullDiskSavesNothingAndKeepsWhatWasTyped) {
+    if (engine() != platform::db::Engine::SQLite) GTEST_SKIP() << "an SQLite file";
+    countwell::testing::SmallDisk disk(4 * 1024 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+    connection().execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    const QString file = disk.filePath("stock.sqlite");
+    ASSERT_TRUE(QFile::copy(database().info().target, file));
+    m_host = std::make_unique<HostConnectionObject>(
+        platform::db::Connection::open(platform::db::ConnectionInfo::sqlite(file)), "CLERK1", "A",
+        QString());
+    gConnection = m_host.get();
+    QStringList kept;
+    inWindow([&] {
+        enterCorrection("MAIN PHARMACY", "X1", "10", "", "RECOUNT");
+        disk.fill(0);
+        click("cmdOption_0");
+        kept = {text("txtProdCode"), text("txtManualCount"), text("txtRemarks")};
+    });
+    gConnection = nullptr;
+    m_host.reset();
+    QFile::remove(disk.filePath("filler"));
+    const QStringList said = prompts();
+    EXPECT_TRUE(said.contains(QStringLiteral("The disk holding the database file '%1' is full. "
+                                             "Nothing was saved. Make room on it, then try "
+                                             "again.")
+                                  .arg(file)))
+        << said.join("\n").toStdString();
+    EXPECT_FALSE(said.filter("Update successful").size()) << said.join("\n").toStdString();
+    EXPECT_EQ(kept, QStringList({"X1", "10", "RECOUNT"}));
+    auto copy = platform::db::Connection::open(platform::db::ConnectionInfo::sqlite(file));
+    EXPECT_EQ(copy->query("SELECT count(*) FROM tbInvAdjustment WHERE UserID = 'CLERK1'")
+                  .field(0)
+                  .toInt32(),
+              0);
+    EXPECT_EQ(copy->query("SELECT OnHand FROM tbInvent WHERE LocationID = '01' AND ItemID = 'X1'")
+                  .field(0)
+                  .toDouble(),
+              12.0);
 }
 
 // Every write of the posting, failing in turn (the third is the stock card): on a server they
