@@ -52,6 +52,7 @@ void appendFigures(const platform::db::RecordSet& row, ProductFills& fills) {
 bool CheckProduct(const QString& trimmedCode, const QString& locationName,
                   const QString& locationID, const records::ProductChooser& choose,
                   ProductFills& fills) {
+    fills.reserve(fills.size() + 6);
     QString code;
     if (locationID.trimmed().isEmpty()) {
         code = modMain::GetItemIDByBarcode(trimmedCode);

@@ -139,8 +139,7 @@ bool frmImportPreview::ShowModal(const QString& fileName, const stocktake::Impor
     ui->grdPreview->setAccessibleDescription(tally);
 
     const int recorded = t.good + t.held;
-    ui->cmdRecord->setText(t.refused ? tr("&Record the %n Good Line(s)", nullptr, recorded)
-                                     : tr("&Record %n Line(s)", nullptr, recorded));
+    ui->cmdRecord->setText(tr("&Record %n Line(s)", nullptr, recorded));
     ui->cmdRecord->setEnabled(recorded > 0);
     ui->cmdRecord->setAccessibleDescription(
         t.refused ? tr("The %n refused line(s) are left out.", nullptr, t.refused) : QString());

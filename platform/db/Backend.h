@@ -25,7 +25,7 @@ struct Columns {
 
 private:
     int find(QStringView name, int from, int to) const;
-    int findUtf8(const char* name, qsizetype n, int from, int to) const;
+    int findAscii(const char* name, qsizetype n, int from, int to) const;
     // Whether an earlier column has the same name; worked out on the first search.
     bool repeatsEarlier(int column) const;
 

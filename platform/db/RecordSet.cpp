@@ -21,12 +21,7 @@ constexpr int32_t ObjectClosed = 3704;
 template <class Char>
 std::optional<bool> asciiEqualIgnoringCase(QStringView a, const Char* b, qsizetype n) {
     using Unit = std::make_unsigned_t<Char>;
-    if (a.size() != n) {
-        if constexpr (sizeof(Char) == 1) // UTF-8: a length in bytes says nothing yet
-            for (qsizetype i = 0; i < n; ++i)
-                if (Unit(b[i]) >= 0x80) return std::nullopt;
-        return false;
-    }
+    if (a.size() != n) return false; // case pairs have the same length in UTF-16
     for (qsizetype i = 0; i < n; ++i) {
         char16_t x = a[i].unicode();
         char16_t y = char16_t(Unit(b[i]));
@@ -62,8 +57,9 @@ int Columns::find(QStringView name, int from, int to) const {
     return -1;
 }
 
-// -2: a name that is not ASCII, to be compared with Unicode case folding.
-int Columns::findUtf8(const char* name, qsizetype n, int from, int to) const {
+// -1: no column of the same length matches as ASCII; -2: a character on either side
+// is not ASCII, to be compared with Unicode case folding.
+int Columns::findAscii(const char* name, qsizetype n, int from, int to) const {
     const int count = int(names.size());
     for (int k = from; k < to; ++k) {
         const int i = k % count;
@@ -87,8 +83,10 @@ int Columns::indexOf(QStringView name) const {
 int Columns::indexOf(const char* name) const {
     const qsizetype n = qsizetype(qstrlen(name));
     const int count = int(names.size());
-    int i = findUtf8(name, n, m_next, m_next + count);
-    if (i > 0 && repeatsEarlier(i)) i = findUtf8(name, n, 0, i);
+    int i = findAscii(name, n, m_next, m_next + count);
+    if (i > 0 && repeatsEarlier(i)) i = findAscii(name, n, 0, i);
+    // A name that is not ASCII may still match a column of another length in bytes.
+    if (i == -1 && std::any_of(name, name + n, [](char c) { return c & 0x80; })) i = -2;
     if (i == -2) return indexOf(QString::fromUtf8(name, n)); // rare: not ASCII
     if (i >= 0) m_next = i + 1;
     return i;
@@ -122,7 +120,10 @@ bool RecordSetData::fetchUpTo(int rows) {
         if (more) {
             ++m_rows;
             m_lazyRow = m_cursor->readsLazily();
-            if (m_lazyRow) m_taken.assign(size_t(fieldCount()), 0);
+            if (m_lazyRow) {
+                m_taken.resize(fieldCount());
+                std::fill(m_taken.begin(), m_taken.end(), char(0));
+            }
         } else
             m_cursor.reset(); // frees the engine's statement at once
     }

@@ -3,6 +3,8 @@
 #include "platform/db/Backend.h"
 #include "platform/value/Error.h"
 
+#include <QVarLengthArray>
+
 #include <optional>
 
 namespace platform::db {
@@ -26,9 +28,9 @@ public:
     // converted a column at a time, as it is read.
     const Value& cell(int row, int column) {
         Value& v = m_cells[size_t(row - m_first) * size_t(fieldCount()) + size_t(column)];
-        if (m_lazyRow && row == m_rows - 1 && !m_taken[size_t(column)]) {
+        if (m_lazyRow && row == m_rows - 1 && !m_taken[column]) {
             v = m_cursor->read(column);
-            m_taken[size_t(column)] = 1;
+            m_taken[column] = 1;
         }
         return v;
     }
@@ -54,7 +56,7 @@ private:
     std::vector<Value> m_cells; // row after row, from row m_first on
     int m_rows = 0;
     int m_first = 0;
-    std::vector<char> m_taken; // of the newest row, while it is still in the cursor
+    QVarLengthArray<char, 32> m_taken; // of the newest row, while it is still in the cursor
     bool m_lazyRow = false;
     bool m_forwardOnly = false;
     bool m_open = true;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 #include <optional>
@@ -38,55 +39,71 @@ Value integerValue(sqlite3_int64 v) {
     return Value(int64_t(v));
 }
 
-Value textValue(sqlite3_stmt* st, int i) {
-    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    return Value(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
+Value textValue(sqlite3_value* cell) {
+    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+    return Value(QString::fromUtf8(p, sqlite3_value_bytes(cell)));
 }
 
+// One call into the engine per cell: the value's own accessors take no lock, and a
+// statement is read by the one thread that runs its connection.
 Value readCell(sqlite3_stmt* st, int i, Kind kind) {
-    const int storage = sqlite3_column_type(st, i);
+    sqlite3_value* cell = sqlite3_column_value(st, i);
+    const int storage = sqlite3_value_type(cell);
     if (storage == SQLITE_NULL) return Value::null();
     switch (kind) {
     case Kind::Date:
         if (storage == SQLITE_TEXT) {
             DateTime d;
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            if (parseCanonicalDate(p, sqlite3_column_bytes(st, i), d)) return Value(d);
-            return textValue(st, i); // not a date after all: hand out what is there
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+            if (parseCanonicalDate(p, sqlite3_value_bytes(cell), d)) return Value(d);
+            return textValue(cell); // not a date after all: hand out what is there
         }
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return Value(DateTime(sqlite3_column_double(st, i)));
+            return Value(DateTime(sqlite3_value_double(cell)));
         break;
     case Kind::Money:
         if (storage == SQLITE_INTEGER) {
-            const sqlite3_int64 whole = sqlite3_column_int64(st, i);
+            const sqlite3_int64 whole = sqlite3_value_int64(cell);
             constexpr sqlite3_int64 limit = std::numeric_limits<int64_t>::max() / Currency::Scale;
             if (whole > limit || whole < -limit)
                 throw Error::standard(Error::Overflow, SqliteBackend::source());
             return Value(Currency::fromScaled(whole * Currency::Scale));
         }
-        if (storage == SQLITE_FLOAT)
-            return Value(Currency::fromDouble(sqlite3_column_double(st, i)));
+        if (storage == SQLITE_FLOAT) return Value(Currency::fromDouble(sqlite3_value_double(cell)));
         if (storage == SQLITE_TEXT) {
             Currency c;
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            if (parseDecimalCurrency(p, sqlite3_column_bytes(st, i), c)) return Value(c);
-            return textValue(st, i);
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+            if (parseDecimalCurrency(p, sqlite3_value_bytes(cell), c)) return Value(c);
+            return textValue(cell);
         }
         break;
     case Kind::Boolean:
-        if (storage == SQLITE_INTEGER) return Value(sqlite3_column_int64(st, i) != 0);
+        if (storage == SQLITE_INTEGER) return Value(sqlite3_value_int64(cell) != 0);
         break;
     case Kind::Plain:
         break;
     }
     switch (storage) {
     case SQLITE_INTEGER:
-        return integerValue(sqlite3_column_int64(st, i));
+        return integerValue(sqlite3_value_int64(cell));
     case SQLITE_FLOAT:
-        return Value(sqlite3_column_double(st, i));
+        return Value(sqlite3_value_double(cell));
     default:
-        return textValue(st, i); // text, and blobs as their bytes read as text
+        return textValue(cell); // text, and blobs as their bytes read as text
+    }
+}
+
+// Into a buffer that keeps its room from the last run: ASCII is copied as it is.
+void writeUtf8(const QString& text, QByteArray& out) {
+    out.resize(text.size());
+    char* p = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            out = text.toUtf8();
+            return;
+        }
+        p[i] = char(c);
     }
 }
 
@@ -197,7 +214,10 @@ public:
         sqlite3_reset(m_stmt);
         m_busy = false;
         m_reader = nullptr;
-        m_texts.clear();
+        // Short texts keep their buffers for the next run; a long one is not held.
+        if (std::any_of(m_texts.begin(), m_texts.end(),
+                        [](const QByteArray& b) { return b.capacity() > 1024; }))
+            m_texts.clear();
     }
 
 private:
@@ -222,8 +242,7 @@ private:
                             .arg(expected)
                             .arg(params.size()));
         // Every marker is bound again below, so old bindings need no clearing.
-        m_texts.clear();
-        m_texts.reserve(size_t(params.size()));
+        m_textsBound = 0;
         for (int i = 0; i < params.size(); ++i) {
             const int slot = m_named ? m_markers[size_t(i)] : i + 1;
             if (slot > 0) bindOne(slot, params.at(i));
@@ -266,11 +285,16 @@ private:
     }
 
     // The engine keeps text as UTF-8: converting here is cheaper than its own
-    // conversion from UTF-16. The bytes live until the next reset.
+    // conversion from UTF-16. The bytes live until the next reset. Given without a
+    // length, a text is known to end in a NUL, so a function that needs one (rtrim)
+    // uses it in place instead of copying it on every run; a text with a NUL inside
+    // needs its length.
     int bindText(int slot, const QString& text) {
-        m_texts.push_back(text.toUtf8());
-        const QByteArray& bytes = m_texts.back();
-        return sqlite3_bind_text(m_stmt, slot, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+        if (m_textsBound == m_texts.size()) m_texts.emplace_back();
+        QByteArray& bytes = m_texts[m_textsBound++];
+        writeUtf8(text, bytes);
+        const int length = bytes.contains('\0') ? int(bytes.size()) : -1;
+        return sqlite3_bind_text(m_stmt, slot, bytes.constData(), length, SQLITE_STATIC);
     }
 
     sqlite3* m_db;
@@ -279,7 +303,8 @@ private:
     std::vector<int> m_markers;
     std::vector<Kind> m_kinds;
     std::shared_ptr<const Columns> m_columns;
-    std::vector<QByteArray> m_texts;
+    std::vector<QByteArray> m_texts; // the first m_textsBound are bound
+    size_t m_textsBound = 0;
     quint64 m_run = 0;
     SqliteCursor* m_reader = nullptr; // of the current run, while it is busy
     bool m_busy = false;

@@ -246,34 +246,66 @@ bool parseRegional(const QString& text, DateTime& out) {
 
 enum class Pattern { None, Whole, Five, MDY, MDYTime, YMD, General, Short };
 
+// The named patterns are ASCII, and so is nearly every text asked for: those compare
+// without Unicode case folding, which costs more than the formatting itself. Case pairs
+// have the same length in UTF-16, so a text of another length is another pattern.
+bool isPattern(const QString& p, QLatin1String name) {
+    if (p.size() != name.size()) return false;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        char16_t a = p[i].unicode();
+        char16_t b = name[i].unicode();
+        if (a >= 0x80) return p.compare(name, Qt::CaseInsensitive) == 0;
+        if (a >= 'A' && a <= 'Z') a += 'a' - 'A';
+        if (b >= 'A' && b <= 'Z') b += 'a' - 'A';
+        if (a != b) return false;
+    }
+    return true;
+}
+
 Pattern patternOf(const QString& p) {
-    if (p == u"#########0") return Pattern::Whole;
-    if (p == u"#######0.00000" || p == u"######0.00000") return Pattern::Five;
-    if (p.compare(u"mm/dd/yyyy", Qt::CaseInsensitive) == 0) return Pattern::MDY;
-    if (p.compare(u"mm/dd/yyyy hh:nn:ss AM/PM", Qt::CaseInsensitive) == 0) return Pattern::MDYTime;
-    if (p.compare(u"yyyy/mm/dd", Qt::CaseInsensitive) == 0) return Pattern::YMD;
-    if (p.compare(u"General Date", Qt::CaseInsensitive) == 0) return Pattern::General;
-    if (p.compare(u"Short Date", Qt::CaseInsensitive) == 0) return Pattern::Short;
+    if (p == QLatin1String("#########0")) return Pattern::Whole;
+    if (p == QLatin1String("#######0.00000") || p == QLatin1String("######0.00000"))
+        return Pattern::Five;
+    if (isPattern(p, QLatin1String("mm/dd/yyyy"))) return Pattern::MDY;
+    if (isPattern(p, QLatin1String("mm/dd/yyyy hh:nn:ss AM/PM"))) return Pattern::MDYTime;
+    if (isPattern(p, QLatin1String("yyyy/mm/dd"))) return Pattern::YMD;
+    if (isPattern(p, QLatin1String("General Date"))) return Pattern::General;
+    if (isPattern(p, QLatin1String("Short Date"))) return Pattern::Short;
     return Pattern::None;
 }
 
-// v with at least width digits, zeros in front, appended without a text of its own.
-void appendPadded(QString& out, int v, int width) {
-    if (v < 0) {
-        out += QString::number(v).rightJustified(width, u'0');
-        return;
+// A fixed pattern's text, written in place and made a text once.
+class FixedText {
+public:
+    void add(char16_t c) { m_units[m_size++] = c; }
+    void add(QLatin1String s) {
+        for (const char c : s)
+            add(char16_t(uchar(c)));
     }
-    char16_t digits[12];
-    int n = 0;
-    do {
-        digits[n++] = char16_t(u'0' + v % 10);
-        v /= 10;
-    } while (v > 0);
-    for (int k = n; k < width; ++k)
-        out += u'0';
-    while (n > 0)
-        out += QChar(digits[--n]);
-}
+    // v with at least width digits, zeros in front.
+    void addPadded(int v, int width) {
+        if (v < 0) {
+            for (const QChar c : QString::number(v).rightJustified(width, u'0'))
+                add(c.unicode());
+            return;
+        }
+        char16_t digits[12];
+        int n = 0;
+        do {
+            digits[n++] = char16_t(u'0' + v % 10);
+            v /= 10;
+        } while (v > 0);
+        for (int k = n; k < width; ++k)
+            add(u'0');
+        while (n > 0)
+            add(digits[--n]);
+    }
+    QString text() const { return QString(reinterpret_cast<const QChar*>(m_units), m_size); }
+
+private:
+    char16_t m_units[64]; // the longest pattern's text with years of ten digits
+    qsizetype m_size = 0;
+};
 
 // The value as a number for the numeric patterns; false for text that is no number.
 bool numberOf(const Value& v, Decimal& out) {
@@ -426,6 +458,10 @@ QString Regional::timePattern() {
 }
 
 bool isNumeric(const QString& text) {
+    // Product codes are mostly a few plain digits: a number under any regional setting.
+    if (!text.isEmpty() && text.size() <= 15 &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return true;
     Decimal d;
     return detail::parseRegionalNumber(text, d);
 }
@@ -493,9 +529,9 @@ QString formatShortDate(DateTime d) {
 }
 
 QString formatGeneralDate(DateTime d) {
-    const DateTime r = d.roundedToSecond();
-    const QDate date = r.date();
-    const QTime time = r.time();
+    QDate date;
+    QTime time;
+    d.toSecond(date, time);
     const RegionalPatterns& patterns = regionalPatterns();
     // Date, time, or both, written into one text.
     const bool withDate = date != zeroDate();
@@ -578,36 +614,36 @@ QString format(const Value& v, const QString& pattern) {
     default:
         break;
     }
-    const DateTime r = d.roundedToSecond();
+    QDate date;
+    QTime t;
+    d.toSecond(date, t);
     int year = 0, month = 0, day = 0;
-    r.date().getDate(&year, &month, &day); // once: each of day(), month(), year() is a lookup
-    QString out;
-    out.reserve(22);
+    date.getDate(&year, &month, &day); // once: each of day(), month(), year() is a lookup
+    FixedText out;
     if (p == Pattern::YMD) {
-        appendPadded(out, year, 4);
-        out += u'/';
-        appendPadded(out, month, 2);
-        out += u'/';
-        appendPadded(out, day, 2);
-        return out;
+        out.addPadded(year, 4);
+        out.add(u'/');
+        out.addPadded(month, 2);
+        out.add(u'/');
+        out.addPadded(day, 2);
+        return out.text();
     }
-    appendPadded(out, month, 2);
-    out += u'/';
-    appendPadded(out, day, 2);
-    out += u'/';
-    appendPadded(out, year, 4);
-    if (p == Pattern::MDY) return out;
-    const QTime t = r.time();
+    out.addPadded(month, 2);
+    out.add(u'/');
+    out.addPadded(day, 2);
+    out.add(u'/');
+    out.addPadded(year, 4);
+    if (p == Pattern::MDY) return out.text();
     int h12 = t.hour() % 12;
     if (h12 == 0) h12 = 12;
-    out += u' ';
-    appendPadded(out, h12, 2);
-    out += u':';
-    appendPadded(out, t.minute(), 2);
-    out += u':';
-    appendPadded(out, t.second(), 2);
-    out += t.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM");
-    return out;
+    out.add(u' ');
+    out.addPadded(h12, 2);
+    out.add(u':');
+    out.addPadded(t.minute(), 2);
+    out.add(u':');
+    out.addPadded(t.second(), 2);
+    out.add(t.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM"));
+    return out.text();
 }
 
 } // namespace platform

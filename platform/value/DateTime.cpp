@@ -11,7 +11,8 @@ namespace {
 constexpr qint64 MsPerDay = 86400000;
 
 qint64 zeroJulianDay() {
-    return QDate(1899, 12, 30).toJulianDay();
+    static const qint64 zero = QDate(1899, 12, 30).toJulianDay(); // read for every date
+    return zero;
 }
 
 // Day number from a whole day offset and the time of day in milliseconds: before the
@@ -106,6 +107,12 @@ DateTime DateTime::datePart() const {
     qint64 ms = 0;
     decode(m_days, 1, d, ms);
     return fromQDate(d);
+}
+
+void DateTime::toSecond(QDate& date, QTime& time) const {
+    qint64 ms = 0;
+    decode(m_days, 1000, date, ms);
+    time = QTime::fromMSecsSinceStartOfDay(int(ms));
 }
 
 DateTime DateTime::roundedToSecond() const {

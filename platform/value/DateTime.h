@@ -31,6 +31,8 @@ public:
     QTime time() const;               // rounded to the second
     DateTime datePart() const;        // midnight of the same day
     DateTime roundedToSecond() const; // the nearest whole second (carrying into the next day)
+    // The date and the time of roundedToSecond(), worked out once.
+    void toSecond(QDate& date, QTime& time) const;
 
     friend constexpr auto operator<=>(DateTime, DateTime) = default;
 

@@ -22,6 +22,9 @@ using detail::Rounding;
 // %.15G, the classic ordinary text form of a 64-bit float.
 QString doubleText(double v) {
     if (v == 0.0) return QStringLiteral("0"); // also -0
+    // A whole number of at most 15 digits is written as one, with neither point nor
+    // exponent: so without the general conversion.
+    if (std::fabs(v) < 1e15 && std::trunc(v) == v) return QString::number(qint64(v));
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
     QString text = QString::fromLatin1(buf, res.ptr - buf);

@@ -605,6 +605,46 @@ QStringList columnOf(QWidget* dialog, const char* grid, const QString& header) {
     return out;
 }
 
+// A blind stock-take's sheet previewed: no computer count, difference or value in any role.
+TEST_P(StockTakeWindow, ABlindStockTakesImportPreviewShowsNoComputerCount) {
+    const stocktake::Document d = stocktake::openStockTake({"05", {}, true, false});
+    const QString snapshot = QString::number(qint64(onHand("000199")));
+    QTemporaryDir dir;
+    QFile f(dir.filePath("blind.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("code,count,expiry,justification\n000199,1400,,\n");
+    f.close();
+    stocktakewin::frmStockTake::setFileDialogResponder([&](QFileDialog&) { return f.fileName(); });
+    QStringList shown, seen;
+    inWindow([&] {
+        pressEnter();
+        whenDialog("frmImportPreview", [&](QWidget* dialog) {
+            auto* grid = dialog->findChild<QTableView*>("grdPreview");
+            QAbstractItemModel* m = grid->model();
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (!grid->isColumnHidden(c)) shown << m->headerData(c, Qt::Horizontal).toString();
+                for (int r = 0; r < m->rowCount(); ++r)
+                    for (int role :
+                         {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::AccessibleTextRole)})
+                        seen << m->index(r, c).data(role).toString();
+            }
+            for (QLabel* l : dialog->findChildren<QLabel*>())
+                seen << l->text() << l->accessibleDescription();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        pressAlt(Qt::Key_I);
+    });
+    stocktakewin::frmStockTake::setFileDialogResponder({});
+    EXPECT_EQ(shown, QStringList({"Line", "Code", "Name", "Counted", "Since", "To Post", "Result",
+                                  "Reason"}));
+    const QString all = seen.join("\n");
+    EXPECT_TRUE(all.contains("1400")) << all.toStdString();
+    EXPECT_FALSE(all.contains(snapshot)) << all.toStdString();
+    EXPECT_FALSE(all.contains("-15")) << all.toStdString();
+    EXPECT_FALSE(all.contains("net value")) << all.toStdString();
+    EXPECT_EQ(stocktake::findStockTake(d.number).counted, 0);
+}
+
 TEST_P(StockTakeWindow, ImportsACountedSheetAfterItsPreviewAndShowsTheCountSheet) {
     provideCountSheetReport();
     const stocktake::Document d = stocktake::openStockTake({"05", {}, false, false});
@@ -674,7 +714,7 @@ TEST_P(StockTakeWindow, ImportsACountedSheetAfterItsPreviewAndShowsTheCountSheet
     EXPECT_TRUE(previewed[0].endsWith(
         QString("%1 product(s) of the stock-take not counted yet.").arg(d.lines - 1)))
         << previewed[0].toStdString();
-    EXPECT_EQ(previewed[1], "&Record the 1 Good Line(s)");
+    EXPECT_EQ(previewed[1], "&Record 1 Line(s)");
     EXPECT_EQ(previewed[2], "Good,Refused");
     EXPECT_EQ(previewed[3], "1400,");
     EXPECT_TRUE(previewed[4].startsWith(",")) << previewed[4].toStdString();

@@ -69,6 +69,8 @@ TEST_F(ValueTest, TextForm) {
         {Value(1e15), "1E+15"},
         {Value(0.00001), "1E-05"},
         {Value(123456789012345.0), "123456789012345"},
+        {Value(999999999999999.0), "999999999999999"},
+        {Value(-412.0), "-412"},
         {Value(-0.0), "0"},
         {Value(Currency::fromScaled(125000)), "12.5"},
         {Value(Currency::fromScaled(1)), "0.0001"},
@@ -201,6 +203,23 @@ TEST_F(ValueTest, DayNumbers) {
     EXPECT_EQ(DateTime::today().datePart(), DateTime::today());
 }
 
+// The date and time written for a value are those of the value rounded to the second,
+// carried into the next day (or, before the zero, the day before) where it rounds up.
+TEST_F(ValueTest, DateAndTimeToTheSecondAreThoseOfTheRoundedValue) {
+    const double second = 1.0 / 86400;
+    for (const double days :
+         {0.0, 46378.25, 46378.0 + 0.6 * second, 46378.0 + 0.4 * second, 46378.99999999, -0.3, -1.5,
+          -1.0 - 0.6 * second, -700000.75, 2958465.999999, 1e-9}) {
+        SCOPED_TRACE(days);
+        const DateTime d(days);
+        QDate date;
+        QTime time;
+        d.toSecond(date, time);
+        EXPECT_EQ(date, d.roundedToSecond().date());
+        EXPECT_EQ(time, d.roundedToSecond().time());
+    }
+}
+
 TEST_F(ValueTest, DateTextRoundTrip) {
     const std::vector<DateTime> dates = {
         DateTime(),
@@ -275,6 +294,9 @@ TEST_F(ValueTest, IsNumeric) {
         SCOPED_TRACE(r.text);
         EXPECT_EQ(isNumeric(QString::fromUtf8(r.text)), r.numeric);
     }
+    for (const char* digits : {"0500001", "1234567890123456789012"})
+        EXPECT_TRUE(isNumeric(QString::fromLatin1(digits))) << digits;
+    EXPECT_FALSE(isNumeric(QStringLiteral("0500001x")));
     EXPECT_TRUE(isNumeric(Value(3.5)));
     EXPECT_TRUE(isNumeric(Value(Currency())));
     EXPECT_TRUE(isNumeric(Value("12")));
@@ -321,6 +343,9 @@ TEST_F(ValueTest, FormatPatterns) {
         {Value(when), "mm/dd/yyyy Hh:Nn:ss AM/PM", "12/22/2026 03:05:09 PM"},
         {Value(when), "mm/dd/yyyy hh:Nn:ss AM/PM", "12/22/2026 03:05:09 PM"},
         {Value(dt(2026, 1, 5, 0, 30)), "mm/dd/yyyy hh:Nn:ss AM/PM", "01/05/2026 12:30:00 AM"},
+        {Value(when), "MM/DD/YYYY HH:NN:SS am/pm", "12/22/2026 03:05:09 PM"},
+        // Matched with Unicode case folding: the long s is an s.
+        {Value(when), "mm/dd/yyyy hh:nn:\u017Fs AM/PM", "12/22/2026 03:05:09 PM"},
         {Value(when), "yyyy/mm/dd", "2026/12/22"},
         {Value(when), "General Date", "12/22/2026 3:05:09 PM"},
         {Value(when), "Short Date", "12/22/2026"},
@@ -336,6 +361,7 @@ TEST_F(ValueTest, FormatPatterns) {
         EXPECT_EQ(str(format(r.v, QString::fromUtf8(r.pattern))), r.text);
     }
     EXPECT_EQ(errorOf([] { format(Value(1.0), QStringLiteral("0.00")); }), 5);
+    EXPECT_EQ(errorOf([&] { format(Value(when), QStringLiteral("mm/dd/yyyy ")); }), 5);
 }
 
 // The number read straight from the rounding must be the one its text reads back as.
