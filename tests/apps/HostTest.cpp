@@ -33,6 +33,7 @@ TEST_F(Host, RefusesArgumentsThatMakeNoSense) {
         {{"--blind=yes"}, "unknown argument \"--blind=yes\""},
         {{"--answer-timeout", "soon"}, "--answer-timeout needs a whole number of seconds"},
         {{"--answer-timeout=-1"}, "0 or more, not \"-1\""},
+        {{"--behind-pooler=yes"}, "unknown argument \"--behind-pooler=yes\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -47,8 +48,10 @@ TEST_F(Host, RefusesArgumentsThatMakeNoSense) {
 TEST_F(Host, HelpDescribesTheCountingOptions) {
     const ProcessResult r = host({QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* part : {"[--blind] [--confirm-variance PERCENT]", "--blind  ", "blindcount",
-                             "--confirm-variance PERCENT\n", "varianceconfirm"})
+    for (const char* part :
+         {"[--blind] [--confirm-variance PERCENT]", "--blind  ", "blindcount",
+          "--confirm-variance PERCENT\n", "varianceconfirm", "--answer-timeout SECONDS\n",
+          "answertimeout", "--behind-pooler  ", "behindpooler"})
         EXPECT_TRUE(r.out.contains(QString::fromLatin1(part))) << part << "\n"
                                                                << r.out.toStdString();
 }
