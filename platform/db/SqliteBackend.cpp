@@ -520,12 +520,15 @@ std::shared_ptr<Statement> SqliteBackend::prepareNamed(const QString& sql,
 }
 
 void SqliteBackend::runScript(const QString& script) {
+    // Outside a transaction the statements before the failing one stay: only inside one
+    // is nothing of it saved.
+    const bool inside = inTransaction();
     char* message = nullptr;
     if (sqlite3_exec(m_db, script.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
         const QString text =
             message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_free(message);
-        throw sqliteError(m_db, true, text);
+        throw sqliteError(m_db, inside, text);
     }
 }
 
