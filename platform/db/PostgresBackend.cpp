@@ -627,10 +627,11 @@ LinkFacts PostgresBackend::linkFacts() const {
 }
 
 QString PostgresBackend::noAnswerText() const {
-    return QStringLiteral("The database server %1 did not answer within %2 seconds, so the "
+    const QString span = m_answerSeconds == 1 ? QStringLiteral("1 second")
+                                              : QStringLiteral("%1 seconds").arg(m_answerSeconds);
+    return QStringLiteral("The database server %1 did not answer within %2, so the "
                           "connection to it was closed.")
-        .arg(m_where)
-        .arg(m_answerSeconds);
+        .arg(m_where, span);
 }
 
 bool PostgresBackend::awaitAnswer() {

@@ -58,7 +58,7 @@ TEST_P(HostLink, TheHostsAnswerLimitEndsAStatementHeldUpByALock) {
         c.query("SELECT count(*) FROM {Inventory.tbInvent}");
         ADD_FAILURE() << "it waited the lock out";
     } catch (const platform::Error& e) {
-        EXPECT_TRUE(e.description().contains("did not answer within 1 seconds"))
+        EXPECT_TRUE(e.description().contains("did not answer within 1 second,"))
             << e.description().toStdString();
     }
 }

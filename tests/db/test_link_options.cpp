@@ -79,7 +79,7 @@ TEST(LinkOptionsOnPostgreSQL, AShortAnswerLimitEndsEveryCommandStuckOnALock) {
             SCOPED_TRACE(c.args.join(u' ').toStdString());
             const Outcome r = run(c, {"--answer-timeout", "1"}, password);
             EXPECT_EQ(r.exitCode, 3) << r.all().toStdString();
-            EXPECT_TRUE(r.err.contains("did not answer within 1 seconds")) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains("did not answer within 1 second,")) << r.err.toStdString();
         }
     }
     const Command check{COUNTWELL_DB_COMMAND,
