@@ -156,16 +156,24 @@ const QString kLines = QStringLiteral(
     " LEFT JOIN {Inventory.tbInvMaster} M ON M.ItemID = L.ItemID"
     " WHERE L.StockTakeID = ?");
 
-// The lines changed since a mark: a higher change number, or a stock card row at the
-// location numbered above the mark's.
-const QString kChangedLine = QStringLiteral(
-    " AND (L.ChangeNumber > ? OR L.ItemID IN (SELECT C.ItemID FROM {Inventory.tbInvStockCard} C"
-    " WHERE C.StockCardID > ? AND C.LocationID = ?))");
+// The products of the lines changed since a mark: a higher change number, or a stock card
+// row at the location numbered above the mark's. Stock card rows are compared by the
+// location as an expression, here and in the tick's count of them, so that no planner walks
+// the location's whole card by its index: the few rows above the mark are found by number.
+const QString kChangedItems =
+    QStringLiteral("SELECT L.ItemID FROM {Inventory.tbInvStockTakeLine} L"
+                   " WHERE L.StockTakeID = ? AND L.ChangeNumber > ?"
+                   " UNION SELECT C.ItemID FROM {Inventory.tbInvStockCard} C"
+                   " WHERE C.StockCardID > ? AND COALESCE(C.LocationID, '') = ?");
 
-// The highest line change number of a stock-take, and the highest stock card row.
+// More changed lines than this are read as every line is (an imported sheet).
+constexpr qsizetype kMostChangedItems = 500;
+
+// The highest line change number of a stock-take, and the highest stock card row (the
+// descending read walks the index; MAX with a condition need not).
 const QString kMarks = QStringLiteral(
-    "(SELECT MAX(L.ChangeNumber) FROM {Inventory.tbInvStockTakeLine} L"
-    " WHERE L.StockTakeID = D.StockTakeID) AS LastChange,"
+    "(SELECT L.ChangeNumber FROM {Inventory.tbInvStockTakeLine} L"
+    " WHERE L.StockTakeID = D.StockTakeID ORDER BY L.ChangeNumber DESC LIMIT 1) AS LastChange,"
     " (SELECT MAX(C.StockCardID) FROM {Inventory.tbInvStockCard} C) AS LastMovement");
 
 qint64 wholeField(const RecordSet& rs, const char* field) {
@@ -179,33 +187,44 @@ Value whole(qint64 n) {
 // The next change number of a stock-take's lines; under its lock, so numbers are handed
 // out (and committed) in order.
 Value nextChange(Connection& c, const Value& id) {
-    return whole(wholeField(c.query(QStringLiteral("SELECT MAX(ChangeNumber) AS LastChange FROM"
+    return whole(wholeField(c.query(QStringLiteral("SELECT ChangeNumber AS LastChange FROM"
                                                    " {Inventory.tbInvStockTakeLine}"
-                                                   " WHERE StockTakeID = ?"),
+                                                   " WHERE StockTakeID = ?"
+                                                   " ORDER BY ChangeNumber DESC LIMIT 1"),
                                     {id}),
                             "LastChange") +
                  1);
 }
 
-// The lines of the document, those of `restriction` only when given (with its parameters).
-std::vector<DocumentLine> readLines(Connection& c, const Header& h, const QString& restriction,
-                                    const platform::db::Parameters& restrictionParams) {
+// The lines of the document: every line, or those of the given products only.
+std::vector<DocumentLine> readLines(Connection& c, const Header& h,
+                                    const std::optional<QStringList>& items = std::nullopt) {
     const Document& d = h.document;
+    QString movedOf, linesOf;
+    platform::db::Parameters itemParams;
+    if (items) {
+        QStringList markers;
+        for (const QString& item : *items) {
+            markers << QStringLiteral("?");
+            itemParams << item;
+        }
+        movedOf = QStringLiteral(" AND S.ItemID IN (%1)").arg(markers.join(u','));
+        linesOf = QStringLiteral(" AND L.ItemID IN (%1)").arg(markers.join(u','));
+    }
     QHash<QString, std::pair<int, double>> moved;
-    for (RecordSet rs = c.query(kMovedSince + restriction + QStringLiteral(" GROUP BY S.ItemID"),
-                                platform::db::Parameters{h.id, d.locationCode, d.snapshotDate} +
-                                    restrictionParams);
+    for (RecordSet rs =
+             c.query(kMovedSince + movedOf + QStringLiteral(" GROUP BY S.ItemID"),
+                     platform::db::Parameters{h.id, d.locationCode, d.snapshotDate} + itemParams);
          !rs.eof(); rs.moveNext())
         moved.insert(rs.field("ItemID").toText(),
                      {rs.field("Movements").toInt32(),
                       platform::nullTo(rs.field("Moved"), Value(0.0)).toDouble()});
 
     std::vector<DocumentLine> lines;
-    lines.reserve(restriction.isEmpty() ? size_t(d.lines) : 0);
+    lines.reserve(items ? size_t(items->size()) : size_t(d.lines));
     for (RecordSet rs = c.queryForward(
-             kLines + restriction + QStringLiteral(" ORDER BY L.ItemID"),
-             platform::db::Parameters{d.locationCode, d.number, d.locationCode, h.id} +
-                 restrictionParams);
+             kLines + linesOf + QStringLiteral(" ORDER BY L.ItemID"),
+             platform::db::Parameters{d.locationCode, d.number, d.locationCode, h.id} + itemParams);
          !rs.eof(); rs.moveNext()) {
         DocumentLine l;
         l.itemID = rs.field("ItemID").toText();
@@ -375,7 +394,7 @@ std::vector<Document> listStockTakes(const QStringList& locationCodes) {
 
 std::vector<DocumentLine> stockTakeLines(const QString& number) {
     Connection& c = db();
-    return readLines(c, header(c, number.trimmed()), {}, {});
+    return readLines(c, header(c, number.trimmed()));
 }
 
 LinesMark linesMark(const QString& number) {
@@ -394,9 +413,10 @@ ChangedLines linesChangedSince(const QString& number, const LinesMark& since) {
     Connection& c = db();
     RecordSet rs = c.query(
         QStringLiteral("SELECT ") + kDocumentFields + QStringLiteral(", ") + kMarks +
-            QStringLiteral(", (SELECT COUNT(*) FROM {Inventory.tbInvStockCard} C WHERE"
-                           " C.StockCardID > ? AND C.LocationID = D.LocationID) AS NewMovements"
-                           " FROM {Inventory.tbInvStockTake} D WHERE D.DocumentNumber = ?"),
+            QStringLiteral(
+                ", (SELECT COUNT(*) FROM {Inventory.tbInvStockCard} C WHERE"
+                " C.StockCardID > ? AND COALESCE(C.LocationID, '') = D.LocationID) AS NewMovements"
+                " FROM {Inventory.tbInvStockTake} D WHERE D.DocumentNumber = ?"),
         {whole(since.movementFrom), number.trimmed()});
     if (rs.eof())
         throw Error(Error::ItemNotFound, QStringLiteral("Stock-take"),
@@ -405,10 +425,19 @@ ChangedLines linesChangedSince(const QString& number, const LinesMark& since) {
     changed.document = readDocument(rs);
     changed.mark = {std::max(since.change, wholeField(rs, "LastChange")), since.lastMovement,
                     std::max(since.lastMovement, wholeField(rs, "LastMovement"))};
-    if (changed.mark.change > since.change || wholeField(rs, "NewMovements") > 0)
-        changed.lines = readLines(
-            c, {rs.field("StockTakeID"), changed.document}, kChangedLine,
-            {whole(since.change), whole(since.movementFrom), changed.document.locationCode});
+    if (changed.mark.change == since.change && wholeField(rs, "NewMovements") == 0) return changed;
+    const Header h{rs.field("StockTakeID"), changed.document};
+    QStringList items;
+    for (RecordSet it =
+             c.query(kChangedItems, {h.id, whole(since.change), whole(since.movementFrom),
+                                     h.document.locationCode});
+         !it.eof() && items.size() <= kMostChangedItems; it.moveNext())
+        items << it.field("ItemID").toText();
+    // Stock card rows of products the stock-take does not cover bring nothing.
+    if (items.size() > kMostChangedItems)
+        changed.lines = readLines(c, h);
+    else if (!items.isEmpty())
+        changed.lines = readLines(c, h, items);
     return changed;
 }
 

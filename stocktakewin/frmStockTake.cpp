@@ -88,13 +88,13 @@ frmStockTake::frmStockTake(QWidget* parent)
                      ui->grdLines->fontMetrics().horizontalAdvance(widest)) +
                 margins);
     };
-    fit(StockTakeLineModel::Code, QStringLiteral("000000000000"));
+    fit(StockTakeLineModel::Code, QStringLiteral("0000000000"));
     for (int column :
          {StockTakeLineModel::Snapshot, StockTakeLineModel::Count, StockTakeLineModel::Difference,
           StockTakeLineModel::Moved, StockTakeLineModel::ToPost})
         fit(column, QStringLiteral("-999999"));
     fit(StockTakeLineModel::Value, QStringLiteral("-99999.99"));
-    fit(StockTakeLineModel::CountedBy, QStringLiteral("WWWWWW"));
+    fit(StockTakeLineModel::CountedBy, QStringLiteral("000000"));
     fit(StockTakeLineModel::State, tr("Not counted"));
     m_refresh->setObjectName(QStringLiteral("tmrRefresh"));
     connect(m_refresh, &QTimer::timeout, this, [this] { RefreshChanges(); });

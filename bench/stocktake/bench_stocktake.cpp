@@ -17,6 +17,10 @@
 //   Preview_100000Lines a counted file of 100,000 lines of a stock-take of location 05 read,
 //                       bound and checked, as `import` without --post: time and the growth
 //                       of the peak memory (run it in a process of its own).
+//   LinesChangedSince/N the window's tick on a stock-take of location 05 (about 300,000
+//                       lines): the lines changed since its last read, with N lines counted
+//                       meanwhile by another workstation (0: nothing changed); beside it
+//                       AllLines, every line read again as Refresh reads them.
 //   PostStockTake_Delayed20ms
 //                       PostgreSQL (under scripts/with-postgres): a stock-take of 10,000
 //                       counted lines posted over a link that delays each direction by 20 ms;
@@ -33,6 +37,7 @@
 #include "bench/support/ProcessMemory.h"
 #include "counting/AdjustmentPosting.h"
 #include "db/Kit.h"
+#include "db/SchemaVersion.h"
 #include "host/Context.h"
 #include "platform/db/Connection.h"
 #include "stocktake/CountCheck.h"
@@ -59,7 +64,14 @@ using platform::db::ConnectionInfo;
 namespace stocktake = countwell::stocktake;
 
 QString copyOfSet() {
-    static const QString copy = countwell::bench::writableCopy(QStringLiteral("bench-stocktake"));
+    static const QString copy = [] {
+        const QString file = countwell::bench::writableCopy(QStringLiteral("bench-stocktake"));
+        // A copy made by an older build takes the columns this one reads and writes.
+        auto c = Connection::open(ConnectionInfo::sqlite(file));
+        if (countwell::kit::schemaVersion(*c) < countwell::kit::currentSchemaVersion())
+            countwell::kit::upgradeSchema(*c);
+        return file;
+    }();
     return copy;
 }
 
@@ -296,11 +308,17 @@ void LineWithEarlierCorrections(benchmark::State& state) {
             .toDouble();
 }
 
+// The stock-take of location 05 in progress, opened with its snapshot when there is none.
+stocktake::Document locationFive() {
+    const QString location = QStringLiteral("05");
+    std::optional<stocktake::Document> d = stocktake::stockTakeInProgress(location);
+    return d ? *d : stocktake::openStockTake({location, {}, false, false});
+}
+
 void Preview_100000Lines(benchmark::State& state) {
     Session s;
     const QString location = QStringLiteral("05");
-    std::optional<stocktake::Document> d = stocktake::stockTakeInProgress(location);
-    if (!d) d = stocktake::openStockTake({location, {}, false, false});
+    const std::optional<stocktake::Document> d = locationFive();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("counted.csv"));
     {
@@ -321,6 +339,40 @@ void Preview_100000Lines(benchmark::State& state) {
     state.counters["lines"] = double(lines);
     state.counters["document_lines"] = d->lines;
     state.counters["peak_growth_MB"] = double(countwell::bench::statusKb("VmHWM:") - before) / 1024;
+}
+
+void LinesChangedSince(benchmark::State& state) {
+    Session s;
+    const stocktake::Document d = locationFive();
+    const std::vector<stocktake::DocumentLine> lines = stocktake::stockTakeLines(d.number);
+    stocktake::LinesMark mark = stocktake::linesMark(d.number);
+    size_t next = 0, read = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<stocktake::CountEntry> counted;
+        for (int64_t i = 0; i < state.range(0); ++i, ++next) {
+            stocktake::CountEntry e;
+            e.itemID = lines[next % lines.size()].itemID;
+            e.counted = 7;
+            counted.push_back(e);
+        }
+        if (!counted.empty()) stocktake::recordCounts(d.number, counted);
+        state.ResumeTiming();
+        const stocktake::ChangedLines changed = stocktake::linesChangedSince(d.number, mark);
+        mark = changed.mark;
+        read = changed.lines.size();
+    }
+    state.counters["document_lines"] = double(lines.size());
+    state.counters["lines_read"] = double(read);
+}
+
+void AllLines(benchmark::State& state) {
+    Session s;
+    const stocktake::Document d = locationFive();
+    size_t read = 0;
+    for (auto _ : state)
+        read = stocktake::stockTakeLines(d.number).size();
+    state.counters["lines_read"] = double(read);
 }
 
 // A PostgreSQL database of 10,000 products at location 01, made once on the server that
@@ -416,6 +468,14 @@ BENCHMARK(LineWithEarlierCorrections)
     ->Iterations(1)
     ->Repetitions(3);
 BENCHMARK(Preview_100000Lines)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LinesChangedSince)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(20)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20)
+    ->Repetitions(3);
+BENCHMARK(AllLines)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(PostStockTake_Delayed20ms)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
