@@ -6,6 +6,7 @@
 #include "apps/countwell-count/ImportCommand.h"
 #include "apps/countwell-count/SheetCommand.h"
 #include "apps/hostobject/ExitCodes.h"
+#include "apps/hostobject/FailoverWait.h"
 #include "apps/hostobject/QuietStart.h"
 #include "apps/version/BuildVersion.h"
 #include "platform/value/Error.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     nameRuntimeFolder();
     QGuiApplication app(argc, argv);
+    waitThroughFailovers();
 
     QString problem;
     const auto options = CountOptions::parse(app.arguments().mid(1), &problem);

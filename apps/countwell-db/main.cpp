@@ -12,6 +12,7 @@
 #include "apps/countwell-db/UpgradeCommand.h"
 #include "apps/hostobject/CommandLine.h"
 #include "apps/hostobject/ExitCodes.h"
+#include "apps/hostobject/FailoverWait.h"
 #include "apps/version/BuildVersion.h"
 
 #include <QCoreApplication>
@@ -186,6 +187,7 @@ Parsed parse(QStringList args) {
 int main(int argc, char** argv) {
     if (countwell::version::answer(argc, argv, "countwell-db")) return 0;
     QCoreApplication app(argc, argv);
+    waitThroughFailovers();
     QTextStream out(stdout), err(stderr);
     QStringList args = app.arguments();
     args.removeFirst();

@@ -4,6 +4,7 @@
 #include "apps/countwell-report/ReportExport.h"
 #include "apps/countwell-report/ReportOptions.h"
 #include "apps/hostobject/ExitCodes.h"
+#include "apps/hostobject/FailoverWait.h"
 #include "apps/hostobject/QuietStart.h"
 #include "apps/version/BuildVersion.h"
 #include "platform/value/Error.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     nameRuntimeFolder();
     QGuiApplication app(argc, argv);
+    waitThroughFailovers();
 
     QString problem;
     const auto options = ReportOptions::parse(app.arguments().mid(1), &problem);

@@ -107,8 +107,10 @@ public:
         return found && fills.size() >= 6;
     }
 
-    bool post() {
-        const auto a = countwell::bench::benchAdjustment(product.locationID, product.itemID);
+    // With an attempt, as the window saves: the server keeps it beside the correction.
+    bool post(bool withAttempt = false) {
+        auto a = countwell::bench::benchAdjustment(product.locationID, product.itemID);
+        if (withAttempt) a.attempt = countwell::counting::newAttempt();
         return countwell::counting::PostAdjustment(a) == countwell::counting::PostingResult::Posted;
     }
 
@@ -213,6 +215,9 @@ void raw(benchmark::State& state, const QString& conninfo,
 bool post(Workstation& w) {
     return w.post();
 }
+bool postAsTheWindow(Workstation& w) {
+    return w.post(/*withAttempt=*/true);
+}
 bool check(Workstation& w) {
     return w.checkProduct();
 }
@@ -222,6 +227,9 @@ bool search(Workstation& w) {
 
 void Posting_Ours(benchmark::State& state) {
     if (needsServer(state)) ours(state, serverInfo(), post);
+}
+void PostingWithAttempt_Ours(benchmark::State& state) {
+    if (needsServer(state)) ours(state, serverInfo(), postAsTheWindow);
 }
 void Posting_RawLibpq(benchmark::State& state) {
     if (needsServer(state)) raw(state, serverSet(), post);
@@ -322,6 +330,7 @@ void ProductCheckDelayed1ms_OursThroughPooler(benchmark::State& state) {
 }
 
 BENCHMARK(Posting_Ours)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(PostingWithAttempt_Ours)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(Posting_OursUnnamed)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(Posting_OursThroughPooler)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(ProductCheck_OursUnnamed)->Unit(benchmark::kMicrosecond)->Repetitions(5);

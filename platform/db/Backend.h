@@ -133,6 +133,8 @@ public:
     }
     // The last exchange was sent but its answer never came: whether it ran is not known.
     virtual bool answerLost() const { return false; }
+    // How long a broken connection is tried again while the server cannot be reached.
+    virtual void setReconnectPatience(int seconds) { (void)seconds; }
     // The source named in this engine's errors.
     virtual QString sourceName() const = 0;
     // Whether a cursor with unread rows pins the engine's read snapshot; such cursors

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
 #include <deque>
 
 namespace platform::db {
@@ -27,6 +28,8 @@ QString withoutPassword(const QString& target) {
     QString s = target;
     return s.replace(password, QString()).simplified();
 }
+
+std::atomic<int> reconnectPatience{0};
 
 } // namespace
 
@@ -191,6 +194,15 @@ struct Connection::Impl {
         }
     }
 
+    Outcome runRead(const std::shared_ptr<Statement>& st, const Parameters& params) {
+        try {
+            return run(st, params, true);
+        } catch (const Error&) {
+            if (backend->inTransaction() || !backend->answerLost()) throw;
+        }
+        return run(st, params, true);
+    }
+
     void runLater(const std::shared_ptr<Statement>& st, const Parameters& params) {
         ++sent;
         try {
@@ -262,7 +274,12 @@ std::unique_ptr<Connection> Connection::open(const ConnectionInfo& info, QObject
         throw Error(Error::DatabaseError, QStringLiteral("SQLite"),
                     QStringLiteral("The database file '%1' does not exist.").arg(info.target));
     d.backend = Backend::open(info);
+    d.backend->setReconnectPatience(reconnectPatience);
     return c;
+}
+
+void Connection::setReconnectPatience(int seconds) {
+    reconnectPatience = seconds;
 }
 
 const Dialect& Connection::dialect() const {
@@ -278,15 +295,15 @@ void* Connection::nativeHandle() const {
 }
 
 RecordSet Connection::query(const QString& statement, const Parameters& params) {
-    return d->recordSet(d->run(d->acquire(statement), params, true));
+    return d->recordSet(d->runRead(d->acquire(statement), params));
 }
 
 RecordSet Connection::queryPaged(const QString& statement, const Parameters& params) {
-    return d->recordSet(d->run(d->acquirePaged(statement), params, true));
+    return d->recordSet(d->runRead(d->acquirePaged(statement), params));
 }
 
 RecordSet Connection::queryForward(const QString& statement, const Parameters& params) {
-    RecordSet rs = d->recordSet(d->run(d->acquireForward(statement), params, true));
+    RecordSet rs = d->recordSet(d->runRead(d->acquireForward(statement), params));
     if (rs.isOpen()) rs.setForwardOnly();
     return rs;
 }
@@ -338,6 +355,7 @@ void Connection::executeLaterNamed(const QString& statement, const NamedParamete
 
 RecordSet Connection::callProcedure(const QString& database, const QString& procedure,
                                     const Parameters& args) {
+    // Never sent twice: a procedure may write (the posting).
     const QString call = d->dialect->procedureCall(database, procedure, int(args.size()));
     if (!call.isEmpty()) return d->recordSet(d->run(d->acquireCall(call), args, true));
 

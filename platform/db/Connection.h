@@ -33,6 +33,11 @@ class Connection : public QObject {
     Q_OBJECT
 public:
     static std::unique_ptr<Connection> open(const ConnectionInfo& info, QObject* parent = nullptr);
+    // For every connection the program opens afterwards: how long one that broke is tried
+    // again, at its next statement, while its server cannot be reached (a failover's gap),
+    // before that statement fails. 0, the default, for a window a clerk waits at: once. A
+    // command that runs on its own waits.
+    static void setReconnectPatience(int seconds);
     ~Connection() override;
 
     const Dialect& dialect() const;
@@ -41,7 +46,9 @@ public:
     void* nativeHandle() const;
 
     // A statement that yields rows. A query without rows gives an open record set with
-    // EOF and BOF true and a count of 0.
+    // EOF and BOF true and a count of 0. Outside a transaction, a query whose answer a
+    // broken connection took is sent again, once, when the connection opens again: a read
+    // changes nothing, so it may run twice (the same for the two below).
     RecordSet query(const QString& statement, const Parameters& params = {});
     // The same for a result that may be large (a broad search): outside a transaction a
     // server hands its rows out in pages as they are read, planned for the first ones.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <thread>
 
 namespace platform::db {
 
@@ -686,11 +687,20 @@ void PostgresBackend::ensureOpen() {
         m_lostAfterSending = false;
         throw lostError();
     }
-    try {
-        connect(); // once; the next statement tries again
-    } catch (const Error& e) {
-        throw Error(Error::DatabaseError, source(),
-                    QStringLiteral("No connection to the database server: ") + e.description());
+    // Once, or while a failover's gap lasts for a program that may wait; after that the next
+    // statement tries again.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(m_reconnectSeconds);
+    for (;;) {
+        try {
+            connect();
+            return;
+        } catch (const Error& e) {
+            if (std::chrono::steady_clock::now() >= giveUp)
+                throw Error(Error::DatabaseError, source(),
+                            QStringLiteral("No connection to the database server: ") +
+                                e.description());
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
     }
 }
 

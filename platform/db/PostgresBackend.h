@@ -35,7 +35,8 @@ struct PostgresCall {
 // the same round trip as their first run, statements run later (runLater) ride along
 // with the next one that waits, and a paged query opens a cursor in a read-only
 // transaction of its own that lasts while its rows are read. A connection that broke
-// outside a transaction is opened again, once, at the next statement; one that broke
+// outside a transaction is opened again at the next statement (once, or while the server
+// cannot be reached for as long as the program waits, see Connection); one that broke
 // inside a transaction refuses every statement until the transaction is rolled back.
 class PostgresBackend final : public Backend {
 public:
@@ -60,6 +61,7 @@ public:
     bool isBroken() const override;
     void setLink(int answerTimeoutSeconds, bool behindPooler) override;
     bool answerLost() const override { return m_answerLost; }
+    void setReconnectPatience(int seconds) override { m_reconnectSeconds = seconds; }
 
     static QString source() { return QStringLiteral("PostgreSQL"); }
 
@@ -106,6 +108,7 @@ private:
     bool m_readTransaction = false;
     bool m_serverEnded = false; // the server said it ends the session
     int m_answerSeconds = 30;   // 0: wait as long as the server takes
+    int m_reconnectSeconds = 0; // 0: a broken connection is tried again once
     bool m_alwaysUnnamed = false;
     bool m_pooled = false; // statements and settings keep nothing on the server connection
     bool m_settingsInTransaction = false; // the server's open transaction has them

@@ -43,11 +43,18 @@ StallProxy::~StallProxy() {
     ::close(m_wake[1]);
 }
 
+void StallProxy::dropAtRequest(const QByteArray& text, int seconds) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_dropText = text;
+    m_dropFor = std::chrono::seconds(seconds);
+}
+
 // One thread for every link: each socket's bytes go to its partner (fds[i] ^ 1), or
 // nowhere once stalled.
 void StallProxy::run() {
     std::vector<int> ends;       // pairs: client, server
     std::vector<bool> answerCut; // per pair: its next answer closes it
+    std::chrono::steady_clock::time_point backAt{};
     char buffer[65536];
     for (;;) {
         std::vector<pollfd> p{{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
@@ -55,6 +62,11 @@ void StallProxy::run() {
             p.push_back({fd, POLLIN, 0});
         if (::poll(p.data(), p.size(), 100) < 0) continue;
         if (p[0].revents) break;
+        if (backAt != std::chrono::steady_clock::time_point{} &&
+            std::chrono::steady_clock::now() >= backAt) {
+            backAt = {};
+            m_dropped = false;
+        }
         if (m_dropped) {
             for (int& fd : ends)
                 if (fd >= 0) ::close(std::exchange(fd, -1));
@@ -79,6 +91,17 @@ void StallProxy::run() {
             const size_t at = i - 2;
             const ssize_t n = ::recv(ends[at], buffer, sizeof buffer, 0);
             const bool fromClient = at % 2 == 0;
+            if (n > 0 && fromClient) {
+                std::lock_guard<std::mutex> hold(m_lock);
+                if (!m_dropText.isEmpty() &&
+                    QByteArray(buffer, n).toLower().contains(m_dropText.toLower())) {
+                    m_dropText.clear();
+                    backAt = std::chrono::steady_clock::now() + m_dropFor;
+                    m_dropped = true;
+                    m_droppedAtRequest = true;
+                    continue; // lost; the links close at the next turn
+                }
+            }
             if (n > 0 && fromClient && m_cut != Cut::None) {
                 if (m_cut.exchange(Cut::None) == Cut::AnswerLost) {
                     answerCut[at / 2] = true;

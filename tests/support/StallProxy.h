@@ -5,7 +5,11 @@
 // sender's system sees them delivered, and passes none on, either way. Or it drops every
 // link for a while, as a server does in a failover.
 
+#include <QByteArray>
+
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace countwell::testing {
@@ -30,6 +34,11 @@ public:
         m_dropAfterCut = thenDrop;
         m_cut = how;
     }
+    // The first request that holds `text` (a statement's words, in any case; links without
+    // TLS only) is
+    // lost on the way, and every link is dropped for `seconds` from then on, once.
+    void dropAtRequest(const QByteArray& text, int seconds);
+    bool dropped() const { return m_droppedAtRequest; }
 
     StallProxy(const StallProxy&) = delete;
     StallProxy& operator=(const StallProxy&) = delete;
@@ -44,6 +53,10 @@ private:
     std::atomic<bool> m_dropped{false};
     std::atomic<Cut> m_cut{Cut::None};
     std::atomic<bool> m_dropAfterCut{false};
+    std::mutex m_lock; // the two below
+    QByteArray m_dropText;
+    std::chrono::milliseconds m_dropFor{0};
+    std::atomic<bool> m_droppedAtRequest{false};
     std::thread m_thread;
 };
 

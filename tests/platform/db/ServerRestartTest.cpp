@@ -1,13 +1,14 @@
 // A server restarted under an open connection, on a server of the test's own.
-#include "OwnServer.h"
-
 #include "platform/db/Connection.h"
 #include "platform/value/Error.h"
+#include "tests/support/OwnServer.h"
 
 #include <gtest/gtest.h>
 
 namespace platform::db::test {
 namespace {
+
+using countwell::testing::OwnServer;
 
 class ServerRestart : public ::testing::Test {
 protected:

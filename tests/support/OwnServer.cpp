@@ -1,21 +1,44 @@
-#include "OwnServer.h"
+#include "tests/support/OwnServer.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
 
-namespace platform::db::test {
+namespace countwell::testing {
+
+namespace {
+
+// The range stays below the one of the shared throwaway server.
+int somePort() {
+    return 40000 + int(QRandomGenerator::global()->bounded(15000));
+}
+
+} // namespace
 
 // A port that another server holds makes the start fail: a few tries find a free one.
-// The range stays below the one of the shared throwaway server.
 OwnServer::OwnServer() {
     for (int attempt = 0; attempt < 5 && m_conninfo.isEmpty(); ++attempt) {
-        m_port = 40000 + int(QRandomGenerator::global()->bounded(15000));
+        m_port = somePort();
         start();
     }
 }
 
 OwnServer::~OwnServer() {
     stop();
+}
+
+std::unique_ptr<OwnServer> OwnServer::standbyOf(const OwnServer& primary, QString* failure) {
+    std::unique_ptr<OwnServer> s(new OwnServer(Unstarted{}));
+    for (int attempt = 0; attempt < 5 && s->m_conninfo.isEmpty(); ++attempt) {
+        s->m_port = somePort();
+        QString out;
+        if (s->run({QStringLiteral("standby"), s->m_dir.path(), QString::number(s->m_port),
+                    QString::number(primary.m_port)},
+                   &out))
+            s->m_conninfo = out.trimmed();
+    }
+    if (!s->m_conninfo.isEmpty()) return s;
+    if (failure) *failure = s->m_failure;
+    return nullptr;
 }
 
 bool OwnServer::start() {
@@ -33,6 +56,10 @@ bool OwnServer::stop() {
     return run({QStringLiteral("stop"), m_dir.path()});
 }
 
+bool OwnServer::promote() {
+    return run({QStringLiteral("promote"), m_dir.path()});
+}
+
 bool OwnServer::run(const QStringList& args, QString* out) {
     QProcess p;
     p.start(QStringLiteral(COUNTWELL_PG_SERVER), args);
@@ -45,4 +72,4 @@ bool OwnServer::run(const QStringList& args, QString* out) {
     return true;
 }
 
-} // namespace platform::db::test
+} // namespace countwell::testing

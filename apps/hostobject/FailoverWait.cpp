@@ -1,0 +1,7 @@
+#include "apps/hostobject/FailoverWait.h"
+
+#include "platform/db/Connection.h"
+
+void waitThroughFailovers() {
+    platform::db::Connection::setReconnectPatience(CommandReconnectSeconds);
+}
