@@ -29,7 +29,7 @@ QString withoutPassword(const QString& target) {
     return s.replace(password, QString()).simplified();
 }
 
-std::atomic<int> reconnectPatience{0};
+std::atomic<int> givenPatience{0};
 
 } // namespace
 
@@ -274,12 +274,16 @@ std::unique_ptr<Connection> Connection::open(const ConnectionInfo& info, QObject
         throw Error(Error::DatabaseError, QStringLiteral("SQLite"),
                     QStringLiteral("The database file '%1' does not exist.").arg(info.target));
     d.backend = Backend::open(info);
-    d.backend->setReconnectPatience(reconnectPatience);
+    d.backend->setReconnectPatience(givenPatience);
     return c;
 }
 
 void Connection::setReconnectPatience(int seconds) {
-    reconnectPatience = seconds;
+    givenPatience = seconds;
+}
+
+int Connection::reconnectPatience() {
+    return givenPatience;
 }
 
 const Dialect& Connection::dialect() const {

@@ -38,6 +38,9 @@ public:
     // before that statement fails. 0, the default, for a window a clerk waits at: once. A
     // command that runs on its own waits.
     static void setReconnectPatience(int seconds);
+    // What was set: also what a connection opened later to a server the program reached
+    // already may wait (ConnectionInfo::connectWaitSeconds).
+    static int reconnectPatience();
     ~Connection() override;
 
     const Dialect& dialect() const;

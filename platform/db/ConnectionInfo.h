@@ -25,6 +25,10 @@ struct ConnectionInfo {
     // not seen by itself (see PostgresBackend): no statement or setting is kept on the
     // server connection between transactions.
     bool behindPooler = false;
+    // PostgreSQL: how long the first connect is tried again, every second, while it fails.
+    // 0, for a server not reached before (a mistyped port must not keep anyone waiting):
+    // once.
+    int connectWaitSeconds = 0;
 
     static ConnectionInfo sqlite(const QString& file) {
         return {Engine::SQLite, file, {}, false, DefaultAnswerTimeoutSeconds, false};

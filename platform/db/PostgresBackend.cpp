@@ -510,7 +510,7 @@ std::unique_ptr<Backend> PostgresBackend::open(const ConnectionInfo& info) {
     std::unique_ptr<PostgresBackend> b(new PostgresBackend(
         info.target.toUtf8(), info.password.toUtf8(), info.answerTimeoutSeconds));
     b->m_alwaysUnnamed = info.behindPooler;
-    b->connect();
+    b->connectWithin(info.connectWaitSeconds);
     return b;
 }
 
@@ -689,16 +689,22 @@ void PostgresBackend::ensureOpen() {
     }
     // Once, or while a failover's gap lasts for a program that may wait; after that the next
     // statement tries again.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(m_reconnectSeconds);
+    try {
+        connectWithin(m_reconnectSeconds);
+    } catch (const Error& e) {
+        throw Error(Error::DatabaseError, source(),
+                    QStringLiteral("No connection to the database server: ") + e.description());
+    }
+}
+
+void PostgresBackend::connectWithin(int seconds) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (;;) {
         try {
             connect();
             return;
-        } catch (const Error& e) {
-            if (std::chrono::steady_clock::now() >= giveUp)
-                throw Error(Error::DatabaseError, source(),
-                            QStringLiteral("No connection to the database server: ") +
-                                e.description());
+        } catch (const Error&) {
+            if (std::chrono::steady_clock::now() >= giveUp) throw;
         }
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }

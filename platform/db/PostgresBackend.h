@@ -84,6 +84,8 @@ public:
 private:
     PostgresBackend(QByteArray conninfo, QByteArray password, int answerSeconds);
     void connect();
+    // connect(), tried again every second while it fails, up to that long.
+    void connectWithin(int seconds);
     void ensureOpen();
     Error lostError() const;
     QString noAnswerText() const;

@@ -85,7 +85,12 @@ std::shared_ptr<db::Connection> ConnectionPool::connect(const LogOnInfo& logOn) 
     for (const auto& [key, connection] : m_open)
         if (key == logOn) return connection;
     try {
-        std::shared_ptr<db::Connection> c = db::Connection::open(connectionInfoFor(logOn));
+        // A report logs on when it runs, after its host's connection reached the server:
+        // a server that cannot be reached then is one gone away for a while, waited for as
+        // long as the program waits for a broken connection (a command; a window: once).
+        db::ConnectionInfo info = connectionInfoFor(logOn);
+        info.connectWaitSeconds = db::Connection::reconnectPatience();
+        std::shared_ptr<db::Connection> c = db::Connection::open(info);
         m_open.emplace_back(logOn, c);
         return c;
     } catch (const Error& e) {

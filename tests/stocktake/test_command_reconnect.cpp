@@ -36,15 +36,27 @@ TEST_P(CommandReconnect, ACommandCaughtInAGapCarriesOnWithItsReads) {
     const struct {
         const char* name;
         const char* program;
-        QStringList command; // before the database
-        QStringList args;    // after it
-        const char* dropAt;  // words of the statement the gap takes
+        QStringList command;  // before the database
+        QStringList args;     // after it
+        const char* dropAt;   // words of the statement the gap takes
+        int dropAtLink = 0;   // or: the link that comes as the gap starts
+        QString written = {}; // a file the command writes, the same with the gap
     } cases[] = {
         {"report",
          COUNTWELL_REPORT_PROGRAM,
          {},
          {"--location", "01", "--export", dir.filePath("report.csv")},
-         "tbInvAdjustment"},
+         "tbInvAdjustment",
+         0,
+         dir.filePath("report.csv")},
+        // After the command's own checks: the report engine's logon, its second link.
+        {"report logon",
+         COUNTWELL_REPORT_PROGRAM,
+         {},
+         {"--location", "01", "--export", dir.filePath("logon.csv")},
+         nullptr,
+         2,
+         dir.filePath("logon.csv")},
         {"status",
          COUNTWELL_COUNT_PROGRAM,
          {"status"},
@@ -67,12 +79,27 @@ TEST_P(CommandReconnect, ACommandCaughtInAGapCarriesOnWithItsReads) {
         const auto args = [&](const QString& target) {
             return c.command + QStringList{"--postgres", target} + c.args;
         };
+        const auto written = [&] {
+            QFile file(c.written);
+            if (c.written.isEmpty() || !file.open(QIODevice::ReadOnly)) return QByteArray();
+            const QByteArray bytes = file.readAll();
+            file.remove();
+            return bytes;
+        };
         const Outcome plain = runCommand(c.program, args(direct));
+        const QByteArray writtenPlain = written();
         countwell::testing::StallProxy proxy(port.captured(1).toInt());
-        proxy.dropAtRequest(c.dropAt, 3);
+        if (c.dropAtLink)
+            proxy.dropAtLink(c.dropAtLink, 3);
+        else
+            proxy.dropAtRequest(c.dropAt, 3);
         const Outcome caught =
             runCommand(c.program, args(direct + QString(" port=%1").arg(proxy.port())));
-        EXPECT_TRUE(proxy.dropped()) << "no statement held \"" << c.dropAt << "\"";
+        EXPECT_TRUE(proxy.dropped()) << "no gap came";
+        EXPECT_EQ(written(), writtenPlain);
+        if (!c.written.isEmpty()) {
+            EXPECT_FALSE(writtenPlain.isEmpty());
+        }
         EXPECT_NE(plain.exitCode, 3) << plain.all().toStdString();
         EXPECT_EQ(caught.exitCode, plain.exitCode) << caught.all().toStdString();
         // The proxy is a pooler to the eye of check: the port the server sees is another.

@@ -49,12 +49,19 @@ void StallProxy::dropAtRequest(const QByteArray& text, int seconds) {
     m_dropFor = std::chrono::seconds(seconds);
 }
 
+void StallProxy::dropAtLink(int n, int seconds) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_dropAtLink = n;
+    m_dropFor = std::chrono::seconds(seconds);
+}
+
 // One thread for every link: each socket's bytes go to its partner (fds[i] ^ 1), or
 // nowhere once stalled.
 void StallProxy::run() {
     std::vector<int> ends;       // pairs: client, server
     std::vector<bool> answerCut; // per pair: its next answer closes it
     std::chrono::steady_clock::time_point backAt{};
+    int links = 0;
     char buffer[65536];
     for (;;) {
         std::vector<pollfd> p{{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
@@ -75,6 +82,14 @@ void StallProxy::run() {
         }
         if (p[1].revents & POLLIN) {
             const int client = ::accept(m_listener, nullptr, nullptr);
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (m_dropAtLink > 0 && ++links == m_dropAtLink) {
+                ::close(client);
+                backAt = std::chrono::steady_clock::now() + m_dropFor;
+                m_dropped = true;
+                m_droppedAtRequest = true;
+                continue;
+            }
             const int server = ::socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in a = loopback(m_target);
             if (client >= 0 && ::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {

@@ -38,6 +38,8 @@ public:
     // TLS only) is
     // lost on the way, and every link is dropped for `seconds` from then on, once.
     void dropAtRequest(const QByteArray& text, int seconds);
+    // The same when the `n`th link (from 1) comes: it is closed as it comes.
+    void dropAtLink(int n, int seconds);
     bool dropped() const { return m_droppedAtRequest; }
 
     StallProxy(const StallProxy&) = delete;
@@ -56,6 +58,7 @@ private:
     std::mutex m_lock; // the two below
     QByteArray m_dropText;
     std::chrono::milliseconds m_dropFor{0};
+    int m_dropAtLink = 0;
     std::atomic<bool> m_droppedAtRequest{false};
     std::thread m_thread;
 };
