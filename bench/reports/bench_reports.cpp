@@ -33,6 +33,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -105,30 +106,27 @@ void writeInOtherScripts(Connection& c) {
     t.commit();
 }
 
+// A set of its own, filled as the window fills it; `more` writes beyond that.
+DataSet* makeDataSet(const QString& name, const std::function<void(Connection&)>& more) {
+    auto* made = new DataSet;
+    made->file = made->dir.filePath(name);
+    ConnectionInfo info = ConnectionInfo::sqlite(made->file);
+    info.createIfMissing = true;
+    auto c = Connection::open(info);
+    fill(*c);
+    if (more) more(*c);
+    made->host = std::make_unique<HostConnectionObject>(std::move(c), "DEMO", "");
+    return made;
+}
+
 DataSet& scriptsData() {
-    static DataSet* d = [] {
-        auto* made = new DataSet;
-        made->file = made->dir.filePath(QStringLiteral("scripts.sqlite"));
-        ConnectionInfo info = ConnectionInfo::sqlite(made->file);
-        info.createIfMissing = true;
-        auto c = Connection::open(info);
-        fill(*c);
-        writeInOtherScripts(*c);
-        made->host = std::make_unique<HostConnectionObject>(std::move(c), "DEMO", "");
-        return made;
-    }();
+    static DataSet* d = makeDataSet(QStringLiteral("scripts.sqlite"), writeInOtherScripts);
     return *d;
 }
 
 DataSet& data() {
     static DataSet* d = [] {
-        auto* made = new DataSet;
-        made->file = made->dir.filePath(QStringLiteral("corrections.sqlite"));
-        ConnectionInfo info = ConnectionInfo::sqlite(made->file);
-        info.createIfMissing = true;
-        auto c = Connection::open(info);
-        fill(*c);
-        made->host = std::make_unique<HostConnectionObject>(std::move(c), "DEMO", "");
+        DataSet* made = makeDataSet(QStringLiteral("corrections.sqlite"), {});
         countwell::gConnection = made->host.get();
         return made;
     }();

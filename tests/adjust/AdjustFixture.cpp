@@ -1,5 +1,6 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "tests/adjust/AdjustFixture.h"
+#include "tests/support/ModalScript.h"
 
 #include "adjust/frmAdjustCount.h"
 #include "apps/hostobject/HostConnectionObject.h"
@@ -111,18 +112,7 @@ void AdjustTest::inWindow(const std::function<void()>& script) {
         }
     });
     dialogs.start();
-    bool ran = false;
-    QTimer::singleShot(0, &w, [&] {
-        ran = true;
-        w.activateWindow();
-        if (!QTest::qWaitForWindowActive(&w))
-            ADD_FAILURE() << "the window did not become active";
-        else
-            script();
-        if (w.isVisible()) w.close();
-    });
-    w.ShowModal();
-    EXPECT_TRUE(ran) << "the window did not open";
+    countwell::testing::runInModalWindow(w, script);
 }
 
 QStringList AdjustTest::prompts() const {

@@ -10,9 +10,34 @@ namespace {
 
 const QString kHost = QStringLiteral(HOST_FILE);
 
+// What a run under real keys needs, or null when all of it is here.
+const char* missingDisplayTool() {
+    for (const char* tool : {"xvfb-run", "xdotool", "xauth"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) return tool;
+    return nullptr;
+}
+
 class Host : public ComponentProcess {
 protected:
     ProcessResult host(const QStringList& args) const { return run(kHost, args); }
+
+    // A clerk's shell script on a display of its own, the host as $HOST and the database
+    // as $DB; `names` gives the script more.
+    ProcessResult underRealKeys(const QString& clerk, const QString& database,
+                                const QString& screen,
+                                const QList<std::pair<QString, QString>>& names = {}) const {
+        QProcessEnvironment environment = env;
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.insert(QStringLiteral("HOST"), kHost);
+        environment.insert(QStringLiteral("DB"), database);
+        for (const auto& [name, value] : names)
+            environment.insert(name, value);
+        return run(QStringLiteral("timeout"),
+                   {QStringLiteral("90"), QStringLiteral("xvfb-run"), QStringLiteral("-a"),
+                    QStringLiteral("-s"), QStringLiteral("-screen 0 %1 -nolisten tcp").arg(screen),
+                    QStringLiteral("sh"), QStringLiteral("-c"), clerk},
+                   environment);
+    }
 };
 
 TEST_F(Host, RefusesArgumentsThatMakeNoSense) {
@@ -153,9 +178,7 @@ TEST_F(Host, TellsWhatIsWrongWithTheDatabaseOrTheUser) {
 // A real display, a clerk's keys: the host opens the window for the default user and
 // ends when it closes. Asked for demo data, the window's title says so.
 TEST_F(Host, OpensTheWindowAndEndsWhenTheClerkExits) {
-    for (const char* tool : {"xvfb-run", "xdotool", "xauth"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
+    if (const char* tool = missingDisplayTool()) GTEST_SKIP() << tool << " is not installed";
     registerComponent();
     for (const bool demoData : {false, true}) {
         SCOPED_TRACE(demoData ? "--demo" : "a named database");
@@ -173,20 +196,12 @@ TEST_F(Host, OpensTheWindowAndEndsWhenTheClerkExits) {
             "xdotool type --delay 30 'MAIN PHARMACY'\n"
             "xdotool key Tab alt+x\n"
             "wait $host\n");
-        QProcessEnvironment environment = env;
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.insert(QStringLiteral("HOST"), kHost);
-        environment.insert(QStringLiteral("DB"), demo);
-        environment.insert(QStringLiteral("DEMO"), demoData ? QStringLiteral("--demo") : QString());
-        environment.insert(QStringLiteral("TITLE"),
-                           demoData ? QStringLiteral("^Adjust Physical Count \\(demo data\\)$")
-                                    : QStringLiteral("^Adjust Physical Count$"));
-        const ProcessResult r =
-            run(QStringLiteral("timeout"),
-                {QStringLiteral("60"), QStringLiteral("xvfb-run"), QStringLiteral("-a"),
-                 QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp"),
-                 QStringLiteral("sh"), QStringLiteral("-c"), clerk},
-                environment);
+        const ProcessResult r = underRealKeys(
+            clerk, demo, QStringLiteral("1280x1024x24"),
+            {{QStringLiteral("DEMO"), demoData ? QStringLiteral("--demo") : QString()},
+             {QStringLiteral("TITLE"),
+              demoData ? QStringLiteral("^Adjust Physical Count \\(demo data\\)$")
+                       : QStringLiteral("^Adjust Physical Count$")}});
         ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
         EXPECT_EQ(log(demo).mid(before),
                   QList<LogLine>({{"DEMO", QStringLiteral("Open Adjust Physical Count")},
@@ -198,9 +213,7 @@ TEST_F(Host, OpensTheWindowAndEndsWhenTheClerkExits) {
 // Ctrl+] as its group separator, a count far from the computer count refused once (Enter
 // answers the default, No, and the focus goes back to the count), recounted and saved.
 TEST_F(Host, BlindCountFarOffIsCountedAgainUnderRealKeys) {
-    for (const char* tool : {"xvfb-run", "xdotool", "xauth"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
+    if (const char* tool = missingDisplayTool()) GTEST_SKIP() << tool << " is not installed";
     registerComponent();
     const QString demo = demoDatabase(QStringLiteral("demo.sqlite"));
     const qsizetype before = log(demo).size();
@@ -234,16 +247,7 @@ TEST_F(Host, BlindCountFarOffIsCountedAgainUnderRealKeys) {
         "xdotool key alt+s; answer Return\n"
         "xdotool key alt+x\n"
         "wait $host\n");
-    QProcessEnvironment environment = env;
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("HOST"), kHost);
-    environment.insert(QStringLiteral("DB"), demo);
-    const ProcessResult r =
-        run(QStringLiteral("timeout"),
-            {QStringLiteral("90"), QStringLiteral("xvfb-run"), QStringLiteral("-a"),
-             QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp"),
-             QStringLiteral("sh"), QStringLiteral("-c"), clerk},
-            environment);
+    const ProcessResult r = underRealKeys(clerk, demo, QStringLiteral("1280x1024x24"));
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     const QList<LogLine> lines = log(demo).mid(before);
     ASSERT_EQ(lines.size(), 3) << ::testing::PrintToString(lines);
@@ -258,9 +262,7 @@ TEST_F(Host, BlindCountFarOffIsCountedAgainUnderRealKeys) {
 // A stock-take of CENTRAL SUPPLY made, scanned (an EAN-13 with its symbology identifier),
 // counted by typing and the window left, all with real keys.
 TEST_F(Host, StockTakeMadeAndCountedUnderRealKeys) {
-    for (const char* tool : {"xvfb-run", "xdotool", "xauth"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
+    if (const char* tool = missingDisplayTool()) GTEST_SKIP() << tool << " is not installed";
     registerComponent();
     const QString demo = demoDatabase(QStringLiteral("demo.sqlite"));
     const qsizetype before = log(demo).size();
@@ -309,11 +311,6 @@ TEST_F(Host, StockTakeMadeAndCountedUnderRealKeys) {
         // Left by its access key with a code typed in the scan box, as a person would.
         "sleep 0.5; xdotool key alt+b; sleep 0.5; xdotool key alt+x\n"
         "wait $host\n");
-    QProcessEnvironment environment = env;
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("HOST"), kHost);
-    environment.insert(QStringLiteral("DB"), demo);
-    environment.insert(QStringLiteral("BARCODE"), barcode);
     QTemporaryDir sheets;
     const QString sheet = sheets.filePath(QStringLiteral("counted.csv"));
     {
@@ -321,13 +318,9 @@ TEST_F(Host, StockTakeMadeAndCountedUnderRealKeys) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("code,count,expiry,justification\n000202,240,,\n");
     }
-    environment.insert(QStringLiteral("SHEET"), sheet);
     const ProcessResult r =
-        run(QStringLiteral("timeout"),
-            {QStringLiteral("90"), QStringLiteral("xvfb-run"), QStringLiteral("-a"),
-             QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24 -nolisten tcp"),
-             QStringLiteral("sh"), QStringLiteral("-c"), clerk},
-            environment);
+        underRealKeys(clerk, demo, QStringLiteral("1024x768x24"),
+                      {{QStringLiteral("BARCODE"), barcode}, {QStringLiteral("SHEET"), sheet}});
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     QStringList counted;
     for (platform::db::RecordSet rs = c->query(QStringLiteral(

@@ -1,4 +1,5 @@
 #include "tests/stocktakewin/StockTakeWindowFixture.h"
+#include "tests/support/ModalScript.h"
 
 #include "apps/hostobject/HostConnectionObject.h"
 #include "host/Context.h"
@@ -57,18 +58,7 @@ void StockTakeWindowTest::signIn(const QString& user, const QString& accessCode)
 
 void StockTakeWindowTest::inWindow(const std::function<void()>& script) {
     frmStockTake& w = frmStockTake::instance();
-    bool ran = false;
-    QTimer::singleShot(0, &w, [&] {
-        ran = true;
-        w.activateWindow();
-        if (!QTest::qWaitForWindowActive(&w))
-            ADD_FAILURE() << "the window did not become active";
-        else
-            script();
-        if (w.isVisible()) w.close();
-    });
-    w.ShowModal();
-    EXPECT_TRUE(ran) << "the window did not open";
+    countwell::testing::runInModalWindow(w, script);
 }
 
 QStringList StockTakeWindowTest::prompts() const {
